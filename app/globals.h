@@ -1,0 +1,19 @@
+// Globals shared by the subsystems. The global objects are defined, in their construction
+// order, in globals.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+class Renderer;
+struct FpsCounter;
+
+extern FpsCounter g_fpsCounter;
+extern HWND g_hwnd;
+extern Renderer* g_renderer;
+extern bool g_fullScreen;
+// The tick count sampled once per frame; all animation timing reads it.
+extern uint32_t g_frameTime;
+// Colour depth the sprite loader and frame drawing convert to: 16 or 32.
+extern uint8_t g_bitsPerPixel;
