@@ -1,6 +1,7 @@
 // The renderer's back-ends on the memory host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
