@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <list>
+#include <memory_resource>
 
 #include "character/map_refs.h"
 #include "map/map.h"
@@ -14,6 +15,8 @@ struct TilePosition {
 };
 
 constexpr float kUnreached = -1.0f;
+// A list entry: two links and the position.
+constexpr size_t kQueueEntryBytes = 2 * sizeof(void*) + sizeof(TilePosition);
 // Orders tiles of one wave level by straight-line distance to the start; below one step even
 // across the whole window.
 constexpr float kDistanceBias = 0.01f;
@@ -52,48 +55,63 @@ std::unique_ptr<Path> PathFinder::FindPath(int32_t startX, int32_t startY, int32
   lastTargetX = targetX;
   lastTargetY = targetY;
   level = 0;
-  std::list<TilePosition> queue;
+  // The queue's entries come from one block sized for a full window and go with it, instead
+  // of one heap allocation per entry.
+  const size_t windowTiles = static_cast<size_t>(windowMaxX - windowMinX + 1) *
+                             static_cast<size_t>(windowMaxY - windowMinY + 1);
+  std::pmr::monotonic_buffer_resource queueEntries(windowTiles * kQueueEntryBytes);
+  std::pmr::list<TilePosition> queue(&queueEntries);
 
   auto tile = [&map](int32_t x, int32_t y) -> Tile& {
     return map.tiles[static_cast<size_t>(y)][static_cast<size_t>(x)];
   };
 
-  for (int32_t y = windowMinY; y <= windowMaxY; ++y)
+  for (int32_t y = windowMinY; y <= windowMaxY; ++y) {
+    Tile* row = map.tiles[static_cast<size_t>(y)].data();
     for (int32_t x = windowMinX; x <= windowMaxX; ++x) {
-      tile(x, y).pathCost = kUnreached;
-      tile(x, y).pathVisited = 0;
+      row[x].pathCost = kUnreached;
+      row[x].pathVisited = 0;
     }
+  }
 
   // Callers pass their own tile, but a start off the grid must not be written to.
   if (startX < 0 || startX >= width || startY < 0 || startY >= height) return nullptr;
   tile(startX, startY).pathCost = 0.0f;
   queue.push_back({startX, startY});
 
+  // Locals, so that the byte stores into the tiles do not make the compiler reload them.
+  const int32_t minX = windowMinX, minY = windowMinY, maxX = windowMaxX, maxY = windowMaxY;
+  int32_t currentLevel = 0;
   while (!queue.empty()) {
-    TilePosition current = queue.front();
+    const TilePosition current = queue.front();
     queue.pop_front();
-    if (tile(current.x, current.y).pathCost != static_cast<float>(level)) ++level;
+    if (tile(current.x, current.y).pathCost != static_cast<float>(currentLevel)) ++currentLevel;
+    const float nextCost = static_cast<float>(currentLevel + 1);
     for (int32_t d = 0; d < 8; ++d) {
-      int32_t nx = current.x - kDirectionDx[d];
-      int32_t ny = current.y - kDirectionDy[d];
-      if (!InWindow(nx, ny)) continue;
+      const int32_t nx = current.x - kDirectionDx[d];
+      const int32_t ny = current.y - kDirectionDy[d];
+      if (nx < minX || nx > maxX || ny < minY || ny > maxY) continue;
       Tile& neighbour = tile(nx, ny);
       if (neighbour.pathCost != kUnreached || neighbour.blocked != 0) continue;
-      neighbour.pathCost = static_cast<float>(level + 1);
+      neighbour.pathCost = nextCost;
       queue.push_back({nx, ny});
     }
   }
+  level = currentLevel;
 
-  for (int32_t y = windowMinY; y <= windowMaxY; ++y)
-    for (int32_t x = windowMinX; x <= windowMaxX; ++x) {
-      Tile& reached = tile(x, y);
+  for (int32_t y = minY; y <= maxY; ++y) {
+    Tile* row = map.tiles[static_cast<size_t>(y)].data();
+    const int64_t dy = static_cast<int64_t>(y) - startY;
+    for (int32_t x = minX; x <= maxX; ++x) {
+      Tile& reached = row[x];
       if (reached.pathCost == kUnreached) continue;
-      int32_t dx = x - startX;
-      int32_t dy = y - startY;
-      double distance = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+      // 64-bit: a start far outside the window on a large grid must not overflow.
+      const int64_t dx = static_cast<int64_t>(x) - startX;
+      const double distance = std::sqrt(static_cast<double>(dx * dx + dy * dy));
       reached.pathCost = static_cast<float>(static_cast<double>(reached.pathCost) +
                                             static_cast<double>(kDistanceBias) * distance);
     }
+  }
 
   // Greedy walk back from the target, always onto the cheapest neighbour not yet stood on.
   auto path = std::make_unique<Path>();

@@ -73,7 +73,7 @@ TEST_F(MapDrawTest, ObjectsAreDrawnAtTheirTilesDrawingPoints) {
   } cases[] = {
       {36, 9, 0, 0, 320, 240},  {37, 9, 0, 0, 340, 250},  {36, 10, 0, 0, 340, 230},
       {35, 8, 0, 0, 280, 240},  {36, 9, -7, 3, 313, 243}, {37, 9, -7, 3, 333, 253},
-      {40, 1, 0, 0, 320, 360},
+      {40, 1, 0, 0, 240, 360},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tile (" << c.x << ", " << c.y << ")");

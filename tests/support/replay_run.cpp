@@ -9,6 +9,9 @@
 #include <memory>
 #include <sstream>
 
+#include "content/map_writer.h"
+#include "world_files.h"
+
 namespace testsupport {
 
 int32_t Image::Count(uint32_t color, int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
@@ -45,6 +48,23 @@ std::filesystem::path FreshFolder(const std::string& name) {
   const auto folder = std::filesystem::current_path() / name;
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  return folder;
+}
+
+std::filesystem::path EmptyWorldFolder(const std::string& name) {
+  const auto folder = FreshFolder(name);
+  std::ofstream(folder / "SpriteList.txt") << "0\n";
+  MapFile map;
+  map.width = 64;
+  map.height = 64;
+  WriteMapFile((folder / "map_01.map").string(), map);
+  return folder;
+}
+
+std::filesystem::path SampleWorldFolder(const std::string& name) {
+  const auto folder = FreshFolder(name);
+  std::string error;
+  if (!WriteSampleWorld(folder.string(), error)) std::fprintf(stderr, "cannot write %s\n", error.c_str());
   return folder;
 }
 
