@@ -42,7 +42,7 @@ void BM_FindPath(benchmark::State& state, bool maze) {
   Build(map, maze);
   g_pathMap = &map;
   PathFinder finder;
-  const std::pair<int32_t, int32_t> targets[2] = {{kCentre + 19, kCentre + 19}, {kCentre - 19, kCentre + 18}};
+  const std::pair<int32_t, int32_t> targets[2] = {{kCentre + 19, kCentre + 19}, {kCentre - 19, kCentre + 17}};
   int64_t steps = 0;
   int32_t i = 0;
   for (auto _ : state) {
@@ -96,7 +96,7 @@ std::vector<Direction> PlainBfs(const Map& map, int32_t sx, int32_t sy, int32_t 
 void BM_PlainBfs(benchmark::State& state, bool maze) {
   Map map;
   Build(map, maze);
-  const std::pair<int32_t, int32_t> targets[2] = {{kCentre + 19, kCentre + 19}, {kCentre - 19, kCentre + 18}};
+  const std::pair<int32_t, int32_t> targets[2] = {{kCentre + 19, kCentre + 19}, {kCentre - 19, kCentre + 17}};
   int64_t steps = 0;
   int32_t i = 0;
   for (auto _ : state) {
