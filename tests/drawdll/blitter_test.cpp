@@ -75,7 +75,7 @@ BlitScene MakeScene(std::mt19937& random, int depth, int columns) {
   // Odd pitches and starts that are not multiples of the pixel size.
   scene.dstPitch = columns * bytes + 1 + static_cast<int>(random() % 7);
   scene.srcPitch = columns * bytes + static_cast<int>(random() % 5);
-  scene.dstStart = 16 + static_cast<int>(random() % 4);
+  scene.dstStart = 32 + static_cast<int>(random() % 32);  // every alignment within a vector
   scene.srcStart = 16 + static_cast<int>(random() % 4);
   scene.planeStart = 16 + static_cast<int>(random() % 4);
   scene.dst.resize(scene.dstStart + scene.rows * scene.dstPitch + 32);
