@@ -26,19 +26,59 @@ AVX2_FUNCTION inline __m256i Select(__m256i isKey, __m256i dst, __m256i drawn) {
   return _mm256_blendv_epi8(drawn, dst, isKey);
 }
 
+// Stores the non-key pixels of one block of eight; the destination is not read.
+AVX2_FUNCTION inline void StoreKeyed32(uint8_t* dst, __m256i s, __m256i keys) {
+  const __m256i isKey = _mm256_cmpeq_epi32(s, keys);
+  const int keyed = _mm256_movemask_ps(_mm256_castsi256_ps(isKey));
+  if (keyed == 0) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);
+  } else if (keyed != 0xFF) {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), _mm256_xor_si256(isKey, _mm256_set1_epi32(-1)), s);
+  }
+}
+
 AVX2_FUNCTION void Keyed32(uint8_t* dst, const uint8_t* src, const uint8_t*, size_t count,
                            uint32_t key) {
   const __m256i keys = _mm256_set1_epi32(static_cast<int32_t>(key));
   size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
-    const __m256i isKey = _mm256_cmpeq_epi32(s, keys);
-    __m256i* out = reinterpret_cast<__m256i*>(dst + 4 * i);
-    if (_mm256_testz_si256(isKey, isKey)) {
-      _mm256_storeu_si256(out, s);
+  // Stores that straddle cache lines cost twice: draw the first block unaligned, then go on
+  // from the first aligned destination pixel. The overlap is drawn twice with the same
+  // source pixels, which a keyed copy allows.
+  const uintptr_t misalignment = reinterpret_cast<uintptr_t>(dst) & 31;
+  if (count >= 16 && misalignment % 4 == 0 && misalignment != 0) {
+    StoreKeyed32(dst, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)), keys);
+    i = (32 - misalignment) / 4;
+  }
+  for (; i + 32 <= count; i += 32) {
+    const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+    const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i + 32));
+    const __m256i s2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i + 64));
+    const __m256i s3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i + 96));
+    const __m256i anyKey = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi32(s0, keys), _mm256_cmpeq_epi32(s1, keys)),
+        _mm256_or_si256(_mm256_cmpeq_epi32(s2, keys), _mm256_cmpeq_epi32(s3, keys)));
+    uint8_t* out = dst + 4 * i;
+    // The inside of a figure is one opaque run: copied like memcpy.
+    if (_mm256_testz_si256(anyKey, anyKey)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s0);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), s1);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), s2);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 96), s3);
     } else {
-      _mm256_storeu_si256(out, Select(isKey, _mm256_loadu_si256(out), s));
+      StoreKeyed32(out, s0, keys);
+      StoreKeyed32(out + 32, s1, keys);
+      StoreKeyed32(out + 64, s2, keys);
+      StoreKeyed32(out + 96, s3, keys);
     }
+  }
+  for (; i + 8 <= count; i += 8) {
+    StoreKeyed32(dst + 4 * i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i)), keys);
+  }
+  // The last few pixels as one block ending at the row's end, overlapping pixels already drawn.
+  if (i < count && count >= 8) {
+    const size_t last = count - 8;
+    StoreKeyed32(dst + 4 * last, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * last)), keys);
+    return;
   }
   KeyedTail32(dst, src, i, count, key);
 }

@@ -1,5 +1,7 @@
 #include "replay_run.h"
 
+#include "content/map_writer.h"
+
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <memory>
 #include <sstream>
 
-#include "content/map_writer.h"
 #include "world_files.h"
 
 namespace testsupport {
@@ -51,14 +52,12 @@ std::filesystem::path FreshFolder(const std::string& name) {
   return folder;
 }
 
-std::filesystem::path EmptyWorldFolder(const std::string& name) {
-  const auto folder = FreshFolder(name);
+void WriteBareWorld(const std::filesystem::path& folder) {
   std::ofstream(folder / "SpriteList.txt") << "0\n";
   MapFile map;
-  map.width = 64;
-  map.height = 64;
+  map.width = 48;
+  map.height = 48;
   WriteMapFile((folder / "map_01.map").string(), map);
-  return folder;
 }
 
 std::filesystem::path SampleWorldFolder(const std::string& name) {
