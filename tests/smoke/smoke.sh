@@ -3,7 +3,8 @@
 # Starts CLIENT under a private Xvfb in a freshly prepared data folder, waits for its window,
 # checks on a screenshot that the blue frame-rate text is drawn at (50, 50) of the program's
 # image (found through the window's geometry and, full-screen, the whole-factor scaling),
-# sends Escape and expects exit code 0 and no ErrLog.txt. Never hangs: every wait is bounded
+# walks in the sample world with the arrows and a click, checks that the world fills a second
+# screenshot, sends Escape and expects exit code 0 and no ErrLog.txt. Never hangs: every wait is bounded
 # and the Xvfb and the client are killed on the way out whatever happened.
 set -uo pipefail
 
@@ -27,8 +28,7 @@ done
 rm -rf "$work"
 mkdir -p "$work/data"
 "$prepare" "$build" "$work/data" > "$work/prepare.log" 2>&1 || fail "prepare-data.sh failed"
-# Until the sample world exists, an empty sprite list lets start-up get through.
-[ -e "$work/data/SpriteList.txt" ] || echo 0 > "$work/data/SpriteList.txt"
+[ -e "$work/data/map_01.map" ] || fail "prepare-data.sh wrote no sample world"
 
 xvfb_pid=""
 client_pid=""
@@ -94,6 +94,24 @@ for _ in $(seq 20); do
 done
 echo "blue pixels in $region: $blue" >> "$work/geometry.txt"
 [ "$blue" -ge 10 ] || fail "no blue frame-rate text in $region of $shot"
+
+# The sample world: the arrows walk the player, a click sends it a few tiles on, and the
+# world fills the window around the HUD.
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool keydown Right 2>/dev/null
+sleep 1
+xdotool keyup Right 2>/dev/null
+xdotool mousemove --sync $(( left + 380 * scale )) $(( top + 270 * scale )) 2>/dev/null
+xdotool click 1 2>/dev/null
+sleep 2
+kill -0 "$client_pid" 2>/dev/null || fail "the client ended while walking"
+world="$work/world.png"
+import -display "$DISPLAY" -window root "$world" 2>> "$work/import.log"
+view="$(( 640 * scale ))x$(( 480 * scale ))+$left+$top"
+drawn=$(convert "$world" -crop "$view" +repage -fill white +opaque black -fill black -opaque black \
+        -format "%[fx:round(100*mean)]" info: 2>/dev/null)
+echo "world drawn on ${drawn}% of $view" >> "$work/geometry.txt"
+[ "${drawn:-0}" -ge 50 ] || fail "the world covers only ${drawn:-0}% of the window in $world"
 
 xdotool mousemove --sync $(( left + 320 * scale )) $(( top + 240 * scale )) 2>/dev/null
 xdotool windowfocus --sync "$window" 2>/dev/null
