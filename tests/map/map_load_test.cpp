@@ -27,7 +27,7 @@ class MapLoadTest : public ::testing::Test {
   static void WriteBytes(const std::vector<uint8_t>& bytes, const char* name = "test.map") {
     FILE* file = std::fopen(name, "wb");
     ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
   }
 
