@@ -1,5 +1,7 @@
 #include "character/path_finder.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <list>
 #include <memory_resource>
@@ -20,6 +22,36 @@ constexpr size_t kQueueEntryBytes = 2 * sizeof(void*) + sizeof(TilePosition);
 // Orders tiles of one wave level by straight-line distance to the start; below one step even
 // across the whole window.
 constexpr float kDistanceBias = 0.01f;
+
+// Compared by bit pattern: -1 has exactly one, and no other value (not even a NaN) shares it,
+// so this is the float comparison without its unordered-case branch.
+bool Unreached(float cost) {
+  return std::bit_cast<uint32_t>(cost) == std::bit_cast<uint32_t>(kUnreached);
+}
+
+// sqrt(dx * dx + dy * dy) for the offsets a window can hold, computed once with the same
+// double arithmetic as for larger offsets.
+constexpr int32_t kTableReach = 40;
+const std::array<double, (kTableReach + 1) * (kTableReach + 1)>& DistanceTable() {
+  static const auto table = [] {
+    std::array<double, (kTableReach + 1) * (kTableReach + 1)> distances{};
+    for (int32_t dy = 0; dy <= kTableReach; ++dy)
+      for (int32_t dx = 0; dx <= kTableReach; ++dx)
+        distances[static_cast<size_t>(dy * (kTableReach + 1) + dx)] =
+            std::sqrt(static_cast<double>(dx * dx + dy * dy));
+    return distances;
+  }();
+  return table;
+}
+
+double Distance(int64_t dx, int64_t dy) {
+  if (dx < 0) dx = -dx;
+  if (dy < 0) dy = -dy;
+  if (dx <= kTableReach && dy <= kTableReach)
+    return DistanceTable()[static_cast<size_t>(dy * (kTableReach + 1) + dx)];
+  // 64-bit: a start far outside the window on a large grid must not overflow.
+  return std::sqrt(static_cast<double>(dx * dx + dy * dy));
+}
 
 int32_t ClampToGrid(int32_t value, int32_t size) {
   if (value < 0) value = 0;
@@ -92,7 +124,7 @@ std::unique_ptr<Path> PathFinder::FindPath(int32_t startX, int32_t startY, int32
       const int32_t ny = current.y - kDirectionDy[d];
       if (nx < minX || nx > maxX || ny < minY || ny > maxY) continue;
       Tile& neighbour = tile(nx, ny);
-      if (neighbour.pathCost != kUnreached || neighbour.blocked != 0) continue;
+      if (!Unreached(neighbour.pathCost) || neighbour.blocked != 0) continue;
       neighbour.pathCost = nextCost;
       queue.push_back({nx, ny});
     }
@@ -104,10 +136,8 @@ std::unique_ptr<Path> PathFinder::FindPath(int32_t startX, int32_t startY, int32
     const int64_t dy = static_cast<int64_t>(y) - startY;
     for (int32_t x = minX; x <= maxX; ++x) {
       Tile& reached = row[x];
-      if (reached.pathCost == kUnreached) continue;
-      // 64-bit: a start far outside the window on a large grid must not overflow.
-      const int64_t dx = static_cast<int64_t>(x) - startX;
-      const double distance = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+      if (Unreached(reached.pathCost)) continue;
+      const double distance = Distance(static_cast<int64_t>(x) - startX, dy);
       reached.pathCost = static_cast<float>(static_cast<double>(reached.pathCost) +
                                             static_cast<double>(kDistanceBias) * distance);
     }
@@ -126,7 +156,7 @@ std::unique_ptr<Path> PathFinder::FindPath(int32_t startX, int32_t startY, int32
       int32_t ny = cy - kDirectionDy[d];
       if (!InWindow(nx, ny)) continue;
       const Tile& candidate = tile(nx, ny);
-      if (candidate.pathCost == kUnreached || candidate.pathVisited != 0) continue;
+      if (Unreached(candidate.pathCost) || candidate.pathVisited != 0) continue;
       if (bestDirection < 0 || candidate.pathCost < bestCost) {
         bestDirection = d;
         bestCost = candidate.pathCost;
