@@ -2,6 +2,7 @@
 // characters, the camera follows the player, and the state dump shows it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,19 @@ TEST(WorldEndToEnd, MidWalkShotShowsThePlayerAtTheCentre) {
     EXPECT_GT(image.Count(kTunic, 312, 205, 329, 235), 40);
     // The second character stands two tiles up-left, scrolled further left by the walk.
     EXPECT_GT(image.Count(kTunic, 200, 180, 300, 235), 40);
+  }
+}
+
+TEST(WorldEndToEnd, StartUpFailsOnAMissingOrWrongMap) {
+  for (const char* contents : {"", "MAQ"}) {
+    SCOPED_TRACE(contents);
+    const auto folder = testsupport::FreshFolder("bad_map");
+    std::ofstream(folder / "SpriteList.txt") << "0\n";
+    if (*contents != 0) std::ofstream(folder / "map_01.map") << contents;
+    const auto run = RunReplay(folder, "1 quit 0\n");
+    EXPECT_EQ(run.exitCode, 255);  // -1
+    ASSERT_TRUE(run.state.is_object()) << run.errorOutput;
+    EXPECT_TRUE(run.state["player"].is_null());
   }
 }
 
