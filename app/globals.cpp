@@ -1,0 +1,15 @@
+// The global objects, in the order they must be constructed (and, reversed, destroyed):
+// the characters hold handles into the map's object list, so they go before the map.
+#include "app/globals.h"
+
+#include "app/fps_counter.h"
+
+FpsCounter g_fpsCounter;
+// seam (world): Map g_map; then PlayerCharacter g_player;
+// seam (text box): ImeEditBox g_editBox;
+
+HWND g_hwnd = nullptr;
+Renderer* g_renderer = nullptr;
+bool g_fullScreen = false;
+uint32_t g_frameTime = 0;
+uint8_t g_bitsPerPixel = 32;

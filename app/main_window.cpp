@@ -1,0 +1,67 @@
+#include "app/main_window.h"
+
+#include <cstdlib>
+
+#include "app/globals.h"
+
+namespace {
+
+struct WindowGeometry {
+  DWORD style;
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+WindowGeometry ChooseGeometry() {
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  if (g_fullScreen) return {WS_POPUP, 0, 0, screenWidth, screenHeight};
+  return {WS_POPUP | WS_CAPTION, screenWidth / 2 - 320, screenHeight / 2 - 240, /*width=*/640, /*height=*/480};
+}
+
+}  // namespace
+
+HWND CreateMainWindow(HINSTANCE instance) {
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = WndProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  windowClass.lpszClassName = "Client";
+  // A failed registration shows up as a failed window creation below.
+  RegisterClassExA(&windowClass);
+
+  const WindowGeometry geometry = ChooseGeometry();
+  HWND hwnd = CreateWindowExA(WS_EX_LEFT, "Client", "Client", geometry.style, geometry.x, geometry.y,
+                              geometry.width, geometry.height, nullptr, nullptr, instance, nullptr);
+  if (hwnd == nullptr) std::exit(-1);
+  ShowWindow(hwnd, SW_SHOW);
+  return hwnd;
+}
+
+LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // seam (text box): g_editBox.OnMessage(hwnd, message, wParam, lParam) sees every message first.
+  switch (message) {
+    case WM_CLOSE:
+      // The window is not destroyed: the quit message ends the frame loop and the process.
+      PostQuitMessage(0);
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_ERASEBKGND:
+      // Every frame covers the whole window; erasing would only flicker.
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      // seam (world): picking and path requests.
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}

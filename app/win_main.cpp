@@ -1,0 +1,39 @@
+#include "app/fps_counter.h"
+#include "app/globals.h"
+#include "app/hud.h"
+#include "app/initialize.h"
+#include "app/main_window.h"
+#include "render/renderer.h"
+
+int WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLine*/, int /*cmdShow*/) {
+  g_hwnd = CreateMainWindow(instance);
+  if (!Initialize()) return -1;
+
+  // Working storage reused by every frame.
+  MSG msg = {};
+  SurfaceBuffer buffer = {};
+  char scratch[256] = {};
+
+  for (;;) {
+    // At most one message a frame; the loop never blocks on an empty queue.
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (GetMessageA(&msg, nullptr, 0, 0) == 0) return static_cast<int>(msg.wParam);
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+
+    // seam (world): PollKeyboard();
+    g_frameTime = GetTickCount();
+    // seam (world): g_player.UpdateAll();
+    g_fpsCounter.Update(GetTickCount());
+
+    g_renderer->ColorFill(g_renderer->drawSurface, 0);
+    g_renderer->GetSurfaceBuffer(g_renderer->drawSurface, &buffer, nullptr);
+    // seam (world): g_map.Draw(buffer, 320, 240);
+    // seam (text box): g_editBox.Render();
+    DrawHud(*g_renderer, scratch);
+
+    g_renderer->Present();
+    Sleep(1);
+  }
+}

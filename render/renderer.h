@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "render/surface_buffer.h"
+
+// DirectDraw behind one abstract class. Every operation but Release returns 0 on success;
+// a failing checked call is fatal (ReportFatalError ends the process), and its HRESULT comes
+// back only when ErrLog.txt cannot be opened.
+//
+// The ten operations are declared first and in this order on purpose: both back-ends share
+// the order of the table of virtual operations.
+class Renderer {
+ public:
+  Renderer() = default;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Stores the four values, then creates the device.
+  virtual HRESULT Init(HWND window, uint16_t width, uint16_t height, uint8_t bitsPerPixel);
+  virtual HRESULT CreateDevice() = 0;
+  // Fills the whole surface; `color` is a COLORREF (0x00BBGGRR).
+  virtual HRESULT ColorFill(IDirectDrawSurface7* surface, COLORREF color);
+  // An off-screen system-memory surface; the caller owns the reference.
+  virtual HRESULT CreateSurface(uint16_t width, uint16_t height, IDirectDrawSurface7** surface);
+  virtual HRESULT Present() = 0;
+  virtual HRESULT SetColorKey(IDirectDrawSurface7* surface, COLORREF color);
+  // Copies `source` (or its `sourceRect`) with its top-left corner at (x, y) of `destination`,
+  // clipped to the destination.
+  virtual HRESULT BltFast(IDirectDrawSurface7* destination, IDirectDrawSurface7* source, int32_t x,
+                          int32_t y, RECT* sourceRect, DWORD flags);
+  // Describes the surface's pixel memory, whole or within `clip` (clamped in place). The memory
+  // stays valid and writable after the call: our surfaces never move their pixels, so the
+  // frame can be drawn in software between this call, DrawText and Present.
+  virtual HRESULT GetSurfaceBuffer(IDirectDrawSurface7* surface, SurfaceBuffer* buffer, RECT* clip);
+  // Text in the ANSI code page, top-left at (x, y), transparent background.
+  virtual HRESULT DrawText(IDirectDrawSurface7* surface, int32_t x, int32_t y, COLORREF color,
+                           const char* text);
+  // Gives up every reference the renderer holds.
+  virtual void Release();
+
+  // Only tests destroy a renderer; the client keeps its one renderer until the process ends.
+  virtual ~Renderer();
+
+  HWND window = nullptr;
+  IDirectDraw7* device = nullptr;
+  IDirectDrawSurface7* primarySurface = nullptr;
+  IDirectDrawSurface7* backSurface = nullptr;
+  IDirectDrawSurface7* drawSurface = nullptr;
+  uint16_t width = 0;
+  uint16_t height = 0;
+  int8_t bitsPerPixel = 0;
+
+ protected:
+  // The first steps every back-end shares: the DirectDraw object, its version 7 interface in
+  // `device`, and the cooperative level on `window`.
+  HRESULT OpenDevice(DWORD cooperativeLevel);
+};
+
+// COLORREF 0x00BBGGRR to the 32-bit pixel 0x00RRGGBB.
+constexpr uint32_t ColorRefToPixel(COLORREF color) {
+  return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+}
+
+// Reports `message` with `result` and hands the result back for the caller to return when
+// the report could not be written.
+HRESULT FatalResult(const char* message, HRESULT result);
+
+// A surface description cleared to zero with its size set, as every DirectDraw call wants it.
+DDSURFACEDESC2 ClearedSurfaceDescription();
