@@ -3,10 +3,11 @@
 #include "app/globals.h"
 
 #include "app/fps_counter.h"
+#include "ui/ime_edit_box.h"
 
 FpsCounter g_fpsCounter;
 // seam (world): Map g_map; then PlayerCharacter g_player;
-// seam (text box): ImeEditBox g_editBox;
+ImeEditBox g_editBox;
 
 HWND g_hwnd = nullptr;
 Renderer* g_renderer = nullptr;

@@ -8,8 +8,11 @@
 
 class Renderer;
 struct FpsCounter;
+class ImeEditBox;
 
 extern FpsCounter g_fpsCounter;
+// The text box: sees every window message first; the HUD shows its fields.
+extern ImeEditBox g_editBox;
 extern HWND g_hwnd;
 extern Renderer* g_renderer;
 extern bool g_fullScreen;

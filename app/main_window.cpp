@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/globals.h"
+#include "ui/ime_edit_box.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ HWND CreateMainWindow(HINSTANCE instance) {
 }
 
 LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  // seam (text box): g_editBox.OnMessage(hwnd, message, wParam, lParam) sees every message first.
+  // The text box sees every message first and never stops one: WM_CHAR and the IME messages
+  // still reach DefWindowProcA below.
+  g_editBox.OnMessage(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_CLOSE:
       // The window is not destroyed: the quit message ends the frame loop and the process.

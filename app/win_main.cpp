@@ -4,6 +4,7 @@
 #include "app/initialize.h"
 #include "app/main_window.h"
 #include "render/renderer.h"
+#include "ui/ime_edit_box.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLine*/, int /*cmdShow*/) {
   g_hwnd = CreateMainWindow(instance);
@@ -30,7 +31,7 @@ int WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLine*/, i
     g_renderer->ColorFill(g_renderer->drawSurface, 0);
     g_renderer->GetSurfaceBuffer(g_renderer->drawSurface, &buffer, nullptr);
     // seam (world): g_map.Draw(buffer, 320, 240);
-    // seam (text box): g_editBox.Render();
+    g_editBox.Render();
     DrawHud(*g_renderer, scratch);
 
     g_renderer->Present();
