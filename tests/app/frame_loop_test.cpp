@@ -1,0 +1,99 @@
+// The whole client run on the memory host through client-replay.
+#include <gtest/gtest.h>
+
+#include "replay_run.h"
+
+namespace {
+
+using testsupport::FreshFolder;
+using testsupport::Image;
+using testsupport::ReadPng;
+using testsupport::RunReplay;
+
+constexpr uint32_t kBlue = 0x000000FF;
+
+TEST(FrameLoop, TakesOneMessagePerFrame) {
+  const auto folder = FreshFolder("one_message");
+  // Two key presses and the quit are queued together; the quit is taken in the third frame.
+  const auto run = RunReplay(folder, "1 key LEFT down\n1 key UP down\n1 quit 7\n");
+  EXPECT_EQ(run.exitCode, 7);
+  ASSERT_TRUE(run.state.is_object()) << run.errorOutput;
+  EXPECT_EQ(run.state["frames"], 3);
+  EXPECT_EQ(run.state["exitCode"], 7);
+}
+
+TEST(FrameLoop, ExitCodes) {
+  const struct {
+    const char* name;
+    const char* script;
+    int exitCode;
+  } cases[] = {
+      {"quit 7", "1 quit 7\n", 7},
+      {"escape", "2 key ESCAPE down\n", 0},
+      {"close button", "1 close\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = RunReplay(FreshFolder("exit"), c.script);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errorOutput;
+  }
+}
+
+TEST(FrameLoop, FrameLimitClosesTheWindow) {
+  const auto run = RunReplay(FreshFolder("frame_limit"), "", {"--frames", "5"});
+  EXPECT_EQ(run.exitCode, 0);
+  // Close is taken in frame 6, the quit it posts in frame 7.
+  EXPECT_EQ(run.state["frames"], 7);
+}
+
+TEST(Window, PlacementOnTheScreen) {
+  const struct {
+    const char* screen;
+    int x, y, width, height;
+  } cases[] = {
+      {"1024x768", 192, 144, 640, 480},
+      {"1920x1080", 640, 300, 640, 480},
+      {"641x481", 0, 0, 640, 480},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    const auto run = RunReplay(FreshFolder("placement"), "1 quit 0\n", {"--screen", c.screen});
+    ASSERT_TRUE(run.state.is_object()) << run.errorOutput;
+    EXPECT_EQ(run.state["window"]["x"], c.x);
+    EXPECT_EQ(run.state["window"]["y"], c.y);
+    EXPECT_EQ(run.state["window"]["width"], c.width);
+    EXPECT_EQ(run.state["window"]["height"], c.height);
+    EXPECT_TRUE(run.state["displayMode"].is_null());
+  }
+}
+
+TEST(Hud, TextsInBlueAtTheirPlaces) {
+  const auto folder = FreshFolder("hud");
+  const auto run = RunReplay(folder, "3 shot hud.png\n4 quit 0\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  Image image;
+  ASSERT_TRUE(ReadPng(folder / "hud.png", image));
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 480);
+
+  // Frame rate at (50, 50), the length "0" at (50, 70) and again at (50, 90), "English" at
+  // (50, 460), an empty text at (120, 460). Glyphs are 8 x 16.
+  EXPECT_GT(image.Count(kBlue, 50, 50, 50 + 4 * 8, 66), 20);
+  const int zeroAt70 = image.Count(kBlue, 50, 70, 58, 86);
+  EXPECT_GT(zeroAt70, 5);
+  EXPECT_EQ(image.Count(kBlue, 50, 90, 58, 106), zeroAt70);
+  EXPECT_EQ(image.Count(kBlue, 58, 70, 120, 86), 0) << "one digit only";
+  EXPECT_GT(image.Count(kBlue, 50, 460, 50 + 7 * 8, 476), 30);
+  EXPECT_EQ(image.Count(kBlue, 50 + 7 * 8, 460, 640, 480), 0) << "nothing after the language";
+  // Everything else is the black fill.
+  EXPECT_EQ(image.Count(0x000000, 0, 110, 640, 450), 640 * 340);
+}
+
+TEST(Hud, FirstFrameRateIsTheUptimeRate) {
+  // After 100 s of uptime the first window closes at once with 1 / 100000 * 1000 = 0.01.
+  const auto run = RunReplay(FreshFolder("first_rate"), "2 quit 0\n", {"--tick", "100000"});
+  ASSERT_TRUE(run.state.is_object());
+  EXPECT_NEAR(run.state["fps"].get<double>(), 0.01, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+// The renderer's back-ends on the memory host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "platform/memory_host.h"
+#include "render/full_screen_renderer.h"
+#include "render/windowed_renderer.h"
+
+namespace {
+
+constexpr HRESULT kInjected = MakeDdError(123);
+
+std::string ReadLog() {
+  std::ifstream in("ErrLog.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string LogLine(const char* format, HRESULT code) {
+  std::string line(format);
+  line.replace(line.find("%d"), 2, std::to_string(code));
+  return line + "\n";
+}
+
+uint32_t PixelAt(IDirectDrawSurface7* surface, int32_t x, int32_t y) {
+  DDSURFACEDESC2 desc = ClearedSurfaceDescription();
+  EXPECT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  const auto* row = static_cast<const uint8_t*>(desc.lpSurface) + static_cast<intptr_t>(y) * desc.lPitch;
+  const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
+  surface->Unlock(nullptr);
+  return pixel;
+}
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetPlatform();
+    platform::SetHost(&host);
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "RendererTest";
+    RegisterClassExA(&windowClass);
+    hwnd = CreateWindowExA(0, "RendererTest", "RendererTest", WS_POPUP | WS_CAPTION, 192, 144, 640, 480,
+                           nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    std::filesystem::remove_all("ErrLog.txt");
+  }
+  void TearDown() override { platform::ResetPlatform(); }
+
+  platform::MemoryHost host;
+  HWND hwnd = nullptr;
+};
+
+TEST_F(RendererTest, ColorFillConvertsColorRefToPixels) {
+  WindowedRenderer renderer;
+  ASSERT_EQ(renderer.Init(hwnd, 0, 0, 32), 0);
+  const struct {
+    COLORREF color;
+    uint32_t pixel;
+  } cases[] = {
+      {0x00000000, 0x00000000},
+      {0x000000FF, 0x00FF0000},  // red
+      {0x00FF0000, 0x000000FF},  // blue
+      {0x00123456, 0x00563412},
+      {0xAB0000FF, 0x00FF0000},  // the top byte is ignored
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.color);
+    ASSERT_EQ(renderer.ColorFill(renderer.drawSurface, c.color), 0);
+    EXPECT_EQ(PixelAt(renderer.drawSurface, 0, 0), c.pixel);
+    EXPECT_EQ(PixelAt(renderer.drawSurface, 1023, 767), c.pixel);
+  }
+}
+
+TEST_F(RendererTest, SurfaceBufferWholeAndClipped) {
+  WindowedRenderer renderer;
+  ASSERT_EQ(renderer.Init(hwnd, 0, 0, 32), 0);
+  IDirectDrawSurface7* surface = renderer.drawSurface;
+  DDSURFACEDESC2 desc = ClearedSurfaceDescription();
+  ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  surface->Unlock(nullptr);
+  auto* memory = static_cast<uint8_t*>(desc.lpSurface);
+  const intptr_t pitch = desc.lPitch;
+  ASSERT_EQ(desc.dwWidth, 1024u);
+  ASSERT_EQ(desc.dwHeight, 768u);
+
+  SurfaceBuffer whole{};
+  ASSERT_EQ(renderer.GetSurfaceBuffer(surface, &whole, nullptr), 0);
+  EXPECT_EQ(whole.firstPixel, memory);
+  EXPECT_EQ(whole.endPixel, memory + 767 * pitch + 1024 * 4);
+  EXPECT_EQ(whole.pitch, pitch);
+  EXPECT_EQ(whole.height, 768);
+  EXPECT_EQ(whole.width, 1024);
+  EXPECT_EQ(whole.bitsPerPixel, 32);
+
+  RECT clip = {10, 20, 30, 40};
+  SurfaceBuffer part{};
+  ASSERT_EQ(renderer.GetSurfaceBuffer(surface, &part, &clip), 0);
+  EXPECT_EQ(part.firstPixel, memory + 20 * pitch + 40);
+  EXPECT_EQ(part.endPixel, memory + 39 * pitch + 120);
+  EXPECT_EQ(part.height, 20);
+  EXPECT_EQ(part.width, 20);
+
+  RECT oversized = {-10, -10, 4096, 4096};
+  ASSERT_EQ(renderer.GetSurfaceBuffer(surface, &part, &oversized), 0);
+  EXPECT_EQ(oversized.left, 0);
+  EXPECT_EQ(oversized.top, 0);
+  EXPECT_EQ(oversized.right, 1024);
+  EXPECT_EQ(oversized.bottom, 768);
+
+  // The memory stays writable after the call, and text and presentation still work on it.
+  whole.firstPixel[0] = 0x7F;
+  EXPECT_EQ(renderer.DrawText(surface, 0, 0, 0xFF0000, ""), 0);
+  EXPECT_EQ(renderer.Present(), 0);
+}
+
+TEST_F(RendererTest, BltFastClipsToTheDestination) {
+  WindowedRenderer renderer;
+  ASSERT_EQ(renderer.Init(hwnd, 0, 0, 32), 0);
+  IDirectDrawSurface7* source = nullptr;
+  ASSERT_EQ(renderer.CreateSurface(100, 100, &source), 0);
+  DDSURFACEDESC2 desc = ClearedSurfaceDescription();
+  ASSERT_EQ(source->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x)
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch)[x] =
+          0x01000000u | static_cast<uint32_t>(y << 8 | x);
+  source->Unlock(nullptr);
+  ASSERT_EQ(renderer.ColorFill(renderer.drawSurface, 0), 0);
+
+  // 100 x 100 at (-30, 700) on 1024 x 768: source (30, 0, 100, 68) lands at (0, 700).
+  ASSERT_EQ(renderer.BltFast(renderer.drawSurface, source, -30, 700, nullptr, DDBLTFAST_WAIT), 0);
+  EXPECT_EQ(PixelAt(renderer.drawSurface, 0, 700), 0x01000000u | 30);
+  EXPECT_EQ(PixelAt(renderer.drawSurface, 69, 767), 0x01000000u | (67 << 8) | 99);
+  EXPECT_EQ(PixelAt(renderer.drawSurface, 70, 700), 0u);
+  EXPECT_EQ(PixelAt(renderer.drawSurface, 0, 699), 0u);
+  source->Release();
+}
+
+TEST_F(RendererTest, DrawTextOfNothingDrawsNothing) {
+  WindowedRenderer renderer;
+  ASSERT_EQ(renderer.Init(hwnd, 0, 0, 32), 0);
+  ASSERT_EQ(renderer.ColorFill(renderer.drawSurface, 0), 0);
+  EXPECT_EQ(renderer.DrawText(renderer.drawSurface, 50, 50, 0xFF0000, ""), 0);
+  for (int y = 48; y < 70; ++y)
+    for (int x = 48; x < 70; ++x) ASSERT_EQ(PixelAt(renderer.drawSurface, x, y), 0u);
+  EXPECT_EQ(renderer.DrawText(renderer.drawSurface, 50, 50, 0xFF0000, "8"), 0);
+  EXPECT_EQ(PixelAt(renderer.drawSurface, 0, 0), 0u);
+}
+
+TEST_F(RendererTest, PresentShowsTheWindowPartOfTheBackBuffer) {
+  WindowedRenderer renderer;
+  ASSERT_EQ(renderer.Init(hwnd, 0, 0, 32), 0);
+  ASSERT_EQ(renderer.ColorFill(renderer.drawSurface, 0x0000FF00), 0);  // green
+  ASSERT_EQ(renderer.Present(), 0);
+  ASSERT_EQ(host.LastImageWidth(), 640);
+  ASSERT_EQ(host.LastImageHeight(), 480);
+  EXPECT_EQ(host.LastImage().front(), 0x0000FF00u);
+  EXPECT_EQ(host.LastImage().back(), 0x0000FF00u);
+}
+
+// Every checked call of the windowed renderer: its line in the log, earlier lines kept, and
+// the process ending with 0.
+TEST_F(RendererTest, FatalReportsOfTheWindowedRenderer) {
+  struct Case {
+    const char* call;
+    int32_t nth;
+    const char* message;
+    std::function<void(WindowedRenderer&)> action;  // after a successful Init, or null to fail Init
+  };
+  IDirectDrawSurface7* scratch = nullptr;
+  const Case cases[] = {
+      {"DirectDrawCreate", 0, "DirectDrawCreate failed with Err : %d", nullptr},
+      {"QueryInterface", 0, "QueryInterface failed with Err : %d", nullptr},
+      {"SetCooperativeLevel", 0, "SetCooperativeLevel failed with Err : %d", nullptr},
+      {"CreateSurface", 1, "CreateSurface failed with Err : %d", nullptr},
+      {"CreateSurface", 2, "CreateSurface failed with Err : %d", nullptr},
+      {"CreateClipper", 0, "CreateClipper failed with Err : %d", nullptr},
+      {"SetHWnd", 0, "SetHWnd failed with Err : %d", nullptr},
+      {"SetClipper", 0, "SetClipper failed with Err : %d", nullptr},
+      {"CreateSurface", 3, "CreateSurface failed with Err : %d",
+       [&](WindowedRenderer& r) { r.CreateSurface(8, 8, &scratch); }},
+      {"Blt", 1, "ColorFill failed with Err : %d", [](WindowedRenderer& r) { r.ColorFill(r.drawSurface, 0); }},
+      {"SetColorKey", 0, "SetColorKey failed with Err : %d",
+       [](WindowedRenderer& r) { r.SetColorKey(r.drawSurface, 0); }},
+      {"BltFast", 0, "BltFast failed with Err : %d",
+       [](WindowedRenderer& r) { r.BltFast(r.drawSurface, r.drawSurface, 0, 0, nullptr, 0); }},
+      {"Lock", 0, "GetSurfaceBuffer(Lock) failed with Err : %d",
+       [](WindowedRenderer& r) {
+         SurfaceBuffer buffer;
+         r.GetSurfaceBuffer(r.drawSurface, &buffer, nullptr);
+       }},
+      {"GetDC", 0, "DrawText(GetDC) failed with Err : %d",
+       [](WindowedRenderer& r) { r.DrawText(r.drawSurface, 0, 0, 0, "x"); }},
+      {"Blt", 1, "Flip failed with Err : %d", [](WindowedRenderer& r) { r.Present(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " #" + std::to_string(c.nth));
+    {
+      std::ofstream earlier("ErrLog.txt");
+      earlier << "an earlier line\n";
+    }
+    EXPECT_EXIT(
+        {
+          WindowedRenderer renderer;
+          if (c.action) {
+            if (renderer.Init(hwnd, 0, 0, 32) != 0) std::exit(90);
+            host.FailCall(c.call, c.nth, kInjected);
+            c.action(renderer);
+          } else {
+            host.FailCall(c.call, c.nth, kInjected);
+            renderer.Init(hwnd, 0, 0, 32);
+          }
+          std::exit(91);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadLog(), "an earlier line\n" + LogLine(c.message, kInjected));
+  }
+}
+
+TEST_F(RendererTest, UnwritableLogReturnsTheErrorAndGoesOn) {
+  std::filesystem::create_directory("ErrLog.txt");
+  WindowedRenderer renderer;
+  ASSERT_EQ(renderer.Init(hwnd, 0, 0, 32), 0);
+  host.FailCall("Blt", 0, kInjected);
+  EXPECT_EQ(renderer.ColorFill(renderer.drawSurface, 0), kInjected);
+  EXPECT_EQ(renderer.Present(), kInjected);
+  std::filesystem::remove_all("ErrLog.txt");
+}
+
+TEST_F(RendererTest, AnUnwritableLogDuringInitReturnsTheFailingStep) {
+  std::filesystem::create_directory("ErrLog.txt");
+  WindowedRenderer renderer;
+  host.FailCall("SetHWnd", 0, kInjected);
+  EXPECT_EQ(renderer.Init(hwnd, 0, 0, 32), kInjected);
+  EXPECT_EQ(renderer.drawSurface, nullptr);
+  std::filesystem::remove_all("ErrLog.txt");
+}
+
+TEST_F(RendererTest, FullScreenTakesTheDisplayAt640x480x32) {
+  FullScreenRenderer renderer;
+  ASSERT_EQ(renderer.Init(hwnd, 640, 480, 32), 0);
+  const auto mode = host.CurrentDisplayMode();
+  ASSERT_TRUE(mode.has_value());
+  EXPECT_EQ(mode->width, 640);
+  EXPECT_EQ(mode->height, 480);
+  EXPECT_EQ(mode->bpp, 32);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+
+  SurfaceBuffer buffer{};
+  ASSERT_EQ(renderer.GetSurfaceBuffer(renderer.drawSurface, &buffer, nullptr), 0);
+  EXPECT_EQ(buffer.width, 640);
+  EXPECT_EQ(buffer.height, 480);
+  EXPECT_EQ(buffer.bitsPerPixel, 32);
+  EXPECT_NE(renderer.drawSurface, renderer.backSurface);
+
+  // Two presents without drawing in between show the same picture.
+  ASSERT_EQ(renderer.ColorFill(renderer.drawSurface, 0), 0);
+  ASSERT_EQ(renderer.DrawText(renderer.drawSurface, 50, 50, 0xFF0000, "12.50"), 0);
+  ASSERT_EQ(renderer.Present(), 0);
+  const std::vector<uint32_t> first = host.LastImage();
+  ASSERT_EQ(renderer.Present(), 0);
+  EXPECT_EQ(host.LastImage(), first);
+  EXPECT_EQ(host.LastImageWidth(), 640);
+  EXPECT_NE(std::count(first.begin(), first.end(), 0x000000FFu), 0);
+}
+
+TEST_F(RendererTest, FatalReportsOfTheFullScreenRenderer) {
+  struct Case {
+    const char* call;
+    int32_t nth;
+    uint16_t width;
+    HRESULT code;
+    const char* message;
+    bool present;
+  };
+  const Case cases[] = {
+      {"SetDisplayMode", 0, 640, kInjected, "SetDisplayMode failed with Err : %d", false},
+      // A mode the display does not have is refused by the display itself.
+      {"", 0, 641, DDERR_UNSUPPORTEDMODE, "SetDisplayMode failed with Err : %d", false},
+      {"CreateSurface", 1, 640, kInjected, "CreateSurface failed with Err : %d", false},
+      {"GetAttachedSurface", 0, 640, kInjected, "CreateSurface failed with Err : %d", false},
+      {"CreateSurface", 2, 640, kInjected, "CreateSurface failed with Err : %d", false},
+      {"BltFast", 0, 640, kInjected, "Flip failed with Err : %d", true},
+      {"Flip", 0, 640, kInjected, "Flip failed with Err : %d", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " #" + std::to_string(c.nth) + " width " + std::to_string(c.width));
+    std::filesystem::remove_all("ErrLog.txt");
+    EXPECT_EXIT(
+        {
+          FullScreenRenderer renderer;
+          if (c.present) {
+            if (renderer.Init(hwnd, c.width, 480, 32) != 0) std::exit(90);
+            host.FailCall(c.call, c.nth, c.code);
+            renderer.Present();
+          } else {
+            if (*c.call != '\0') host.FailCall(c.call, c.nth, c.code);
+            renderer.Init(hwnd, c.width, 480, 32);
+          }
+          std::exit(91);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadLog(), LogLine(c.message, c.code));
+  }
+}
+
+}  // namespace

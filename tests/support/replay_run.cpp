@@ -1,0 +1,85 @@
+#include "replay_run.h"
+
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace testsupport {
+
+int32_t Image::Count(uint32_t color, int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
+  int32_t count = 0;
+  for (int32_t y = std::max(0, y0); y < std::min(height, y1); ++y)
+    for (int32_t x = std::max(0, x0); x < std::min(width, x1); ++x)
+      if (At(x, y) == color) ++count;
+  return count;
+}
+
+bool ReadPng(const std::filesystem::path& path, Image& image) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  png.format = PNG_FORMAT_BGRA;
+  image.width = static_cast<int32_t>(png.width);
+  image.height = static_cast<int32_t>(png.height);
+  image.pixels.assign(static_cast<size_t>(png.width) * png.height, 0);
+  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return false;
+  }
+  for (auto& pixel : image.pixels) pixel &= 0x00FFFFFFu;
+  return true;
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) return nullptr;
+  return nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+}
+
+std::filesystem::path FreshFolder(const std::string& name) {
+  const auto folder = std::filesystem::current_path() / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+ReplayResult RunReplay(const std::filesystem::path& folder, const std::string& script,
+                       const std::vector<std::string>& options) {
+  ReplayResult result;
+  {
+    std::ofstream out(folder / "script.txt");
+    out << script;
+  }
+  std::filesystem::remove(folder / "state.json");
+  std::vector<std::string> args = {CLIENT_REPLAY_PATH};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), {"--state", "state.json", "script.txt"});
+
+  const auto errorPath = folder / "stderr.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    FILE* err = std::freopen(errorPath.c_str(), "w", stderr);
+    if (err == nullptr) _exit(126);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  std::ifstream err(errorPath);
+  std::stringstream text;
+  text << err.rdbuf();
+  result.errorOutput = text.str();
+  result.state = ReadJson(folder / "state.json");
+  return result;
+}
+
+}  // namespace testsupport

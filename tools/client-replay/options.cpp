@@ -1,0 +1,150 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+const char kReplayUsage[] =
+    "usage: client-replay [options] [SCRIPT]        run in the data folder, like the client\n"
+    "  --screen WxH         screen size the platform reports (default 1024x768)\n"
+    "  --tick MS            GetTickCount at start (default 1000000)\n"
+    "  --sleep-ms MS        how far one Sleep(1) moves the virtual clock (default 1)\n"
+    "  --frames N           after frame N, post WM_CLOSE (default 100000, a safety bound)\n"
+    "  --codepage CP        the ANSI code page (default 1252)\n"
+    "  --ime-name NAME      the input method the platform reports as active (default: none)\n"
+    "  --fullscreen         set g_fullScreen before start-up\n"
+    "  --fail CALL[#N]=HR   make the N-th call (default: every call) of platform call CALL fail\n"
+    "                       with HRESULT HR (decimal or 0x hex)\n"
+    "  --state FILE         write the state as JSON after WinMain returns\n";
+
+namespace {
+
+// Whole-string unsigned number in decimal or 0x hex, within [0, max].
+bool ParseNumber(const std::string& text, uint64_t max, uint64_t& value) {
+  if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long parsed = std::strtoull(text.c_str(), &end, 0);
+  if (errno != 0 || *end != '\0' || parsed > max) return false;
+  value = parsed;
+  return true;
+}
+
+bool ParseSigned(const std::string& text, int64_t min, int64_t max, int64_t& value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long parsed = std::strtoll(text.c_str(), &end, 0);
+  if (errno != 0 || *end != '\0' || parsed < min || parsed > max) return false;
+  value = parsed;
+  return true;
+}
+
+bool ParseFault(const std::string& text, ReplayFault& fault) {
+  const auto equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) return false;
+  std::string call = text.substr(0, equals);
+  const std::string result = text.substr(equals + 1);
+  const auto hash = call.find('#');
+  if (hash != std::string::npos) {
+    uint64_t nth = 0;
+    if (!ParseNumber(call.substr(hash + 1), INT32_MAX, nth) || nth == 0) return false;
+    fault.nth = static_cast<int32_t>(nth);
+    call.resize(hash);
+  }
+  if (call.empty()) return false;
+  fault.call = call;
+  // HRESULTs are usually written in hex with the top bit set; accept the full 32-bit range
+  // and negative decimals alike.
+  uint64_t asUnsigned = 0;
+  int64_t asSigned = 0;
+  if (ParseNumber(result, UINT32_MAX, asUnsigned)) {
+    fault.result = static_cast<HRESULT>(static_cast<uint32_t>(asUnsigned));
+  } else if (ParseSigned(result, INT32_MIN, INT32_MAX, asSigned)) {
+    fault.result = static_cast<HRESULT>(asSigned);
+  } else {
+    return false;
+  }
+  return fault.result != 0;
+}
+
+}  // namespace
+
+std::optional<ReplayOptions> ParseReplayOptions(int argc, char** argv, std::string& error) {
+  ReplayOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string text;
+    uint64_t number = 0;
+    if (arg == "--fullscreen") {
+      options.fullScreen = true;
+    } else if (arg == "--screen") {
+      if (!value(text)) return std::nullopt;
+      const auto x = text.find('x');
+      uint64_t w = 0;
+      uint64_t h = 0;
+      if (x == std::string::npos || !ParseNumber(text.substr(0, x), 16384, w) ||
+          !ParseNumber(text.substr(x + 1), 16384, h) || w < 640 || h < 480) {
+        error = "--screen wants WxH, at least 640x480 and at most 16384x16384";
+        return std::nullopt;
+      }
+      options.screenWidth = static_cast<int32_t>(w);
+      options.screenHeight = static_cast<int32_t>(h);
+    } else if (arg == "--tick") {
+      if (!value(text) || !ParseNumber(text, UINT32_MAX, number)) {
+        error = "--tick wants a number of milliseconds below 2^32";
+        return std::nullopt;
+      }
+      options.startTick = static_cast<uint32_t>(number);
+    } else if (arg == "--sleep-ms") {
+      if (!value(text) || !ParseNumber(text, 1000000, number)) {
+        error = "--sleep-ms wants a number of milliseconds";
+        return std::nullopt;
+      }
+      options.sleepMs = static_cast<uint32_t>(number);
+    } else if (arg == "--frames") {
+      if (!value(text) || !ParseNumber(text, INT32_MAX - 1, number)) {
+        error = "--frames wants a number of frames";
+        return std::nullopt;
+      }
+      options.frames = static_cast<int32_t>(number);
+    } else if (arg == "--codepage") {
+      if (!value(text) || !ParseNumber(text, 65535, number)) {
+        error = "--codepage wants a code page number";
+        return std::nullopt;
+      }
+      options.codePage = static_cast<uint32_t>(number);
+    } else if (arg == "--ime-name") {
+      if (!value(options.imeName)) return std::nullopt;
+    } else if (arg == "--fail") {
+      ReplayFault fault;
+      if (!value(text) || !ParseFault(text, fault)) {
+        error = "--fail wants CALL[#N]=HR with N from 1 and a non-zero HRESULT";
+        return std::nullopt;
+      }
+      options.faults.push_back(fault);
+    } else if (arg == "--state") {
+      if (!value(options.statePath)) return std::nullopt;
+    } else if (arg == "--help" || arg == "-h") {
+      error.clear();
+      return std::nullopt;
+    } else if (!arg.empty() && arg[0] == '-') {
+      error = "unknown option " + arg;
+      return std::nullopt;
+    } else if (options.scriptPath.empty()) {
+      options.scriptPath = arg;
+    } else {
+      error = "only one script can be given";
+      return std::nullopt;
+    }
+  }
+  return options;
+}

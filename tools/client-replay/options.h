@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+
+struct ReplayFault {
+  std::string call;
+  int32_t nth = 0;  // 0: every call
+  HRESULT result = 0;
+};
+
+struct ReplayOptions {
+  int32_t screenWidth = 1024;
+  int32_t screenHeight = 768;
+  uint32_t startTick = 1000000;
+  uint32_t sleepMs = 1;
+  int32_t frames = 100000;
+  uint32_t codePage = 1252;
+  std::string imeName;
+  bool fullScreen = false;
+  std::vector<ReplayFault> faults;
+  std::string statePath;
+  std::string scriptPath;
+};
+
+// Parses the command line; on a mistake returns nothing and puts the reason in `error`.
+std::optional<ReplayOptions> ParseReplayOptions(int argc, char** argv, std::string& error);
+
+extern const char kReplayUsage[];
