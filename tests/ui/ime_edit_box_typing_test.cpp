@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct TypingCase {
   std::string expected;
   int32_t expectedSkip;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TypingCase& c, std::ostream* out) { *out << c.name; }
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
