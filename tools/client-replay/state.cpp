@@ -5,6 +5,8 @@
 
 #include "app/fps_counter.h"
 #include "app/globals.h"
+#include "platform/host.h"
+#include "ui/ime_edit_box.h"
 
 namespace {
 
@@ -17,6 +19,22 @@ json WindowState() {
   return {{"x", rect.left}, {"y", rect.top}, {"width", rect.right - rect.left}, {"height", rect.bottom - rect.top}};
 }
 
+// The text box as the HUD shows it: text and language converted from the ANSI code page, and
+// the raw bytes in hex so that a test can check the exact encoding.
+json TextBoxState() {
+  const std::string bytes(g_editBox.text, static_cast<size_t>(g_editBox.length));
+  static const char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char byte : bytes) {
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 0xF];
+  }
+  return {{"length", g_editBox.length},
+          {"text", platform::AnsiToUtf8(bytes)},
+          {"bytes", hex},
+          {"language", platform::AnsiToUtf8(g_editBox.imeState.languageName)}};
+}
+
 }  // namespace
 
 bool WriteState(const std::string& path, platform::MemoryHost& host, std::optional<int> exitCode) {
@@ -27,13 +45,14 @@ bool WriteState(const std::string& path, platform::MemoryHost& host, std::option
   state["fps"] = g_fpsCounter.framesPerSecond;
   state["window"] = WindowState();
   // seam (world): camera, scroll, picked, player, characters.
-  // seam (text box): textBox.
+  state["textBox"] = TextBoxState();
   if (const auto mode = host.CurrentDisplayMode())
     state["displayMode"] = {{"width", mode->width}, {"height", mode->height}, {"bpp", mode->bpp}};
   else
     state["displayMode"] = nullptr;
 
   std::ofstream out(path);
-  out << state.dump(2) << '\n';
+  // Replaced rather than thrown: a stray byte in converted text must not lose the whole state.
+  out << state.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
   return static_cast<bool>(out);
 }
