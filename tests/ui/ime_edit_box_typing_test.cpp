@@ -41,6 +41,9 @@ const TypingCase kTypingCases[] = {
     // Walked from the start, the '@' is the second byte of 丂, not a letter of its own.
     {"PrintableTrailByteIsPartOfTheCharacter", "a\x81\x40", 0, {kBack}, "a", 0},
     {"LoneLeadByteRemovesOneByte", "\xB0", 0, {kBack}, "", 0},
+    // The walk knows no code page: any byte outside 0x20..0x7E leads two bytes, so a lone
+    // high byte at the end (a single-byte code page's letter) takes the byte before it along.
+    {"LoneHighByteAtTheEndTakesTwoBytes", "ab\xE9", 0, {kBack}, "a", 0},
     {"TypingAfterDoubleByte", "\xB0\xA1", 0, {'x', kBack, kBack}, "", 0},
     {"SkippingSwallowsPrintableAndBackspace", "a", 2, {'x', kBack, 'y'}, "ay", 0},
     {"SkippingSwallowsControlAndHighCodes", "", 3, {13, 0xB0, 0xA1, 'z'}, "z", 0},
