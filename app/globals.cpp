@@ -3,10 +3,13 @@
 #include "app/globals.h"
 
 #include "app/fps_counter.h"
+#include "character/player_character.h"
+#include "map/map.h"
 #include "ui/ime_edit_box.h"
 
 FpsCounter g_fpsCounter;
-// seam (world): Map g_map; then PlayerCharacter g_player;
+Map g_map;
+PlayerCharacter g_player;
 ImeEditBox g_editBox;
 
 HWND g_hwnd = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/globals.h"
+#include "app/input.h"
 #include "ui/ime_edit_box.h"
 
 namespace {
@@ -62,7 +63,7 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-      // seam (world): picking and path requests.
+      HandleMouseMessage(message, wParam, lParam);
       return 0;
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);

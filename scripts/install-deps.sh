@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libbenchmark-dev
-  libsdl2-dev libpng-dev nlohmann-json3-dev
+  libsdl2-dev libdbus-1-dev libpng-dev nlohmann-json3-dev
   unifont
   xvfb xdotool x11-apps imagemagick
 )

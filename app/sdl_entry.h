@@ -1,0 +1,6 @@
+// What the real-window executables share: the code page from the user's locale, the SDL2
+// host, then the client's WinMain.
+#pragma once
+
+// Returns WinMain's result, or -1 when no window can be shown (no display).
+int RunSdlClient();

@@ -1,0 +1,281 @@
+// The SDL2 host: one real window, software frames uploaded to a streaming texture, and the
+// keyboard, mouse and input-method events of that window.
+#include "platform/sdl_host.h"
+
+#include <SDL.h>
+#include <time.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/sdl_events.h"
+#include "platform/sdl_handles.h"
+#include "platform/sdl_ime_probe.h"
+#include "platform/sdl_layout.h"
+
+namespace platform {
+
+namespace {
+
+using sdl::RendererPtr;
+using sdl::TexturePtr;
+using sdl::ViewLayout;
+using sdl::WindowPtr;
+
+// Milliseconds the system had been running when the host started; the tick count continues
+// from there the way the platform's own counter does.
+uint64_t MillisecondsSinceBoot() {
+  timespec now{};
+  if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+class SdlHost final : public Host {
+ public:
+  SdlHost(int32_t screenWidth, int32_t screenHeight)
+      : screenWidth_(screenWidth),
+        screenHeight_(screenHeight),
+        tickBase_(MillisecondsSinceBoot() - SDL_GetTicks64()),
+        imeSystem_(sdl::SystemImeSystem()),
+        imeName_(sdl::DetectImeName(imeSystem_)),
+        translator_([this](int32_t x, int32_t y) { return sdl::WindowToImage(layout_, x, y); },
+                    [this] { return RefreshImeName(); }) {}
+
+  ~SdlHost() override {
+    // The SDL objects go before SDL itself.
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
+    SDL_Quit();
+  }
+
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  int32_t ScreenWidth() const override { return screenWidth_; }
+  int32_t ScreenHeight() const override { return screenHeight_; }
+
+  void ShowWindow(const char* title, const RECT& outer, bool popup) override {
+    const int32_t width = std::max<int32_t>(1, outer.right - outer.left);
+    const int32_t height = std::max<int32_t>(1, outer.bottom - outer.top);
+    windowWidth_ = width;
+    windowHeight_ = height;
+    if (!window_) {
+      Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+      if (popup) flags |= SDL_WINDOW_BORDERLESS;
+      // The rectangle is the client area: the window manager puts its caption outside it,
+      // so the pointer, the window rectangle and the presented image share one origin.
+      window_.reset(SDL_CreateWindow(title != nullptr ? title : "", outer.left, outer.top, width, height, flags));
+      if (!window_) {
+        std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
+        return;
+      }
+      CreateRenderer();
+    } else {
+      SDL_SetWindowTitle(window_.get(), title != nullptr ? title : "");
+      SDL_SetWindowBordered(window_.get(), popup ? SDL_FALSE : SDL_TRUE);
+      SDL_SetWindowSize(window_.get(), width, height);
+      SDL_SetWindowPosition(window_.get(), outer.left, outer.top);
+      SDL_ShowWindow(window_.get());
+    }
+    if (fullScreen_) EnterFullScreen();
+    UpdateLayout(fullScreen_ ? modeWidth_ : width, fullScreen_ ? modeHeight_ : height);
+    // Typed text and input-method text are wanted all the time, not only in a text field.
+    SDL_StartTextInput();
+    ApplyTextInputRect();
+  }
+
+  void PollEvents(std::vector<HostEvent>& out) override {
+    std::vector<SDL_Event> events;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) events.push_back(event);
+    Translate(events, out);
+  }
+
+  void WaitEvents(std::vector<HostEvent>& out) override {
+    const size_t before = out.size();
+    while (out.size() == before) {
+      std::vector<SDL_Event> events;
+      SDL_Event event;
+      if (SDL_WaitEvent(&event) != 1) {
+        // No event source to wait on; do not spin the processor.
+        SDL_Delay(10);
+        continue;
+      }
+      events.push_back(event);
+      while (SDL_PollEvent(&event) == 1) events.push_back(event);
+      Translate(events, out);
+    }
+  }
+
+  uint32_t TickCount() override { return static_cast<uint32_t>(tickBase_ + SDL_GetTicks64()); }
+
+  void Sleep(uint32_t milliseconds) override { SDL_Delay(milliseconds); }
+
+  void Present(const ImageView& image) override {
+    if (!renderer_ || image.pixels == nullptr || image.width <= 0 || image.height <= 0 ||
+        image.pitchPixels < image.width) {
+      return;
+    }
+    if (!texture_ || textureWidth_ != image.width || textureHeight_ != image.height) {
+      // Blue in the low byte, top byte unused: the 32-bit layout of the platform's surfaces.
+      texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       image.width, image.height));
+      if (!texture_) {
+        ReportOnce("SDL_CreateTexture failed");
+        return;
+      }
+      textureWidth_ = image.width;
+      textureHeight_ = image.height;
+    }
+    SDL_UpdateTexture(texture_.get(), nullptr, image.pixels, image.pitchPixels * 4);
+    UpdateLayout(image.width, image.height);
+    const SDL_Rect target{layout_.offsetX, layout_.offsetY, image.width * layout_.scale,
+                          image.height * layout_.scale};
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+    SDL_RenderPresent(renderer_.get());
+  }
+
+  void MessageBox(const std::string& caption, const std::string& text) override {
+    // Also on stderr: a box nobody can see (a headless run) should still leave a trace.
+    std::fprintf(stderr, "messagebox \"%s\" \"%s\"\n", caption.c_str(), text.c_str());
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), window_.get()) != 0) {
+      std::fprintf(stderr, "SDL_ShowSimpleMessageBox failed: %s\n", SDL_GetError());
+    }
+  }
+
+  bool SetDisplayMode(int32_t width, int32_t height, int32_t bpp) override {
+    // The view is the desktop scaled by a whole factor: a mode larger than the desktop or of
+    // another depth than the surfaces' cannot be shown.
+    if (bpp != 32 || width <= 0 || height <= 0 || width > screenWidth_ || height > screenHeight_) return false;
+    const bool wasFullScreen = fullScreen_;
+    fullScreen_ = true;
+    modeWidth_ = width;
+    modeHeight_ = height;
+    if (window_ && !EnterFullScreen()) {
+      fullScreen_ = wasFullScreen;
+      return false;
+    }
+    UpdateLayout(width, height);
+    ApplyTextInputRect();
+    return true;
+  }
+
+  std::string ImeName() const override { return imeName_; }
+
+  void SetTextInputRect(const RECT& rect) override {
+    textInputRect_ = rect;
+    haveTextInputRect_ = true;
+    ApplyTextInputRect();
+  }
+
+ private:
+  void CreateRenderer() {
+    // No vsync: the frame loop paces itself with Sleep(1).
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) std::fprintf(stderr, "SDL_CreateRenderer failed: %s\n", SDL_GetError());
+  }
+
+  bool EnterFullScreen() {
+    if (SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      std::fprintf(stderr, "SDL_SetWindowFullscreen failed: %s\n", SDL_GetError());
+      return false;
+    }
+    return true;
+  }
+
+  void UpdateLayout(int32_t imageWidth, int32_t imageHeight) {
+    int outputWidth = windowWidth_;
+    int outputHeight = windowHeight_;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+    int pointsWidth = outputWidth;
+    int pointsHeight = outputHeight;
+    if (window_) SDL_GetWindowSize(window_.get(), &pointsWidth, &pointsHeight);
+    const ViewLayout layout =
+        sdl::ComputeLayout(imageWidth, imageHeight, outputWidth, outputHeight, pointsWidth, pointsHeight);
+    const bool moved = layout.scale != layout_.scale || layout.offsetX != layout_.offsetX ||
+                       layout.offsetY != layout_.offsetY || layout.pixelsPerPointX != layout_.pixelsPerPointX ||
+                       layout.pixelsPerPointY != layout_.pixelsPerPointY;
+    layout_ = layout;
+    if (moved) ApplyTextInputRect();
+  }
+
+  void ApplyTextInputRect() {
+    if (!haveTextInputRect_ || !window_) return;
+    const RECT r = sdl::ImageToWindow(layout_, textInputRect_);
+    SDL_Rect rect{r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)};
+    SDL_SetTextInputRect(&rect);
+  }
+
+  std::string RefreshImeName() {
+    imeName_ = sdl::DetectImeName(imeSystem_);
+    return imeName_;
+  }
+
+  void Translate(std::vector<SDL_Event>& events, std::vector<HostEvent>& out) {
+    for (const SDL_Event& event : events) {
+      // A framework started or stopped while we were away shows when the window comes back.
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) RefreshImeName();
+    }
+    translator_.Translate(events, out);
+    for (SDL_Event& event : events) {
+      // Long compositions come in a string SDL allocated for us.
+      if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
+    }
+  }
+
+  void ReportOnce(const char* what) {
+    if (reported_) return;
+    reported_ = true;
+    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+  }
+
+  const int32_t screenWidth_;
+  const int32_t screenHeight_;
+  const uint64_t tickBase_;
+  sdl::ImeSystem imeSystem_;
+  std::string imeName_;
+  ViewLayout layout_;
+  sdl::EventTranslator translator_;
+  WindowPtr window_;
+  RendererPtr renderer_;
+  TexturePtr texture_;
+  int32_t textureWidth_ = 0;
+  int32_t textureHeight_ = 0;
+  int32_t windowWidth_ = 0;
+  int32_t windowHeight_ = 0;
+  bool fullScreen_ = false;
+  int32_t modeWidth_ = 0;
+  int32_t modeHeight_ = 0;
+  RECT textInputRect_{};
+  bool haveTextInputRect_ = false;
+  bool reported_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> CreateSdlHost() {
+  // Hints must be in place before SDL starts.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");             // Ctrl+C ends the process as usual
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");      // the close button is WM_CLOSE only
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");                    // the input method draws its own candidates
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");      // compositions longer than 32 bytes whole
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+    std::fprintf(stderr, "SDL_GetDesktopDisplayMode failed: %s\n", SDL_GetError());
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::make_unique<SdlHost>(desktop.w, desktop.h);
+}
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# smoke.sh CLIENT PREPARE_DATA BUILD_DIR WORK_DIR
+# Starts CLIENT under a private Xvfb in a freshly prepared data folder, waits for its window,
+# checks on a screenshot that the blue frame-rate text is drawn at (50, 50) of the program's
+# image (found through the window's geometry and, full-screen, the whole-factor scaling),
+# sends Escape and expects exit code 0 and no ErrLog.txt. Never hangs: every wait is bounded
+# and the Xvfb and the client are killed on the way out whatever happened.
+set -uo pipefail
+
+client=$1
+prepare=$2
+build=$3
+work=$4
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$work/client.log" "$work/xvfb.log"; do
+    if [ -s "$log" ]; then echo "--- $log" >&2; tail -n 40 "$log" >&2; fi
+  done
+  exit 1
+}
+
+for tool in Xvfb xdotool convert import; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+
+rm -rf "$work"
+mkdir -p "$work/data"
+"$prepare" "$build" "$work/data" > "$work/prepare.log" 2>&1 || fail "prepare-data.sh failed"
+# Until the sample world exists, an empty sprite list lets start-up get through.
+[ -e "$work/data/SpriteList.txt" ] || echo 0 > "$work/data/SpriteList.txt"
+
+xvfb_pid=""
+client_pid=""
+cleanup() {
+  if [ -n "$client_pid" ] && kill -0 "$client_pid" 2>/dev/null; then
+    kill "$client_pid" 2>/dev/null
+    sleep 1
+    kill -9 "$client_pid" 2>/dev/null
+  fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+}
+trap cleanup EXIT
+
+# A desktop larger than twice the mode, so the full-screen view is scaled by 2 and
+# letter-boxed; Xvfb picks a free display number itself.
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp > "$work/display" 2> "$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
+  sleep 0.1
+done
+display=$(head -n 1 "$work/display")
+[ -n "$display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$display"
+# Nothing of the desktop session this test may have been started from.
+unset WAYLAND_DISPLAY XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE
+
+# Leak reports from the X and GL libraries are not ours; every other sanitizer check stays on.
+(cd "$work/data" && ASAN_OPTIONS=detect_leaks=0 exec timeout -k 5 120 "$client") > "$work/client.log" 2>&1 &
+client_pid=$!
+
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --name '^Client$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  kill -0 "$client_pid" 2>/dev/null || fail "the client ended before its window appeared"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window titled Client appeared"
+
+# Where the program's 640x480 image lies on the screen.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+scale=$(( WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480 ))
+[ "$scale" -ge 1 ] || scale=1
+left=$(( X + (WIDTH - 640 * scale) / 2 ))
+top=$(( Y + (HEIGHT - 480 * scale) / 2 ))
+echo "window $window at $X,$Y size ${WIDTH}x${HEIGHT}: image at $left,$top scale $scale" > "$work/geometry.txt"
+
+# The frame-rate text: blue (0x0000FF) pixels in (50..100, 50..66) of the image.
+region="$(( 50 * scale ))x$(( 16 * scale ))+$(( left + 50 * scale ))+$(( top + 50 * scale ))"
+shot="$work/screenshot.png"
+blue=0
+for _ in $(seq 20); do
+  kill -0 "$client_pid" 2>/dev/null || fail "the client ended before a frame was seen"
+  import -display "$DISPLAY" -window root "$shot" 2>> "$work/import.log"
+  blue=$(convert "$shot" -crop "$region" +repage txt:- 2>/dev/null | grep -ci '#0000FF')
+  [ "$blue" -ge 10 ] && break
+  sleep 0.5
+done
+echo "blue pixels in $region: $blue" >> "$work/geometry.txt"
+[ "$blue" -ge 10 ] || fail "no blue frame-rate text in $region of $shot"
+
+xdotool mousemove --sync $(( left + 320 * scale )) $(( top + 240 * scale )) 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key Escape
+
+for _ in $(seq 200); do
+  kill -0 "$client_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$client_pid" 2>/dev/null && fail "the client did not end after Escape"
+wait "$client_pid"
+status=$?
+client_pid=""
+[ "$status" -eq 0 ] || fail "exit code $status after Escape, expected 0"
+[ -e "$work/data/ErrLog.txt" ] && fail "ErrLog.txt was written: $(cat "$work/data/ErrLog.txt")"
+echo "ok: $(cat "$work/geometry.txt" | tr '\n' ' ')"
+exit 0
