@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/font.h"
 #include "replay_run.h"
+#include "world_files.h"
 
 namespace {
 
@@ -15,6 +17,14 @@ using testsupport::FreshFolder;
 using testsupport::Image;
 using testsupport::ReadPng;
 using testsupport::RunReplay;
+
+// A fresh folder holding the sample world, so that the client starts as it does for a user.
+std::filesystem::path WorldFolder(const std::string& name) {
+  const auto folder = FreshFolder(name);
+  std::string error;
+  EXPECT_TRUE(WriteSampleWorld(folder.string(), error)) << error;
+  return folder;
+}
 
 constexpr uint32_t kBlue = 0x0000FF;  // the HUD colour, as 0x00RRGGBB
 
@@ -53,7 +63,7 @@ const CodePageCase kCodePageCases[] = {
 TEST(TextBoxReplay, ImeResultThenBackspaceInDoubleByteCodePages) {
   for (const CodePageCase& c : kCodePageCases) {
     SCOPED_TRACE(std::string("code page ") + c.codePage);
-    const auto folder = FreshFolder(std::string("ime_") + c.codePage);
+    const auto folder = WorldFolder(std::string("ime_") + c.codePage);
     // The result is taken in frame 2; its WM_IME_CHAR and WM_CHAR echoes use frames 3 to 8.
     // The Backspace key-down of frame 11 types its WM_CHAR in frame 12.
     const std::string script = std::string("2 ime ") + c.text +
@@ -98,7 +108,7 @@ TEST(TextBoxReplay, ImeResultThenBackspaceInDoubleByteCodePages) {
 }
 
 TEST(TextBoxReplay, TypingCompositionAndLanguageChange) {
-  const auto folder = FreshFolder("typing");
+  const auto folder = WorldFolder("typing");
   const std::string script =
       "1 type Hi 1\n"             // 4 characters: key down, WM_CHAR, key up each
       "20 compose \xED\x95\x9C\n"  // 한, still being composed: nothing is entered
