@@ -131,4 +131,14 @@ TEST(TextBoxReplay, TypingCompositionAndLanguageChange) {
   EXPECT_EQ(run.state["textBox"]["text"], "Hi 1");
 }
 
+TEST(TextBoxReplay, EscapeClosesWhileResultEchoesArePending) {
+  const auto folder = WorldFolder("escape");
+  // Escape is pressed right after the result is taken, before DefWindowProcA's echoes arrive.
+  const auto run = RunReplay(folder, "2 ime \xED\x95\x9C\xEA\xB5\xAD\n3 key ESCAPE down\n",
+                             {"--codepage", "949"});
+  EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+  ASSERT_TRUE(run.state.is_object());
+  EXPECT_EQ(run.state["textBox"]["bytes"], "c7d1b1b9");
+}
+
 }  // namespace
