@@ -9,7 +9,6 @@
 
 #include "platform/font.h"
 #include "replay_run.h"
-#include "world_files.h"
 
 namespace {
 
@@ -18,18 +17,17 @@ using testsupport::Image;
 using testsupport::ReadPng;
 using testsupport::RunReplay;
 
-// A fresh folder holding the sample world, so that the client starts as it does for a user.
+// A fresh folder the client starts in, with nothing but the HUD drawn.
 std::filesystem::path WorldFolder(const std::string& name) {
   const auto folder = FreshFolder(name);
-  std::string error;
-  EXPECT_TRUE(WriteSampleWorld(folder.string(), error)) << error;
+  testsupport::WriteBareWorld(folder);
   return folder;
 }
 
 constexpr uint32_t kBlue = 0x0000FF;  // the HUD colour, as 0x00RRGGBB
 
 // Whether the glyph of `codePoint` is drawn in blue with its top-left at (x, y): every set bit
-// blue and no other pixel of the cell blue (the map may draw behind it, so only blue counts).
+// blue and no other pixel of the cell blue.
 ::testing::AssertionResult GlyphAt(const Image& image, int32_t x, int32_t y, uint32_t codePoint) {
   const platform::Glyph glyph = platform::GlyphFor(codePoint);
   const int bytesPerRow = glyph.width / 8;
