@@ -3,9 +3,12 @@
 #include "app/globals.h"
 
 #include "app/fps_counter.h"
+#include "character/player_character.h"
+#include "map/map.h"
 
 FpsCounter g_fpsCounter;
-// seam (world): Map g_map; then PlayerCharacter g_player;
+Map g_map;
+PlayerCharacter g_player;
 // seam (text box): ImeEditBox g_editBox;
 
 HWND g_hwnd = nullptr;

@@ -8,8 +8,12 @@
 
 class Renderer;
 struct FpsCounter;
+class Map;
+class PlayerCharacter;
 
 extern FpsCounter g_fpsCounter;
+extern Map g_map;
+extern PlayerCharacter g_player;
 extern HWND g_hwnd;
 extern Renderer* g_renderer;
 extern bool g_fullScreen;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/globals.h"
+#include "app/input.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-      // seam (world): picking and path requests.
+      HandleMouseMessage(message, wParam, lParam);
       return 0;
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);

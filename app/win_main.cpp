@@ -2,7 +2,10 @@
 #include "app/globals.h"
 #include "app/hud.h"
 #include "app/initialize.h"
+#include "app/input.h"
 #include "app/main_window.h"
+#include "character/player_character.h"
+#include "map/map.h"
 #include "render/renderer.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLine*/, int /*cmdShow*/) {
@@ -22,14 +25,14 @@ int WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLine*/, i
       DispatchMessageA(&msg);
     }
 
-    // seam (world): PollKeyboard();
+    PollKeyboard();
     g_frameTime = GetTickCount();
-    // seam (world): g_player.UpdateAll();
+    g_player.UpdateAll();
     g_fpsCounter.Update(GetTickCount());
 
     g_renderer->ColorFill(g_renderer->drawSurface, 0);
     g_renderer->GetSurfaceBuffer(g_renderer->drawSurface, &buffer, nullptr);
-    // seam (world): g_map.Draw(buffer, 320, 240);
+    g_map.Draw(buffer, /*centreX=*/320, /*centreY=*/240);
     // seam (text box): g_editBox.Render();
     DrawHud(*g_renderer, scratch);
 

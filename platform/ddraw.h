@@ -145,10 +145,15 @@ class IDirectDrawClipper : public IUnknown {
   virtual HRESULT SetHWnd(DWORD flags, HWND hwnd) = 0;
 };
 
-// Pixel memory of a surface stays at one address for the surface's whole life.
+// Pixel memory of a surface stays at one address for the surface's whole life. Rows are lPitch
+// bytes apart, and lPitch is more than width * 4: always step rows by the pitch Lock reports.
+// Blt, BltFast, Lock and GetDC refuse a surface that is locked or has a context out
+// (DDERR_SURFACEBUSY); Lock and GetSurfaceDesc want desc->dwSize == sizeof(DDSURFACEDESC2).
 class IDirectDrawSurface7 : public IUnknown {
  public:
-  // dst or src null means the whole surface. DDBLT_COLORFILL fills with fx->dwFillColor.
+  // dst or src null means the whole surface. DDBLT_COLORFILL fills with fx->dwFillColor. A copy
+  // needs rectangles of one size (no stretching); it is clipped to this surface and, on the
+  // windowed primary surface, to the clipper's window, whose area the host then shows.
   virtual HRESULT Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags, DDBLTFX* fx) = 0;
   // Copies srcRect (whole source when null) to (x, y); an empty, inverted or out-of-bounds
   // rectangle is refused with DDERR_INVALIDRECT.

@@ -11,9 +11,11 @@ namespace {
 
 Host* g_host = nullptr;
 
+// Never destroyed: global objects of the client may still make platform calls while the
+// process winds down.
 PlatformState& StateStorage() {
-  static PlatformState state;
-  return state;
+  static PlatformState* state = new PlatformState;
+  return *state;
 }
 
 }  // namespace

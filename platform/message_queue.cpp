@@ -22,11 +22,8 @@ void ClearQueue() {
 
 namespace {
 
-constexpr WPARAM kMkLButton = 0x0001;
-
 LPARAM PointLParam(int32_t x, int32_t y) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
-                             static_cast<uint16_t>(x));
+  return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
 }
 
 MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -45,15 +42,21 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return msg;
 }
 
-// Appends at the back; a new WM_MOUSEMOVE replaces one that is still waiting.
+bool IsButtonMessage(UINT message) { return message == WM_LBUTTONDOWN || message == WM_LBUTTONUP; }
+
+// Appends at the back. A new WM_MOUSEMOVE replaces one still waiting, in its place, unless a
+// button message came after that one: a press must stay between the moves around it.
 void Append(QueuedMessage entry) {
   platform::PlatformState& state = State();
   if (entry.msg.message == WM_MOUSEMOVE) {
-    auto waiting = std::find_if(state.queue.begin() + static_cast<std::ptrdiff_t>(state.generatedAhead),
-                                state.queue.end(), [&](const QueuedMessage& q) {
-                                  return q.msg.message == WM_MOUSEMOVE && q.msg.hwnd == entry.msg.hwnd;
-                                });
-    if (waiting != state.queue.end()) state.queue.erase(waiting);
+    for (auto it = state.queue.rbegin(); it != state.queue.rend(); ++it) {
+      if (it->msg.hwnd != entry.msg.hwnd) continue;
+      if (IsButtonMessage(it->msg.message)) break;
+      if (it->msg.message == WM_MOUSEMOVE) {
+        it->msg = entry.msg;
+        return;
+      }
+    }
   }
   state.queue.push_back(std::move(entry));
 }
@@ -122,11 +125,11 @@ void AcceptEvent(const platform::HostEvent& event) {
     case Kind::MouseMove:
       state.pointerX = event.x;
       state.pointerY = event.y;
-      Append(hwnd, WM_MOUSEMOVE, state.buttonDown ? kMkLButton : 0, PointLParam(event.x, event.y));
+      Append(hwnd, WM_MOUSEMOVE, state.buttonDown ? MK_LBUTTON : 0, PointLParam(event.x, event.y));
       break;
     case Kind::ButtonDown:
       state.buttonDown = true;
-      Append(hwnd, WM_LBUTTONDOWN, kMkLButton, PointLParam(state.pointerX, state.pointerY));
+      Append(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, PointLParam(state.pointerX, state.pointerY));
       break;
     case Kind::ButtonUp:
       state.buttonDown = false;

@@ -11,9 +11,10 @@ namespace platform {
 namespace {
 
 // Contexts GetDC handed out, so that GDI calls can refuse stale or made-up handles.
+// Never destroyed, like the rest of the platform's state.
 std::vector<HDC>& LiveDcs() {
-  static std::vector<HDC> dcs;
-  return dcs;
+  static auto* dcs = new std::vector<HDC>;
+  return *dcs;
 }
 
 HRESULT Fault(const char* call) { return CurrentHost().FaultFor(call); }

@@ -122,6 +122,16 @@ constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 // Letters and digits use their upper-case ASCII codes ('A' = 0x41, '0' = 0x30).
 
+// Mouse message wParam: the left button is down.
+constexpr WPARAM MK_LBUTTON = 0x0001;
+
+// Packing and unpacking of two 16-bit fields (mouse positions: x low, y high; both unsigned).
+constexpr WORD LOWORD(uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
+constexpr WORD HIWORD(uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
+  return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
+
 // Window class and window styles.
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;

@@ -1,5 +1,7 @@
 #include "replay_run.h"
 
+#include "content/map_writer.h"
+
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +48,14 @@ std::filesystem::path FreshFolder(const std::string& name) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
+}
+
+void WriteBareWorld(const std::filesystem::path& folder) {
+  std::ofstream(folder / "SpriteList.txt") << "0\n";
+  MapFile map;
+  map.width = 48;
+  map.height = 48;
+  WriteMapFile((folder / "map_01.map").string(), map);
 }
 
 ReplayResult RunReplay(const std::filesystem::path& folder, const std::string& script,

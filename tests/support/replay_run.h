@@ -36,4 +36,8 @@ nlohmann::json ReadJson(const std::filesystem::path& path);
 // A fresh, empty folder under the test's working folder.
 std::filesystem::path FreshFolder(const std::string& name);
 
+// The least a client needs to start in `folder`: an empty sprite list and a 48 x 48 map of
+// free tiles without objects, so that nothing but the HUD is drawn.
+void WriteBareWorld(const std::filesystem::path& folder);
+
 }  // namespace testsupport

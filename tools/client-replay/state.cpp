@@ -5,6 +5,10 @@
 
 #include "app/fps_counter.h"
 #include "app/globals.h"
+#include "app/input.h"
+#include "character/map_refs.h"
+#include "character/player_character.h"
+#include "map/map.h"
 
 namespace {
 
@@ -17,6 +21,37 @@ json WindowState() {
   return {{"x", rect.left}, {"y", rect.top}, {"width", rect.right - rect.left}, {"height", rect.bottom - rect.top}};
 }
 
+// Only characters that have been placed hold a map object.
+json CharacterState(const Character& character) {
+  return {{"x", character.mapObject->x},
+          {"y", character.mapObject->y},
+          {"direction", character.direction},
+          {"moving", character.moving}};
+}
+
+void WorldState(json& state) {
+  state["camera"] = {{"x", g_map.cameraX}, {"y", g_map.cameraY}};
+  state["scroll"] = {{"x", g_map.scrollX}, {"y", g_map.scrollY}};
+  state["picked"] = {{"x", g_pickedTileX}, {"y", g_pickedTileY}, {"held", g_leftButtonHeld}};
+  // Start-up sets the map references just before it places the characters; without them
+  // (a failed load) there is no figure to report.
+  if (g_currentMap == nullptr) {
+    state["player"] = nullptr;
+    state["characters"] = json::array();
+    return;
+  }
+  json player = CharacterState(g_player);
+  player["pathSteps"] = g_player.path ? g_player.path->Count() : 0;
+  state["player"] = player;
+  json characters = json::array();
+  for (const auto& character : g_player.others) {
+    json entry = CharacterState(*character);
+    entry["id"] = character->id;
+    characters.push_back(entry);
+  }
+  state["characters"] = characters;
+}
+
 }  // namespace
 
 bool WriteState(const std::string& path, platform::MemoryHost& host, std::optional<int> exitCode) {
@@ -26,7 +61,7 @@ bool WriteState(const std::string& path, platform::MemoryHost& host, std::option
   state["tick"] = host.TickCount();
   state["fps"] = g_fpsCounter.framesPerSecond;
   state["window"] = WindowState();
-  // seam (world): camera, scroll, picked, player, characters.
+  WorldState(state);
   // seam (text box): textBox.
   if (const auto mode = host.CurrentDisplayMode())
     state["displayMode"] = {{"width", mode->width}, {"height", mode->height}, {"bpp", mode->bpp}};

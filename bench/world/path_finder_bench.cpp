@@ -1,0 +1,116 @@
+// PathFinder::FindPath on a full 41 x 41 window, open and as a maze, beside a plain
+// breadth-first search over the same window with a vector queue: the floor for this work.
+#include <benchmark/benchmark.h>
+
+#include <utility>
+#include <vector>
+
+#include "character/direction.h"
+#include "character/map_refs.h"
+#include "character/path_finder.h"
+#include "map/map.h"
+
+namespace {
+
+constexpr int32_t kSize = 100;
+constexpr int32_t kCentre = 50;
+constexpr int32_t kRadius = 20;
+
+// Serpentine walls across the window, each with one gap at alternating ends.
+bool MazeWall(int32_t x, int32_t y) {
+  if ((y - kCentre) % 4 != 2 && (y - kCentre) % 4 != -2) return false;
+  const bool gapAtRight = ((y - kCentre + 40) / 4) % 2 == 0;
+  return gapAtRight ? x < kCentre + kRadius - 1 : x > kCentre - kRadius + 1;
+}
+
+void Build(Map& map, bool maze) {
+  map.width = kSize;
+  map.height = kSize;
+  map.tiles.clear();
+  map.tiles.resize(kSize);
+  for (int32_t y = 0; y < kSize; ++y) {
+    map.tiles[y].resize(kSize);
+    for (int32_t x = 0; x < kSize; ++x) map.tiles[y][x].blocked = maze && MazeWall(x, y) ? 1 : 0;
+  }
+  map.cameraX = kCentre;
+  map.cameraY = kCentre;
+}
+
+// The targets alternate so that the repeat rule never answers for free.
+void BM_FindPath(benchmark::State& state, bool maze) {
+  Map map;
+  Build(map, maze);
+  g_pathMap = &map;
+  PathFinder finder;
+  const std::pair<int32_t, int32_t> targets[2] = {{kCentre + 19, kCentre + 19}, {kCentre - 19, kCentre + 18}};
+  int64_t steps = 0;
+  int32_t i = 0;
+  for (auto _ : state) {
+    auto [tx, ty] = targets[i++ & 1];
+    std::unique_ptr<Path> path = finder.FindPath(kCentre, kCentre, tx, ty);
+    if (path) steps += path->Count();
+    benchmark::DoNotOptimize(path);
+  }
+  state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+}
+
+// Breadth-first search over the same window with a vector queue and a distance array, then
+// a walk back along decreasing distances.
+std::vector<Direction> PlainBfs(const Map& map, int32_t sx, int32_t sy, int32_t tx, int32_t ty) {
+  const int32_t minX = sx - kRadius, minY = sy - kRadius, side = 2 * kRadius + 1;
+  std::vector<int32_t> distance(static_cast<size_t>(side * side), -1);
+  std::vector<std::pair<int32_t, int32_t>> queue;
+  queue.reserve(static_cast<size_t>(side * side));
+  auto index = [&](int32_t x, int32_t y) { return static_cast<size_t>((y - minY) * side + (x - minX)); };
+  auto inside = [&](int32_t x, int32_t y) {
+    return x >= minX && y >= minY && x < minX + side && y < minY + side;
+  };
+  distance[index(sx, sy)] = 0;
+  queue.push_back({sx, sy});
+  for (size_t head = 0; head < queue.size(); ++head) {
+    auto [x, y] = queue[head];
+    for (int32_t d = 0; d < 8; ++d) {
+      int32_t nx = x + kDirectionDx[d], ny = y + kDirectionDy[d];
+      if (!inside(nx, ny) || distance[index(nx, ny)] != -1 || map.tiles[ny][nx].blocked) continue;
+      distance[index(nx, ny)] = distance[index(x, y)] + 1;
+      queue.push_back({nx, ny});
+    }
+  }
+  std::vector<Direction> path;
+  if (distance[index(tx, ty)] < 0) return path;
+  int32_t x = tx, y = ty;
+  while (x != sx || y != sy) {
+    for (int32_t d = 0; d < 8; ++d) {
+      int32_t px = x - kDirectionDx[d], py = y - kDirectionDy[d];
+      if (inside(px, py) && distance[index(px, py)] == distance[index(x, y)] - 1) {
+        path.push_back(d);
+        x = px;
+        y = py;
+        break;
+      }
+    }
+  }
+  return path;
+}
+
+void BM_PlainBfs(benchmark::State& state, bool maze) {
+  Map map;
+  Build(map, maze);
+  const std::pair<int32_t, int32_t> targets[2] = {{kCentre + 19, kCentre + 19}, {kCentre - 19, kCentre + 18}};
+  int64_t steps = 0;
+  int32_t i = 0;
+  for (auto _ : state) {
+    auto [tx, ty] = targets[i++ & 1];
+    std::vector<Direction> path = PlainBfs(map, kCentre, kCentre, tx, ty);
+    steps += static_cast<int64_t>(path.size());
+    benchmark::DoNotOptimize(path);
+  }
+  state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK_CAPTURE(BM_FindPath, open, false);
+BENCHMARK_CAPTURE(BM_PlainBfs, open, false);
+BENCHMARK_CAPTURE(BM_FindPath, maze, true);
+BENCHMARK_CAPTURE(BM_PlainBfs, maze, true);
+
+}  // namespace

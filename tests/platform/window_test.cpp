@@ -1,0 +1,107 @@
+#include "tests/platform/platform_fixture.h"
+
+namespace {
+
+class WindowTest : public PlatformTest {};
+
+WNDCLASSEXA ClientClass() {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = RecordingWndProc;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  wc.lpszClassName = "Client";
+  return wc;
+}
+
+TEST_F(WindowTest, ClassRegistrationChecksTheStructureSize) {
+  WNDCLASSEXA wc = ClientClass();
+  wc.cbSize = 48;  // the size on another platform: not this structure
+  EXPECT_EQ(RegisterClassExA(&wc), 0);
+  EXPECT_EQ(CreateWindowExA(0, "Client", "Client", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
+  wc.cbSize = sizeof wc;
+  EXPECT_NE(RegisterClassExA(&wc), 0);
+  EXPECT_EQ(RegisterClassExA(&wc), 0) << "already registered";
+}
+
+TEST_F(WindowTest, ShownWindowKeepsItsOuterRectangle) {
+  WNDCLASSEXA wc = ClientClass();
+  ASSERT_NE(RegisterClassExA(&wc), 0);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+  HWND hwnd = CreateWindowExA(WS_EX_LEFT, "Client", "Client", WS_POPUP | WS_CAPTION, 192, 144, 640, 480, nullptr,
+                              nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_EQ(SeenMessages().front().message, WM_CREATE);
+  ShowWindow(hwnd, SW_SHOW);
+  ASSERT_EQ(host_.ShownWindows().size(), 1u);
+  const auto& shown = host_.ShownWindows()[0];
+  EXPECT_EQ(shown.title, "Client");
+  EXPECT_EQ(shown.outer.left, 192);
+  EXPECT_EQ(shown.outer.top, 144);
+  EXPECT_EQ(shown.outer.right, 832);
+  EXPECT_EQ(shown.outer.bottom, 624);
+  EXPECT_FALSE(shown.popup);
+  EXPECT_EQ(SeenMessages().back().message, WM_ERASEBKGND);
+
+  RECT rect{};
+  ASSERT_TRUE(GetWindowRect(hwnd, &rect));
+  EXPECT_EQ(rect.left, 192);
+  EXPECT_EQ(rect.bottom, 624);
+  OffsetRect(&rect, -192, -144);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.right, 640);
+  EXPECT_EQ(rect.bottom, 480);
+
+  HWND popup = CreateWindowExA(0, "client", "Full", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(popup, nullptr) << "class names ignore case";
+  ShowWindow(popup, SW_SHOW);
+  EXPECT_TRUE(host_.ShownWindows().back().popup);
+}
+
+TEST_F(WindowTest, UnknownClassGivesNoWindow) {
+  EXPECT_EQ(CreateWindowExA(0, "Nope", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+  RECT rect{};
+  EXPECT_FALSE(GetWindowRect(nullptr, &rect));
+}
+
+TEST_F(WindowTest, SmallCalls) {
+  EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
+  EXPECT_EQ(GetStockObject(BLACK_BRUSH), GetStockObject(BLACK_BRUSH));
+  EXPECT_NE(GetStockObject(BLACK_BRUSH), nullptr);
+  EXPECT_EQ(lstrlenA("Client"), 6);
+  EXPECT_EQ(lstrlenA(nullptr), 0);
+  const DWORD before = GetTickCount();
+  Sleep(5);
+  EXPECT_EQ(GetTickCount() - before, 5u);
+}
+
+TEST_F(WindowTest, MessageBoxIsHandedToTheHostInUtf8) {
+  platform::SetAnsiCodePage(949);
+  EXPECT_EQ(MessageBoxA(nullptr, "Wrong map file.", "Error", MB_OK), IDOK);
+  EXPECT_EQ(MessageBoxA(nullptr, "\xC7\xD1", nullptr, MB_OK), IDOK);
+  ASSERT_EQ(host_.MessageBoxes().size(), 2u);
+  EXPECT_EQ(host_.MessageBoxes()[0], (std::pair<std::string, std::string>{"Error", "Wrong map file."}));
+  EXPECT_EQ(host_.MessageBoxes()[1].second, "한");
+}
+
+TEST_F(WindowTest, ResetPlatformForgetsWindowsQueueAndKeys) {
+  HWND hwnd = MakeWindow();
+  host_.QueueEvent(1, Key(platform::HostEvent::Kind::KeyDown, 'A'));
+  MSG msg{};
+  ASSERT_TRUE(TakeOne(&msg));
+  PostMessageA(hwnd, 0x401, 0, 0);
+  ASSERT_LT(GetKeyState('A'), 0);
+
+  platform::ResetPlatform();
+  RECT rect{};
+  EXPECT_FALSE(GetWindowRect(hwnd, &rect));
+  EXPECT_EQ(GetKeyState('A'), 0);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_NE(MakeWindow(), nullptr) << "the class can be registered again";
+}
+
+}  // namespace
