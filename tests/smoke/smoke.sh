@@ -95,7 +95,7 @@ done
 echo "blue pixels in $region: $blue" >> "$work/geometry.txt"
 [ "$blue" -ge 10 ] || fail "no blue frame-rate text in $region of $shot"
 
-xdotool mousemove --sync $(( left + 320 * scale )) $(( top + 240 * scale )) 2>/dev/null
+xdotool mousemove $(( left + 320 * scale )) $(( top + 240 * scale )) 2>/dev/null
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key Escape
 
