@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -269,9 +270,19 @@ std::unique_ptr<Host> CreateSdlHost() {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
     return nullptr;
   }
+  // Without a display SDL falls back to a driver that shows nothing; a client nobody can see
+  // or close would run for ever, so only take such a driver when it was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      (requested == nullptr || SDL_strcasecmp(requested, driver) != 0)) {
+    std::fprintf(stderr, "No display to show a window on (SDL found only its \"%s\" video driver)\n", driver);
+    SDL_Quit();
+    return nullptr;
+  }
   SDL_DisplayMode desktop{};
-  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-    std::fprintf(stderr, "SDL_GetDesktopDisplayMode failed: %s\n", SDL_GetError());
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
+    std::fprintf(stderr, "No usable display: %s\n", SDL_GetError());
     SDL_Quit();
     return nullptr;
   }

@@ -101,7 +101,7 @@ xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool keydown Right 2>/dev/null
 sleep 1
 xdotool keyup Right 2>/dev/null
-xdotool mousemove --sync $(( left + 380 * scale )) $(( top + 270 * scale )) 2>/dev/null
+xdotool mousemove $(( left + 380 * scale )) $(( top + 270 * scale )) 2>/dev/null
 xdotool click 1 2>/dev/null
 sleep 2
 kill -0 "$client_pid" 2>/dev/null || fail "the client ended while walking"
@@ -113,7 +113,7 @@ drawn=$(convert "$world" -crop "$view" +repage -fill white +opaque black -fill b
 echo "world drawn on ${drawn}% of $view" >> "$work/geometry.txt"
 [ "${drawn:-0}" -ge 50 ] || fail "the world covers only ${drawn:-0}% of the window in $world"
 
-xdotool mousemove --sync $(( left + 320 * scale )) $(( top + 240 * scale )) 2>/dev/null
+xdotool mousemove $(( left + 320 * scale )) $(( top + 240 * scale )) 2>/dev/null
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key Escape
 
