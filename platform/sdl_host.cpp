@@ -169,7 +169,6 @@ class SdlHost final : public Host {
 
   void SetTextInputRect(const RECT& rect) override {
     textInputRect_ = rect;
-    haveTextInputRect_ = true;
     ApplyTextInputRect();
   }
 
@@ -206,7 +205,7 @@ class SdlHost final : public Host {
   }
 
   void ApplyTextInputRect() {
-    if (!haveTextInputRect_ || !window_) return;
+    if (!window_) return;
     const RECT r = sdl::ImageToWindow(layout_, textInputRect_);
     SDL_Rect rect{r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)};
     SDL_SetTextInputRect(&rect);
@@ -252,8 +251,9 @@ class SdlHost final : public Host {
   bool fullScreen_ = false;
   int32_t modeWidth_ = 0;
   int32_t modeHeight_ = 0;
-  RECT textInputRect_{};
-  bool haveTextInputRect_ = false;
+  // Until the platform says otherwise, the input method's windows go to the client's text
+  // line at the bottom of the window (the text is drawn from (120, 460), 16 pixels high).
+  RECT textInputRect_{120, 460, 640, 476};
   bool reported_ = false;
 };
 
@@ -264,7 +264,10 @@ std::unique_ptr<Host> CreateSdlHost() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");             // Ctrl+C ends the process as usual
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");      // the close button is WM_CLOSE only
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");                    // the input method draws its own candidates
+  // The client draws committed text only, so the input method shows the composition and its
+  // candidates itself, at the text-input rectangle, as the platform's default IME window does.
+  SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");      // compositions longer than 32 bytes whole
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
