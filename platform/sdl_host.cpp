@@ -69,10 +69,11 @@ class SdlHost final : public Host {
       // so the pointer, the window rectangle and the presented image share one origin.
       window_.reset(SDL_CreateWindow(title != nullptr ? title : "", outer.left, outer.top, width, height, flags));
       if (!window_) {
-        std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
+        Fail("SDL_CreateWindow failed");
         return;
       }
       CreateRenderer();
+      if (!renderer_) return;
     } else {
       SDL_SetWindowTitle(window_.get(), title != nullptr ? title : "");
       SDL_SetWindowBordered(window_.get(), popup ? SDL_FALSE : SDL_TRUE);
@@ -88,6 +89,7 @@ class SdlHost final : public Host {
   }
 
   void PollEvents(std::vector<HostEvent>& out) override {
+    DeliverPendingQuit(out);
     std::vector<SDL_Event> events;
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) events.push_back(event);
@@ -96,6 +98,7 @@ class SdlHost final : public Host {
 
   void WaitEvents(std::vector<HostEvent>& out) override {
     const size_t before = out.size();
+    DeliverPendingQuit(out);
     while (out.size() == before) {
       std::vector<SDL_Event> events;
       SDL_Event event;
@@ -177,7 +180,23 @@ class SdlHost final : public Host {
     // No vsync: the frame loop paces itself with Sleep(1).
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer_) std::fprintf(stderr, "SDL_CreateRenderer failed: %s\n", SDL_GetError());
+    if (!renderer_) Fail("SDL_CreateRenderer failed");
+  }
+
+  // A window that cannot be shown leaves nothing to see or close: the program is told to end
+  // with the exit code of a failed start-up.
+  void Fail(const char* what) {
+    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+    quitPending_ = true;
+  }
+
+  void DeliverPendingQuit(std::vector<HostEvent>& out) {
+    if (!quitPending_) return;
+    quitPending_ = false;
+    HostEvent quit;
+    quit.kind = HostEvent::Kind::Quit;
+    quit.code = -1;
+    out.push_back(std::move(quit));
   }
 
   bool EnterFullScreen() {
@@ -255,6 +274,7 @@ class SdlHost final : public Host {
   // line at the bottom of the window (the text is drawn from (120, 460), 16 pixels high).
   RECT textInputRect_{120, 460, 640, 476};
   bool reported_ = false;
+  bool quitPending_ = false;
 };
 
 }  // namespace
