@@ -5,11 +5,12 @@
 #include "app/fps_counter.h"
 #include "character/player_character.h"
 #include "map/map.h"
+#include "ui/ime_edit_box.h"
 
 FpsCounter g_fpsCounter;
 Map g_map;
 PlayerCharacter g_player;
-// seam (text box): ImeEditBox g_editBox;
+ImeEditBox g_editBox;
 
 HWND g_hwnd = nullptr;
 Renderer* g_renderer = nullptr;

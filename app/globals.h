@@ -10,10 +10,13 @@ class Renderer;
 struct FpsCounter;
 class Map;
 class PlayerCharacter;
+class ImeEditBox;
 
 extern FpsCounter g_fpsCounter;
 extern Map g_map;
 extern PlayerCharacter g_player;
+// The text box: sees every window message first; the HUD shows its fields.
+extern ImeEditBox g_editBox;
 extern HWND g_hwnd;
 extern Renderer* g_renderer;
 extern bool g_fullScreen;

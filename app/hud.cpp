@@ -4,6 +4,7 @@
 
 #include "app/fps_counter.h"
 #include "app/globals.h"
+#include "ui/ime_edit_box.h"
 
 namespace {
 
@@ -17,14 +18,10 @@ void DrawHud(Renderer& renderer, char (&scratch)[256]) {
   std::snprintf(scratch, sizeof(scratch), "%.2f", g_fpsCounter.framesPerSecond);
   renderer.DrawText(surface, 50, 50, kHudColor, scratch);
 
-  // seam (text box): the length, language name and text come from g_editBox.
-  const int32_t length = 0;
-  const char* languageName = "English";
-  const char* text = "";
-  std::snprintf(scratch, sizeof(scratch), "%d", length);
+  std::snprintf(scratch, sizeof(scratch), "%d", g_editBox.length);
   renderer.DrawText(surface, 50, 70, kHudColor, scratch);
   // The same buffer again, not formatted anew.
   renderer.DrawText(surface, 50, 90, kHudColor, scratch);
-  renderer.DrawText(surface, 50, 460, kHudColor, languageName);
-  renderer.DrawText(surface, 120, 460, kHudColor, text);
+  renderer.DrawText(surface, 50, 460, kHudColor, g_editBox.imeState.languageName);
+  renderer.DrawText(surface, 120, 460, kHudColor, g_editBox.text);
 }

@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "app/input.h"
+#include "ui/ime_edit_box.h"
 
 namespace {
 
@@ -45,7 +46,9 @@ HWND CreateMainWindow(HINSTANCE instance) {
 }
 
 LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  // seam (text box): g_editBox.OnMessage(hwnd, message, wParam, lParam) sees every message first.
+  // The text box sees every message first and never stops one: WM_CHAR and the IME messages
+  // still reach DefWindowProcA below.
+  g_editBox.OnMessage(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_CLOSE:
       // The window is not destroyed: the quit message ends the frame loop and the process.

@@ -7,6 +7,7 @@
 #include "character/player_character.h"
 #include "map/map.h"
 #include "render/renderer.h"
+#include "ui/ime_edit_box.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLine*/, int /*cmdShow*/) {
   g_hwnd = CreateMainWindow(instance);
@@ -33,7 +34,7 @@ int WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLine*/, i
     g_renderer->ColorFill(g_renderer->drawSurface, 0);
     g_renderer->GetSurfaceBuffer(g_renderer->drawSurface, &buffer, nullptr);
     g_map.Draw(buffer, /*centreX=*/320, /*centreY=*/240);
-    // seam (text box): g_editBox.Render();
+    g_editBox.Render();
     DrawHud(*g_renderer, scratch);
 
     g_renderer->Present();

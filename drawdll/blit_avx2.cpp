@@ -168,10 +168,15 @@ AVX2_FUNCTION void Blend16Row(uint8_t* dst, const uint8_t* src, const uint8_t* p
   BlendTail16(dst, src, plane, i, count, key);
 }
 
+AVX2_FUNCTION void Keyed32Rows(const BlitRows& rect) { BLIT_EACH_ROW(rect, Keyed32); }
+AVX2_FUNCTION void Keyed16Rows(const BlitRows& rect) { BLIT_EACH_ROW(rect, Keyed16); }
+AVX2_FUNCTION void Blend32Rows(const BlitRows& rect) { BLIT_EACH_ROW(rect, Blend32Row); }
+AVX2_FUNCTION void Blend16Rows(const BlitRows& rect) { BLIT_EACH_ROW(rect, Blend16Row); }
+
 }  // namespace
 
 const BlitKernels* Avx2Kernels() {
-  static constexpr BlitKernels kAvx2{"avx2", Keyed32, Keyed16, Blend32Row, Blend16Row};
+  static constexpr BlitKernels kAvx2{"avx2", Keyed32Rows, Keyed16Rows, Blend32Rows, Blend16Rows};
   static const bool supported = __builtin_cpu_supports("avx2");
   return supported ? &kAvx2 : nullptr;
 }

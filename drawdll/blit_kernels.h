@@ -5,19 +5,48 @@
 #include <cstddef>
 #include <cstdint>
 
-// Draws `count` pixels of one row. `plane` (one opacity byte per pixel) is read only by the
-// blend kernels, which blend at one half when it is null. `key` is compared with the source
-// pixel (its low 16 bits at 16-bit depth).
-using BlitRowFn = void (*)(uint8_t* dst, const uint8_t* src, const uint8_t* plane, size_t count,
-                           uint32_t key);
+// One rectangle for a kernel: `rows` rows (at least 1) of `columns` pixels. `plane` (one
+// opacity byte per pixel, rows `planePitch` apart) is read only by the blend kernels, which
+// blend at one half when it is null. `key` is compared with the source pixel (its low 16
+// bits at 16-bit depth).
+struct BlitRows {
+  uint8_t* dst;
+  int32_t dstPitch;
+  const uint8_t* src;
+  int32_t srcPitch;
+  const uint8_t* plane;
+  int32_t planePitch;
+  int32_t rows;
+  size_t columns;
+  uint32_t key;
+};
+
+using BlitRowsFn = void (*)(const BlitRows& rect);
 
 struct BlitKernels {
   const char* name;
-  BlitRowFn keyed32;
-  BlitRowFn keyed16;
-  BlitRowFn blend32;
-  BlitRowFn blend16;
+  BlitRowsFn keyed32;
+  BlitRowsFn keyed16;
+  BlitRowsFn blend32;
+  BlitRowsFn blend16;
 };
+
+// The row walk, written out inside each kernel so that its row function is inlined (an AVX2
+// row cannot be inlined into a function built for the baseline). Pointers are stepped only
+// between rows, so none is formed past the last row.
+#define BLIT_EACH_ROW(rect, Row)                                  \
+  do {                                                            \
+    uint8_t* dstRow = (rect).dst;                                 \
+    const uint8_t* srcRow = (rect).src;                           \
+    const uint8_t* planeRow = (rect).plane;                       \
+    for (int32_t y = 0;;) {                                       \
+      Row(dstRow, srcRow, planeRow, (rect).columns, (rect).key);  \
+      if (++y >= (rect).rows) break;                              \
+      dstRow += (rect).dstPitch;                                  \
+      srcRow += (rect).srcPitch;                                  \
+      if (planeRow != nullptr) planeRow += (rect).planePitch;     \
+    }                                                             \
+  } while (false)
 
 // The plain reference, built everywhere.
 const BlitKernels& ScalarKernels();

@@ -23,21 +23,12 @@ void BlitRect(const BlitKernels& kernels, bool translucent, uint8_t* firstPixel,
   const int32_t columnCount = std::min(width, columns);
   if (rowCount <= 0 || columnCount <= 0 || firstPixel == nullptr || sourcePixels == nullptr) return;
 
-  BlitRowFn row;
+  BlitRowsFn draw;
   if (translucent) {
-    row = depth == 32 ? kernels.blend32 : kernels.blend16;
+    draw = depth == 32 ? kernels.blend32 : kernels.blend16;
   } else {
-    row = depth == 32 ? kernels.keyed32 : kernels.keyed16;
+    draw = depth == 32 ? kernels.keyed32 : kernels.keyed16;
   }
-  const uint8_t* plane = translucent ? sourcePlane : nullptr;
-  uint8_t* dst = firstPixel;
-  const uint8_t* src = sourcePixels;
-  for (int32_t y = 0; y < rowCount; ++y) {
-    row(dst, src, plane, static_cast<size_t>(columnCount), colorKey);
-    // Step the pointers only between rows, so none is formed past the last row.
-    if (y + 1 == rowCount) break;
-    dst += pitch;
-    src += sourcePitch;
-    if (plane != nullptr) plane += sourceWidth;
-  }
+  draw(BlitRows{firstPixel, pitch, sourcePixels, sourcePitch, translucent ? sourcePlane : nullptr,
+                sourceWidth, rowCount, static_cast<size_t>(columnCount), colorKey});
 }

@@ -16,9 +16,14 @@ void Blend16Row(uint8_t* dst, const uint8_t* src, const uint8_t* plane, size_t c
   BlendTail16(dst, src, plane, 0, count, key);
 }
 
+void Keyed32Rows(const BlitRows& rect) { BLIT_EACH_ROW(rect, Keyed32); }
+void Keyed16Rows(const BlitRows& rect) { BLIT_EACH_ROW(rect, Keyed16); }
+void Blend32Rows(const BlitRows& rect) { BLIT_EACH_ROW(rect, Blend32Row); }
+void Blend16Rows(const BlitRows& rect) { BLIT_EACH_ROW(rect, Blend16Row); }
+
 }  // namespace
 
 const BlitKernels& ScalarKernels() {
-  static constexpr BlitKernels kScalar{"scalar", Keyed32, Keyed16, Blend32Row, Blend16Row};
+  static constexpr BlitKernels kScalar{"scalar", Keyed32Rows, Keyed16Rows, Blend32Rows, Blend16Rows};
   return kScalar;
 }

@@ -6,7 +6,7 @@
 // Written as whole-pixel loads and stores so that the compiler vectorises the loops; each
 // is built for AVX2 and for the baseline, the processor picking one when the program loads.
 // The output is little-endian: stores go through the native order only on such a host.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 #define CONVERSION_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define CONVERSION_CLONES

@@ -21,6 +21,8 @@ struct Ref {
 
 class DirectDrawTest : public PlatformTest {
  protected:
+  explicit DirectDrawTest(platform::MemoryHost::Options options = {}) : PlatformTest(options) {}
+
   void SetUp() override {
     PlatformTest::SetUp();
     hwnd_ = MakeWindow();
@@ -276,6 +278,27 @@ TEST_F(DirectDrawTest, BltToThePrimaryPresentsTheWindowArea) {
   EXPECT_EQ(PixelAt(primary, window.left, window.top), 0x0000FFu);
 }
 
+TEST_F(DirectDrawTest, BltCopiesBetweenOverlappingRectanglesOfOneSurface) {
+  ASSERT_EQ(Windowed(), DD_OK);
+  Ref<IDirectDrawSurface7> s;
+  ASSERT_EQ(CreateOffscreen(8, 1, &s), DD_OK);
+  for (int x = 0; x < 8; ++x) {
+    RECT one{x, 0, x + 1, 1};
+    Fill(s, static_cast<uint32_t>(x + 1), &one);
+  }
+  RECT from{0, 0, 6, 1};
+  RECT to{2, 0, 8, 1};
+  ASSERT_EQ(s->Blt(&to, s, &from, DDBLT_WAIT, nullptr), DD_OK);
+  std::vector<uint32_t> row;
+  for (int x = 0; x < 8; ++x) row.push_back(PixelAt(s, x, 0));
+  EXPECT_EQ(row, (std::vector<uint32_t>{1, 2, 1, 2, 3, 4, 5, 6}));
+
+  RECT smaller{0, 0, 5, 1};
+  EXPECT_EQ(s->Blt(&to, s, &smaller, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT) << "no stretching";
+  RECT outside{4, 0, 10, 1};
+  EXPECT_EQ(s->Blt(&to, s, &outside, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
+}
+
 TEST_F(DirectDrawTest, FlipChainSwapsContentsAndShowsTheFront) {
   ASSERT_EQ(dd7_->SetCooperativeLevel(hwnd_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
   EXPECT_EQ(dd7_->SetDisplayMode(123, 45, 32, 0, 0), DDERR_UNSUPPORTEDMODE);
@@ -385,6 +408,36 @@ TEST_F(DirectDrawTest, FailedCreateSurfaceHandsOutNothing) {
   EXPECT_EQ(s, nullptr);
   Ref<IDirectDrawSurface7> second;
   EXPECT_EQ(CreateOffscreen(8, 8, &second), DD_OK);
+}
+
+// A window larger than the screen it sits on: the host still gets the whole window, with
+// what lies off the screen black.
+class SmallScreenTest : public DirectDrawTest {
+ protected:
+  SmallScreenTest() : DirectDrawTest(Options()) {}
+  static platform::MemoryHost::Options Options() {
+    platform::MemoryHost::Options options;
+    options.screenWidth = 320;
+    options.screenHeight = 240;
+    return options;
+  }
+};
+
+TEST_F(SmallScreenTest, WindowPastTheScreenEdgePresentsBlackOffScreen) {
+  ASSERT_EQ(Windowed(), DD_OK);
+  Ref<IDirectDrawSurface7> primary, back;
+  ASSERT_EQ(CreatePrimary(&primary), DD_OK);
+  ASSERT_EQ(CreateOffscreen(640, 480, &back), DD_OK);
+  Fill(back, 0x0000FF);
+  RECT window{};
+  ASSERT_TRUE(GetWindowRect(hwnd_, &window));  // (192, 144) to (832, 624): mostly off a 320 x 240 screen
+  ASSERT_EQ(primary->Blt(&window, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  ASSERT_EQ(host_.LastImageWidth(), 640);
+  ASSERT_EQ(host_.LastImageHeight(), 480);
+  EXPECT_EQ(host_.LastImage()[0], 0x0000FFu);
+  EXPECT_EQ(host_.LastImage()[95 * 640 + 127], 0x0000FFu);
+  EXPECT_EQ(host_.LastImage()[95 * 640 + 128], 0u);
+  EXPECT_EQ(host_.LastImage()[96 * 640], 0u);
 }
 
 }  // namespace

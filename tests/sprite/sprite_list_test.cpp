@@ -18,6 +18,8 @@ struct ListCase {
   std::vector<std::pair<int32_t, std::string>> entries;  // id and file name, in order
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.label; }
+
 class SpriteListFileTest : public testing::TestWithParam<ListCase> {};
 
 TEST_P(SpriteListFileTest, ReadsEntriesInOrder) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,43 @@ TEST_F(SpriteLoaderTest, ConvertsPixelsAsTheTableSays) {
       ASSERT_EQ(frame.pixelBytes, depth / 8);
       EXPECT_EQ(StoredPixel(frame, depth), depth == 16 ? c.stored16 : c.stored32)
           << "format " << int{c.pixelFormat} << " byte0 " << int{c.fileBytes[0]} << " depth " << depth;
+    }
+  }
+}
+
+// Wide frames run the conversion's vector loops and their tails; every pixel is checked
+// against the table's formulas.
+TEST_F(SpriteLoaderTest, ConvertsEveryPixelOfWideFrames) {
+  std::mt19937 random(99);
+  for (uint8_t format : {0, 1}) {
+    SpriteFile file = OnePixelSprite(format);
+    SpriteFileFrame& frame = file.actions[0].frames[0];
+    frame.width = 37;
+    frame.height = 13;
+    frame.pixels.clear();
+    for (int i = 0; i < 37 * 13; ++i) frame.pixels.push_back(random() & 0xFFFFFF);
+    WriteBytes("wide.spr", EncodeSpriteFile(file));
+    for (int depth : {16, 32}) {
+      g_bitsPerPixel = static_cast<uint8_t>(depth);
+      Sprite sprite;
+      ASSERT_TRUE(sprite.LoadSprite("wide.spr"));
+      const SpriteFrame& loaded = sprite.actions[0].frames[0];
+      ASSERT_EQ(loaded.pixelBytes, 37 * 13 * depth / 8);
+      for (int i = 0; i < 37 * 13; ++i) {
+        const uint32_t rgb = frame.pixels[i];
+        const uint32_t r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+        uint32_t expected;
+        if (depth == 16) {
+          expected = ((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3);
+        } else if (format == 1) {
+          expected = rgb;
+        } else {
+          expected = ((r & 0xF8) << 16) | ((g & 0xFC) << 8) | (b & 0xF8);
+        }
+        uint32_t stored = 0;
+        std::memcpy(&stored, loaded.pixels.get() + i * depth / 8, depth / 8);
+        ASSERT_EQ(stored, expected) << "pixel " << i << " format " << int{format} << " depth " << depth;
+      }
     }
   }
 }

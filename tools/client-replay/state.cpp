@@ -9,6 +9,8 @@
 #include "character/map_refs.h"
 #include "character/player_character.h"
 #include "map/map.h"
+#include "platform/host.h"
+#include "ui/ime_edit_box.h"
 
 namespace {
 
@@ -52,6 +54,22 @@ void WorldState(json& state) {
   state["characters"] = characters;
 }
 
+// The text box as the HUD shows it: text and language converted from the ANSI code page, and
+// the raw bytes in hex so that a test can check the exact encoding.
+json TextBoxState() {
+  const std::string bytes(g_editBox.text, static_cast<size_t>(g_editBox.length));
+  static const char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char byte : bytes) {
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 0xF];
+  }
+  return {{"length", g_editBox.length},
+          {"text", platform::AnsiToUtf8(bytes)},
+          {"bytes", hex},
+          {"language", platform::AnsiToUtf8(g_editBox.imeState.languageName)}};
+}
+
 }  // namespace
 
 bool WriteState(const std::string& path, platform::MemoryHost& host, std::optional<int> exitCode) {
@@ -62,13 +80,14 @@ bool WriteState(const std::string& path, platform::MemoryHost& host, std::option
   state["fps"] = g_fpsCounter.framesPerSecond;
   state["window"] = WindowState();
   WorldState(state);
-  // seam (text box): textBox.
+  state["textBox"] = TextBoxState();
   if (const auto mode = host.CurrentDisplayMode())
     state["displayMode"] = {{"width", mode->width}, {"height", mode->height}, {"bpp", mode->bpp}};
   else
     state["displayMode"] = nullptr;
 
   std::ofstream out(path);
-  out << state.dump(2) << '\n';
+  // Replaced rather than thrown: a stray byte in converted text must not lose the whole state.
+  out << state.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
   return static_cast<bool>(out);
 }

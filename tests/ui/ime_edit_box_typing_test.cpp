@@ -1,0 +1,77 @@
+// Typing and Backspace, fed as WM_CHAR messages straight into the box.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ui/ime_edit_box.h"
+
+namespace {
+
+constexpr WPARAM kBack = 8;
+
+struct TypingCase {
+  const char* name;
+  std::string start;  // bytes already in the box (as an IME result would have left them)
+  int32_t startSkip;
+  std::vector<WPARAM> chars;
+  std::string expected;
+  int32_t expectedSkip;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TypingCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+// Code page 949: 가 B0 A1, 한 C7 D1, 국 B1 B9. Code page 936: 丂 81 40 (trail byte '@').
+const TypingCase kTypingCases[] = {
+    {"LettersThenBackspace", "", 0, {'a', 'b', kBack}, "a", 0},
+    {"BackspaceOnEmpty", "", 0, {kBack}, "", 0},
+    {"BackspacePastEmpty", "", 0, {'a', kBack, kBack, 'b'}, "b", 0},
+    {"PrintableRangeEdges", "", 0, {31, 32, 126, 127}, " ~", 0},
+    {"ControlCodesIgnored", "", 0, {0, 9, 10, 13, 27}, "", 0},
+    // Codes are compared whole: 0x141 must not become 'A' by truncation to a byte.
+    {"CodesAbove126Ignored", "", 0, {127, 128, 0xB0, 0xFF, 0x141, 0xAC00, ~WPARAM{0}}, "", 0},
+    {"BackspaceAfterLetterAndDoubleByte", "a\xB0\xA1", 0, {kBack}, "a", 0},
+    {"BackspaceAfterDoubleByteAndLetter", "\xB0\xA1" "a", 0, {kBack}, "\xB0\xA1", 0},
+    {"BackspaceTwiceOverTwoSyllables", "\xC7\xD1\xB1\xB9", 0, {kBack, kBack}, "", 0},
+    // Walked from the start, the '@' is the second byte of 丂, not a letter of its own.
+    {"PrintableTrailByteIsPartOfTheCharacter", "a\x81\x40", 0, {kBack}, "a", 0},
+    {"LoneLeadByteRemovesOneByte", "\xB0", 0, {kBack}, "", 0},
+    // The walk knows no code page: any byte outside 0x20..0x7E leads two bytes, so a lone
+    // high byte at the end (a single-byte code page's letter) takes the byte before it along.
+    {"LoneHighByteAtTheEndTakesTwoBytes", "ab\xE9", 0, {kBack}, "a", 0},
+    {"TypingAfterDoubleByte", "\xB0\xA1", 0, {'x', kBack, kBack}, "", 0},
+    {"SkippingSwallowsPrintableAndBackspace", "a", 2, {'x', kBack, 'y'}, "ay", 0},
+    {"SkippingSwallowsControlAndHighCodes", "", 3, {13, 0xB0, 0xA1, 'z'}, "z", 0},
+    {"FullBoxDropsPrintable", Repeat('x', 1023), 0, {'a'}, Repeat('x', 1023), 0},
+    {"LastFreeByteTaken", Repeat('x', 1021), 0, {'a', 'b', 'c'}, Repeat('x', 1021) + "ab", 0},
+    {"FullBoxStillTakesBackspace", Repeat('x', 1023), 0, {kBack, 'a'}, Repeat('x', 1022) + "a", 0},
+};
+
+class TypingTest : public ::testing::TestWithParam<TypingCase> {};
+
+TEST_P(TypingTest, LeavesExpectedText) {
+  const TypingCase& c = GetParam();
+  ImeEditBox box;
+  std::memcpy(box.text, c.start.data(), c.start.size());
+  box.length = static_cast<int32_t>(c.start.size());
+  box.skipCount = c.startSkip;
+
+  for (WPARAM code : c.chars) box.OnMessage(nullptr, WM_CHAR, code, 0);
+
+  EXPECT_EQ(std::string(box.text, static_cast<size_t>(box.length)), c.expected);
+  EXPECT_EQ(box.length, static_cast<int32_t>(c.expected.size()));
+  EXPECT_EQ(box.skipCount, c.expectedSkip);
+  for (int32_t i = box.length; i < ImeEditBox::kCapacity; ++i) {
+    ASSERT_EQ(box.text[i], '\0') << "byte " << i << " past the text is not zero";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ImeEditBox, TypingTest, ::testing::ValuesIn(kTypingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
