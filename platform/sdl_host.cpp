@@ -69,10 +69,11 @@ class SdlHost final : public Host {
       // so the pointer, the window rectangle and the presented image share one origin.
       window_.reset(SDL_CreateWindow(title != nullptr ? title : "", outer.left, outer.top, width, height, flags));
       if (!window_) {
-        std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
+        Fail("SDL_CreateWindow failed");
         return;
       }
       CreateRenderer();
+      if (!renderer_) return;
     } else {
       SDL_SetWindowTitle(window_.get(), title != nullptr ? title : "");
       SDL_SetWindowBordered(window_.get(), popup ? SDL_FALSE : SDL_TRUE);
@@ -88,6 +89,7 @@ class SdlHost final : public Host {
   }
 
   void PollEvents(std::vector<HostEvent>& out) override {
+    DeliverPendingQuit(out);
     std::vector<SDL_Event> events;
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) events.push_back(event);
@@ -96,6 +98,7 @@ class SdlHost final : public Host {
 
   void WaitEvents(std::vector<HostEvent>& out) override {
     const size_t before = out.size();
+    DeliverPendingQuit(out);
     while (out.size() == before) {
       std::vector<SDL_Event> events;
       SDL_Event event;
@@ -169,7 +172,6 @@ class SdlHost final : public Host {
 
   void SetTextInputRect(const RECT& rect) override {
     textInputRect_ = rect;
-    haveTextInputRect_ = true;
     ApplyTextInputRect();
   }
 
@@ -178,7 +180,23 @@ class SdlHost final : public Host {
     // No vsync: the frame loop paces itself with Sleep(1).
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer_) std::fprintf(stderr, "SDL_CreateRenderer failed: %s\n", SDL_GetError());
+    if (!renderer_) Fail("SDL_CreateRenderer failed");
+  }
+
+  // A window that cannot be shown leaves nothing to see or close: the program is told to end
+  // with the exit code of a failed start-up.
+  void Fail(const char* what) {
+    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+    quitPending_ = true;
+  }
+
+  void DeliverPendingQuit(std::vector<HostEvent>& out) {
+    if (!quitPending_) return;
+    quitPending_ = false;
+    HostEvent quit;
+    quit.kind = HostEvent::Kind::Quit;
+    quit.code = -1;
+    out.push_back(std::move(quit));
   }
 
   bool EnterFullScreen() {
@@ -206,7 +224,7 @@ class SdlHost final : public Host {
   }
 
   void ApplyTextInputRect() {
-    if (!haveTextInputRect_ || !window_) return;
+    if (!window_) return;
     const RECT r = sdl::ImageToWindow(layout_, textInputRect_);
     SDL_Rect rect{r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)};
     SDL_SetTextInputRect(&rect);
@@ -221,6 +239,8 @@ class SdlHost final : public Host {
     for (const SDL_Event& event : events) {
       // A framework started or stopped while we were away shows when the window comes back.
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) RefreshImeName();
+      // A lost device takes its textures along; the next Present makes a new one.
+      if (event.type == SDL_RENDER_DEVICE_RESET) texture_.reset();
     }
     translator_.Translate(events, out);
     for (SDL_Event& event : events) {
@@ -252,9 +272,11 @@ class SdlHost final : public Host {
   bool fullScreen_ = false;
   int32_t modeWidth_ = 0;
   int32_t modeHeight_ = 0;
-  RECT textInputRect_{};
-  bool haveTextInputRect_ = false;
+  // Until the platform says otherwise, the input method's windows go to the client's text
+  // line at the bottom of the window (the text is drawn from (120, 460), 16 pixels high).
+  RECT textInputRect_{120, 460, 640, 476};
   bool reported_ = false;
+  bool quitPending_ = false;
 };
 
 }  // namespace
@@ -264,7 +286,10 @@ std::unique_ptr<Host> CreateSdlHost() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");             // Ctrl+C ends the process as usual
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");      // the close button is WM_CLOSE only
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");                    // the input method draws its own candidates
+  // The client draws committed text only, so the input method shows the composition and its
+  // candidates itself, at the text-input rectangle, as the platform's default IME window does.
+  SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");      // compositions longer than 32 bytes whole
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
