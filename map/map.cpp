@@ -6,6 +6,9 @@ Map::~Map() {
 }
 
 void Map::Clear() {
+  // No size may outlive its grid: the walkability test and the path finder index by it.
+  width = 0;
+  height = 0;
   tiles.clear();
   tiles.shrink_to_fit();
   staticObjects.clear();

@@ -111,6 +111,10 @@ TEST_F(InputTest, HeldArrowsChangeNothingDuringAStep) {
   Hold({VK_UP});
   PollKeyboard();
   EXPECT_EQ(g_player.direction, 5);
+  // The first poll after the step has ended takes the held key.
+  AtRest(g_player);
+  PollKeyboard();
+  EXPECT_EQ(Started(g_player), 3);
 }
 
 TEST_F(InputTest, LetterKeysWalkTheCharacterWithIdZeroInTheOrderWSAD) {

@@ -185,6 +185,30 @@ TEST_F(CharacterTest, OtherCharactersLeaveTheCameraAlone) {
   EXPECT_EQ(map_.scrollX, 0);
 }
 
+// Three figures on one tile end a step in the same frame onto the same tile. Each move puts
+// the mover before the figures already standing there, so the list shows the update order.
+TEST_F(CharacterTest, UpdateAllMovesThePlayerFirstThenTheOthersInTheOrderAdded) {
+  PlayerCharacter player;
+  player.PlacePlayer(2, 5, 5);
+  player.AddCharacter(2, 5, 5, 1);
+  player.AddCharacter(2, 5, 5, 2);
+  Character& first = *player.FindCharacter(1);
+  Character& second = *player.FindCharacter(2);
+  for (Character* character : {static_cast<Character*>(&player), &first, &second})
+    character->Walk(2);
+  FinishStep(player, player);
+  for (const Character* character : {static_cast<Character*>(&player), &first, &second}) {
+    EXPECT_FALSE(character->moving);
+    EXPECT_EQ(character->mapObject->x, 5);
+    EXPECT_EQ(character->mapObject->y, 6);
+  }
+  // Player, first, second: the last one moved stands first.
+  std::vector<const DynamicObject*> order;
+  for (const DynamicObject& object : map_.objects) order.push_back(&object);
+  EXPECT_EQ(order, (std::vector<const DynamicObject*>{&*second.mapObject, &*first.mapObject,
+                                                      &*player.mapObject}));
+}
+
 TEST_F(CharacterTest, PathStepsAreTakenOneMoveAtATimeWithARestBetween) {
   PlayerCharacter player;
   player.PlacePlayer(2, 5, 5);

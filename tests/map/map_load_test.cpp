@@ -168,6 +168,25 @@ TEST_F(MapLoadTest, BytesAfterTheLastRecordAreIgnored) {
   EXPECT_TRUE(host_->MessageBoxes().empty());
 }
 
+TEST_F(MapLoadTest, ClearReleasesEverythingAndLeavesNoGridBehind) {
+  AddSprite(3);
+  MapFile file;
+  file.width = 2;
+  file.height = 1;
+  file.tiles = {{0, 0, {7, 7}}, {0, 0, {}}};
+  file.statics = {{1, 0, 0, 3, "grass", 0}};
+  file.dynamics = {{0, 0, 0, 0, 0, 3, "tree", 0}};
+  WriteBytes(EncodeMapFile(file));
+  ASSERT_TRUE(map_.Load("test.map"));
+  ASSERT_TRUE(map_.IsWalkable(0, 0, 1, 0));
+
+  map_.Clear();
+  ExpectEmpty();
+  // Nothing indexes the released grid.
+  EXPECT_FALSE(map_.IsWalkable(0, 0, 1, 0));
+  EXPECT_FALSE(map_.IsWalkable(0, 0, 0, 0));
+}
+
 TEST_F(MapLoadTest, MissingFileFailsWithoutAMessage) {
   EXPECT_FALSE(map_.Load("absent.map"));
   EXPECT_TRUE(host_->MessageBoxes().empty());
