@@ -71,3 +71,12 @@ CONVERSION_CLONES void ConvertFormat1To32(const uint8_t* in, uint8_t* out, size_
     Store32(out + 4 * i, (r << 16) | (g << 8) | b);
   }
 }
+
+uint32_t ScreenColorKey(uint32_t colorKey, uint8_t bitsPerPixel) {
+  const uint32_t r = colorKey & 0xFF;
+  const uint32_t g = (colorKey >> 8) & 0xFF;
+  const uint32_t b = (colorKey >> 16) & 0xFF;
+  if (bitsPerPixel == 32) return (r << 16) | (g << 8) | b;
+  const uint32_t key = ((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3);
+  return (key & 0x8000) != 0 ? key | 0xFFFF0000u : key;
+}

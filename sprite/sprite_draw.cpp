@@ -4,19 +4,10 @@
 #include "app/globals.h"
 #include "drawdll/drawdll.h"
 #include "sprite/blit_source.h"
+#include "sprite/pixel_conversion.h"
 #include "sprite/sprite.h"
 
 namespace {
-
-// The colour key (red in the low byte) in the screen's pixel format.
-uint32_t ScreenColorKey(uint32_t colorKey, uint8_t bitsPerPixel) {
-  const uint32_t r = colorKey & 0xFF;
-  const uint32_t g = (colorKey >> 8) & 0xFF;
-  const uint32_t b = (colorKey >> 16) & 0xFF;
-  if (bitsPerPixel == 32) return (r << 16) | (g << 8) | b;
-  const uint32_t key = ((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3);
-  return (key & 0x8000) != 0 ? key | 0xFFFF0000u : key;
-}
 
 // Addresses are formed as integers: a rectangle with 0 rows has its end one row above its
 // start, which may lie before the buffer.

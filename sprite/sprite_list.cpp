@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -77,6 +78,8 @@ Sprite* SpriteList::Get(int32_t index) {
       entry.sprite.reset();
     }
   }
-  ++entry.useCount;
+  // Called for every drawn object in every frame: a long session can reach the top of the
+  // counter, where it stays rather than overflow.
+  if (entry.useCount < std::numeric_limits<int32_t>::max()) ++entry.useCount;
   return entry.sprite.get();
 }

@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "content/sprite_writer.h"
 #include "sprite/animation.h"
+#include "sprite/pixel_conversion.h"
 #include "sprite/sprite.h"
 
 namespace {
@@ -176,6 +177,28 @@ TEST_F(SpriteDrawTest, ColourKeyIsConvertedPerDepth) {
   EXPECT_EQ(pixels[1], 0x1111);
   EXPECT_EQ(pixels[2], PackRgb565(0x123456));
   EXPECT_EQ(pixels[3], 0x1111);
+}
+
+// The key handed to the blitter, whole: at 16-bit the upper half repeats bit 15.
+TEST(ScreenColorKey, PerDepth) {
+  const struct {
+    uint32_t colorKey;  // red in the low byte
+    uint8_t depth;
+    uint32_t key;
+  } cases[] = {
+      {0x008000FF, 32, 0x00FF0080},
+      {0xAB123456, 32, 0x00563412},  // the top byte is not a channel
+      {0x000000FF, 16, 0xFFFFF800},
+      {0x0000FF00, 16, 0x000007E0},
+      {0x00FF0000, 16, 0x0000001F},
+      {0x00FFFFFF, 16, 0xFFFFFFFF},
+      {0x00070307, 16, 0x00000000},  // only dropped low bits
+      {0x000000FF, 8, 0xFFFFF800},   // any depth but 32 is 5-6-5
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ScreenColorKey(c.colorKey, c.depth), c.key)
+        << std::hex << c.colorKey << " at depth " << std::dec << int{c.depth};
+  }
 }
 
 TEST_F(SpriteDrawTest, RedKeyAt16BitWithTopBitSet) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/globals.h"
@@ -154,6 +158,17 @@ TEST_F(SpriteListGetTest, MalformedFileIsNotLoadable) {
   EXPECT_EQ(list_.Get(0), nullptr);
   EXPECT_EQ(list_.Entry(0).sprite, nullptr);
   EXPECT_EQ(list_.Entry(0).useCount, 1);
+}
+
+TEST_F(SpriteListGetTest, UseCountStopsAtItsTopInsteadOfOverflowing) {
+  ASSERT_TRUE(WriteSpriteFile("ten.spr", sprite_));
+  SpriteListEntry worn;
+  worn.fileName = std::make_unique<char[]>(sizeof "ten.spr");
+  std::memcpy(worn.fileName.get(), "ten.spr", sizeof "ten.spr");
+  worn.useCount = std::numeric_limits<int32_t>::max() - 1;
+  list_.Append(std::move(worn));
+  for (int call = 0; call < 3; ++call) EXPECT_NE(list_.Get(2), nullptr);
+  EXPECT_EQ(list_.Entry(2).useCount, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(SpriteListGetTest, IndexOutsideTheListGivesNone) {
