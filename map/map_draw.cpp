@@ -15,22 +15,20 @@ void Map::Draw(const SurfaceBuffer& buffer, int32_t centreX, int32_t centreY) {
   const int32_t originX = centreX + scrollX - (cameraX + cameraY) * kHalfTileWidth;
   const int32_t originY = centreY + scrollY + (cameraY - cameraX) * kHalfTileHeight;
 
-  for (const StaticObject& object : staticObjects) {
-    if (object.spriteIndex == -1) continue;
-    Sprite* sprite = spriteList.Get(object.spriteIndex);
-    if (sprite == nullptr) continue;
-    sprite->DrawFrame(buffer, object.actionName, object.directionKey,
-                      originX + (object.x + object.y) * kHalfTileWidth,
-                      originY + (object.x - object.y) * kHalfTileHeight, /*clip=*/nullptr,
-                      /*animation=*/nullptr);
-  }
-  for (const DynamicObject& object : objects) {
-    if (object.spriteIndex == -1) continue;
-    Sprite* sprite = spriteList.Get(object.spriteIndex);
-    if (sprite == nullptr) continue;
-    sprite->DrawFrame(buffer, object.actionName, object.directionKey,
-                      originX + (object.x + object.y) * kHalfTileWidth,
-                      originY + (object.x - object.y) * kHalfTileHeight, /*clip=*/nullptr,
-                      object.animation);
-  }
+  // Both kinds of object stand on their tile's drawing point; only dynamic ones carry an
+  // animation.
+  auto drawObject = [&](int32_t spriteIndex, const char* actionName, int32_t directionKey, int32_t x,
+                        int32_t y, Animation* animation) {
+    if (spriteIndex == -1) return;
+    Sprite* sprite = spriteList.Get(spriteIndex);
+    if (sprite == nullptr) return;
+    sprite->DrawFrame(buffer, actionName, directionKey, originX + (x + y) * kHalfTileWidth,
+                      originY + (x - y) * kHalfTileHeight, /*clip=*/nullptr, animation);
+  };
+  for (const StaticObject& object : staticObjects)
+    drawObject(object.spriteIndex, object.actionName, object.directionKey, object.x, object.y,
+               /*animation=*/nullptr);
+  for (const DynamicObject& object : objects)
+    drawObject(object.spriteIndex, object.actionName, object.directionKey, object.x, object.y,
+               object.animation);
 }

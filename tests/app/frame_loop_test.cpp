@@ -5,21 +5,16 @@
 
 namespace {
 
-using testsupport::FreshFolder;
+using testsupport::BareWorldFolder;
 using testsupport::Image;
 using testsupport::ReadPng;
 using testsupport::RunReplay;
 
 constexpr uint32_t kBlue = 0x000000FF;
 
-std::filesystem::path BareFolder(const std::string& name) {
-  const auto folder = FreshFolder(name);
-  testsupport::WriteBareWorld(folder);
-  return folder;
-}
 
 TEST(FrameLoop, TakesOneMessagePerFrame) {
-  const auto folder = BareFolder("one_message");
+  const auto folder = BareWorldFolder("one_message");
   // Two key presses and the quit are queued together; the quit is taken in the third frame.
   const auto run = RunReplay(folder, "1 key LEFT down\n1 key UP down\n1 quit 7\n");
   EXPECT_EQ(run.exitCode, 7);
@@ -40,13 +35,13 @@ TEST(FrameLoop, ExitCodes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto run = RunReplay(BareFolder("exit"), c.script);
+    const auto run = RunReplay(BareWorldFolder("exit"), c.script);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.errorOutput;
   }
 }
 
 TEST(FrameLoop, FrameLimitClosesTheWindow) {
-  const auto run = RunReplay(BareFolder("frame_limit"), "", {"--frames", "5"});
+  const auto run = RunReplay(BareWorldFolder("frame_limit"), "", {"--frames", "5"});
   EXPECT_EQ(run.exitCode, 0);
   // Close is taken in frame 6, the quit it posts in frame 7.
   EXPECT_EQ(run.state["frames"], 7);
@@ -63,7 +58,7 @@ TEST(Window, PlacementOnTheScreen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
-    const auto run = RunReplay(BareFolder("placement"), "1 quit 0\n", {"--screen", c.screen});
+    const auto run = RunReplay(BareWorldFolder("placement"), "1 quit 0\n", {"--screen", c.screen});
     ASSERT_TRUE(run.state.is_object()) << run.errorOutput;
     EXPECT_EQ(run.state["window"]["x"], c.x);
     EXPECT_EQ(run.state["window"]["y"], c.y);
@@ -74,7 +69,7 @@ TEST(Window, PlacementOnTheScreen) {
 }
 
 TEST(Hud, TextsInBlueAtTheirPlaces) {
-  const auto folder = BareFolder("hud");
+  const auto folder = BareWorldFolder("hud");
   const auto run = RunReplay(folder, "3 shot hud.png\n4 quit 0\n");
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   Image image;
@@ -97,13 +92,13 @@ TEST(Hud, TextsInBlueAtTheirPlaces) {
 
 TEST(Hud, FirstFrameRateIsTheUptimeRate) {
   // After 100 s of uptime the first window closes at once with 1 / 100000 * 1000 = 0.01.
-  const auto run = RunReplay(BareFolder("first_rate"), "2 quit 0\n", {"--tick", "100000"});
+  const auto run = RunReplay(BareWorldFolder("first_rate"), "2 quit 0\n", {"--tick", "100000"});
   ASSERT_TRUE(run.state.is_object());
   EXPECT_NEAR(run.state["fps"].get<double>(), 0.01, 1e-9);
 }
 
 TEST(StartUp, MissingSpriteListEndsWithMinusOneAfterTheWindowWasShown) {
-  const auto folder = BareFolder("no_sprite_list");
+  const auto folder = BareWorldFolder("no_sprite_list");
   std::filesystem::remove(folder / "SpriteList.txt");
   const auto run = RunReplay(folder, "1 quit 0\n");
   EXPECT_EQ(run.exitCode, 255);

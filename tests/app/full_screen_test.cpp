@@ -4,24 +4,16 @@
 #include <fstream>
 
 #include "replay_run.h"
-#include "world_files.h"
 
 namespace {
 
-using testsupport::FreshFolder;
+using testsupport::SampleWorldFolder;
 using testsupport::Image;
 using testsupport::ReadPng;
 using testsupport::RunReplay;
 
-std::filesystem::path SampleWorld(const std::string& name) {
-  const auto folder = FreshFolder(name);
-  std::string error;
-  EXPECT_TRUE(WriteSampleWorld(folder.string(), error)) << error;
-  return folder;
-}
-
 TEST(FullScreen, TakesTheDisplayWithAScreenSizedPopup) {
-  const auto run = RunReplay(SampleWorld("popup"), "3 quit 0\n", {"--fullscreen", "--screen", "1280x1024"});
+  const auto run = RunReplay(SampleWorldFolder("popup"), "3 quit 0\n", {"--fullscreen", "--screen", "1280x1024"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_EQ(run.state["window"], (nlohmann::json{{"x", 0}, {"y", 0}, {"width", 1280}, {"height", 1024}}));
   EXPECT_EQ(run.state["displayMode"], (nlohmann::json{{"width", 640}, {"height", 480}, {"bpp", 32}}));
@@ -37,8 +29,8 @@ TEST(FullScreen, ShowsTheSameViewAsTheWindowWhileWalking) {
       "90 shot path.png\n"
       "91 quit 0\n";
   const std::vector<std::string> common = {"--sleep-ms", "16"};
-  const auto windowedFolder = SampleWorld("windowed");
-  const auto fullFolder = SampleWorld("full");
+  const auto windowedFolder = SampleWorldFolder("windowed");
+  const auto fullFolder = SampleWorldFolder("full");
   const auto windowed = RunReplay(windowedFolder, script, common);
   auto fullOptions = common;
   fullOptions.push_back("--fullscreen");
@@ -62,7 +54,7 @@ TEST(FullScreen, ShowsTheSameViewAsTheWindowWhileWalking) {
 }
 
 TEST(FullScreen, ARefusedModeIsLoggedAndEndsTheProcess) {
-  const auto folder = SampleWorld("refused");
+  const auto folder = SampleWorldFolder("refused");
   const auto run = RunReplay(folder, "3 quit 0\n", {"--fullscreen", "--fail", "SetDisplayMode=0x88760000"});
   EXPECT_EQ(run.exitCode, 0);
   std::ifstream log(folder / "ErrLog.txt");

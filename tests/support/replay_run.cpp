@@ -52,12 +52,14 @@ std::filesystem::path FreshFolder(const std::string& name) {
   return folder;
 }
 
-void WriteBareWorld(const std::filesystem::path& folder) {
+std::filesystem::path BareWorldFolder(const std::string& name) {
+  const auto folder = FreshFolder(name);
   std::ofstream(folder / "SpriteList.txt") << "0\n";
   MapFile map;
   map.width = 48;
   map.height = 48;
   WriteMapFile((folder / "map_01.map").string(), map);
+  return folder;
 }
 
 std::filesystem::path SampleWorldFolder(const std::string& name) {

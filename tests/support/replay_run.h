@@ -36,9 +36,9 @@ nlohmann::json ReadJson(const std::filesystem::path& path);
 // A fresh, empty folder under the test's working folder.
 std::filesystem::path FreshFolder(const std::string& name);
 
-// The least a client needs to start in `folder`: an empty sprite list and a 48 x 48 map of
-// free tiles without objects, so that nothing but the HUD is drawn.
-void WriteBareWorld(const std::filesystem::path& folder);
+// A fresh folder with the least a client needs to start: an empty sprite list and a 48 x 48
+// map of free tiles without objects, so that nothing but the HUD is drawn.
+std::filesystem::path BareWorldFolder(const std::string& name);
 
 // A fresh folder holding the sample world that worldgen writes.
 std::filesystem::path SampleWorldFolder(const std::string& name);

@@ -12,17 +12,10 @@
 
 namespace {
 
-using testsupport::FreshFolder;
+using testsupport::BareWorldFolder;
 using testsupport::Image;
 using testsupport::ReadPng;
 using testsupport::RunReplay;
-
-// A fresh folder the client starts in, with nothing but the HUD drawn.
-std::filesystem::path WorldFolder(const std::string& name) {
-  const auto folder = FreshFolder(name);
-  testsupport::WriteBareWorld(folder);
-  return folder;
-}
 
 constexpr uint32_t kBlue = 0x0000FF;  // the HUD colour, as 0x00RRGGBB
 
@@ -61,7 +54,7 @@ const CodePageCase kCodePageCases[] = {
 TEST(TextBoxReplay, ImeResultThenBackspaceInDoubleByteCodePages) {
   for (const CodePageCase& c : kCodePageCases) {
     SCOPED_TRACE(std::string("code page ") + c.codePage);
-    const auto folder = WorldFolder(std::string("ime_") + c.codePage);
+    const auto folder = BareWorldFolder(std::string("ime_") + c.codePage);
     // The result is taken in frame 2; its WM_IME_CHAR and WM_CHAR echoes use frames 3 to 8.
     // The Backspace key-down of frame 11 types its WM_CHAR in frame 12.
     const std::string script = std::string("2 ime ") + c.text +
@@ -106,7 +99,7 @@ TEST(TextBoxReplay, ImeResultThenBackspaceInDoubleByteCodePages) {
 }
 
 TEST(TextBoxReplay, TypingCompositionAndLanguageChange) {
-  const auto folder = WorldFolder("typing");
+  const auto folder = BareWorldFolder("typing");
   const std::string script =
       "1 type Hi 1\n"             // 4 characters: key down, WM_CHAR, key up each
       "20 compose \xED\x95\x9C\n"  // 한, still being composed: nothing is entered
@@ -130,7 +123,7 @@ TEST(TextBoxReplay, TypingCompositionAndLanguageChange) {
 }
 
 TEST(TextBoxReplay, EscapeClosesWhileResultEchoesArePending) {
-  const auto folder = WorldFolder("escape");
+  const auto folder = BareWorldFolder("escape");
   // Escape is pressed right after the result is taken, before DefWindowProcA's echoes arrive.
   const auto run = RunReplay(folder, "2 ime \xED\x95\x9C\xEA\xB5\xAD\n3 key ESCAPE down\n",
                              {"--codepage", "949"});
