@@ -1,29 +1,8 @@
 #include "content/map_writer.h"
 
-#include <cstdio>
+#include "content/byte_writer.h"
 
-namespace {
-
-void PutU8(std::vector<uint8_t>& out, uint8_t value) { out.push_back(value); }
-
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void PutI16(std::vector<uint8_t>& out, int16_t value) { PutU16(out, static_cast<uint16_t>(value)); }
-void PutI32(std::vector<uint8_t>& out, int32_t value) { PutU32(out, static_cast<uint32_t>(value)); }
-
-// 33 bytes: the name cut at 32 characters, then zeros, so the field always ends in one.
-void PutActionName(std::vector<uint8_t>& out, const std::string& name) {
-  for (size_t i = 0; i < 33; ++i) out.push_back(i < 32 && i < name.size() ? name[i] : 0);
-}
-
-}  // namespace
+using namespace content;
 
 std::vector<uint8_t> EncodeMapFile(const MapFile& map) {
   std::vector<uint8_t> out = {'M', 'A', 'P'};
@@ -36,8 +15,7 @@ std::vector<uint8_t> EncodeMapFile(const MapFile& map) {
     const MapFileTile& tile = i < map.tiles.size() ? map.tiles[i] : kFreeTile;
     PutU8(out, tile.blocked);
     PutU16(out, tile.reserved);
-    PutU32(out, static_cast<uint32_t>(tile.extra.size()));
-    out.insert(out.end(), tile.extra.begin(), tile.extra.end());
+    PutBlock(out, tile.extra);
   }
   PutI32(out, static_cast<int32_t>(map.statics.size()));
   for (const MapFileStatic& object : map.statics) {
@@ -45,7 +23,7 @@ std::vector<uint8_t> EncodeMapFile(const MapFile& map) {
     PutI16(out, object.y);
     PutI16(out, object.z);
     PutI32(out, object.spriteId);
-    PutActionName(out, object.actionName);
+    PutName33(out, object.actionName);
     PutI32(out, object.directionKey);
   }
   PutI32(out, static_cast<int32_t>(map.dynamics.size()));
@@ -56,16 +34,10 @@ std::vector<uint8_t> EncodeMapFile(const MapFile& map) {
     PutI16(out, object.y2);
     PutI16(out, object.z);
     PutI32(out, object.spriteId);
-    PutActionName(out, object.actionName);
+    PutName33(out, object.actionName);
     PutI32(out, object.directionKey);
   }
   return out;
 }
 
-bool WriteMapFile(const std::string& path, const MapFile& map) {
-  std::vector<uint8_t> bytes = EncodeMapFile(map);
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
+bool WriteMapFile(const std::string& path, const MapFile& map) { return WriteBytes(path, EncodeMapFile(map)); }

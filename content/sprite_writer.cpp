@@ -1,22 +1,10 @@
 #include "content/sprite_writer.h"
 
-#include <cstdio>
-#include <memory>
+#include "content/byte_writer.h"
+
+using namespace content;
 
 namespace {
-
-void PutU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-void PutBlock(std::vector<uint8_t>& out, const std::vector<uint8_t>& block) {
-  PutU32(out, static_cast<uint32_t>(block.size()));
-  out.insert(out.end(), block.begin(), block.end());
-}
 
 void PutPixels(std::vector<uint8_t>& out, const SpriteFileFrame& frame, uint8_t pixelFormat) {
   const size_t count = size_t{frame.width} * frame.height;
@@ -68,9 +56,7 @@ std::vector<uint8_t> EncodeSpriteFile(const SpriteFile& sprite) {
   PutU8(out, sprite.headerByte);
   PutU32(out, static_cast<uint32_t>(sprite.actions.size()));
   for (const SpriteFileAction& action : sprite.actions) {
-    uint8_t name[33] = {};
-    action.name.copy(reinterpret_cast<char*>(name), sizeof name - 1);
-    out.insert(out.end(), name, name + sizeof name);
+    PutName33(out, action.name);
     PutU32(out, static_cast<uint32_t>(action.directionKey));
     PutU32(out, static_cast<uint32_t>(action.frames.size()));
     for (const SpriteFileFrame& frame : action.frames) PutFrame(out, frame, sprite.pixelFormat);
@@ -79,13 +65,5 @@ std::vector<uint8_t> EncodeSpriteFile(const SpriteFile& sprite) {
 }
 
 bool WriteSpriteFile(const std::string& path, const SpriteFile& sprite) {
-  struct Closer {
-    void operator()(FILE* f) const { std::fclose(f); }
-  };
-  const std::vector<uint8_t> bytes = EncodeSpriteFile(sprite);
-  FILE* raw = std::fopen(path.c_str(), "wb");
-  if (raw == nullptr) return false;
-  std::unique_ptr<FILE, Closer> file(raw);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), raw) != bytes.size()) return false;
-  return std::fclose(file.release()) == 0;
+  return WriteBytes(path, EncodeSpriteFile(sprite));
 }

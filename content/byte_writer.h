@@ -1,0 +1,38 @@
+// Little-endian field writers shared by the content file encoders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace content {
+
+inline void PutU8(std::vector<uint8_t>& out, uint8_t value) { out.push_back(value); }
+
+inline void PutU16(std::vector<uint8_t>& out, uint16_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+inline void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+inline void PutI16(std::vector<uint8_t>& out, int16_t value) { PutU16(out, static_cast<uint16_t>(value)); }
+inline void PutI32(std::vector<uint8_t>& out, int32_t value) { PutU32(out, static_cast<uint32_t>(value)); }
+
+// A 32-bit size, then the bytes.
+inline void PutBlock(std::vector<uint8_t>& out, const std::vector<uint8_t>& block) {
+  PutU32(out, static_cast<uint32_t>(block.size()));
+  out.insert(out.end(), block.begin(), block.end());
+}
+
+// A 33-byte name field: the name cut at 32 characters, then zeros, so it always ends in one.
+inline void PutName33(std::vector<uint8_t>& out, const std::string& name) {
+  for (size_t i = 0; i < 33; ++i) out.push_back(i < 32 && i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+}
+
+// Writes `bytes` to `path`; false when the file cannot be created or written completely.
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace content
