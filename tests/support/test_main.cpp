@@ -3,6 +3,7 @@
 // test moves into a scratch folder of its own, named after the test it runs.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
