@@ -1,8 +1,8 @@
 #include "replay_run.h"
 
 #include "content/map_writer.h"
+#include "content/png_image.h"
 
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,18 +24,16 @@ int32_t Image::Count(uint32_t color, int32_t x0, int32_t y0, int32_t x1, int32_t
 }
 
 bool ReadPng(const std::filesystem::path& path, Image& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_BGRA;
-  image.width = static_cast<int32_t>(png.width);
-  image.height = static_cast<int32_t>(png.height);
-  image.pixels.assign(static_cast<size_t>(png.width) * png.height, 0);
-  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-    png_image_free(&png);
-    return false;
-  }
-  for (auto& pixel : image.pixels) pixel &= 0x00FFFFFFu;
+  content::RgbaImage rgba;
+  std::string error;
+  if (!content::ReadPngFile(path.string(), rgba, error)) return false;
+  image.width = rgba.width;
+  image.height = rgba.height;
+  image.pixels.resize(static_cast<size_t>(rgba.width) * static_cast<size_t>(rgba.height));
+  for (int32_t y = 0; y < rgba.height; ++y)
+    for (int32_t x = 0; x < rgba.width; ++x)
+      image.pixels[static_cast<size_t>(y) * static_cast<size_t>(rgba.width) + static_cast<size_t>(x)] =
+          rgba.Argb(x, y) & 0x00FFFFFFu;
   return true;
 }
 

@@ -9,7 +9,7 @@
 #include "app/globals.h"
 #include "options.h"
 #include "platform/memory_host.h"
-#include "png_writer.h"
+#include "content/png_image.h"
 #include "script.h"
 #include "state.h"
 
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   host.onPresent = [&](int32_t frame, const platform::ImageView& image) {
     const auto [first, last] = shots.equal_range(frame);
     for (auto it = first; it != last; ++it) {
-      if (!WritePng(it->second, image.pixels, image.width, image.height, image.pitchPixels))
+      if (!content::WritePngRgb(it->second, image.pixels, image.width, image.height, image.pitchPixels))
         std::fprintf(stderr, "client-replay: cannot write %s\n", it->second.c_str());
     }
   };

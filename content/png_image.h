@@ -1,0 +1,42 @@
+// PNG images in and out of the content tools, the replay tool and the tests, through libpng's
+// simplified API: any PNG colour type and depth reads as 8-bit RGBA.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace content {
+
+// An 8-bit RGBA image, rows from the top, 4 bytes a pixel in R, G, B, A order.
+struct RgbaImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> rgba;
+
+  // The pixel as 0xAARRGGBB.
+  uint32_t Argb(int32_t x, int32_t y) const {
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    return (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  }
+};
+
+// Images larger than this on a side are refused before any pixel memory is taken, so a
+// damaged header cannot ask for gigabytes.
+constexpr int32_t kMaxPngSide = 16384;
+
+// Reads a PNG file or PNG bytes. On failure returns false and says why in `error` (libpng's
+// own words, or the size limit); `image` is then left empty.
+bool ReadPngFile(const std::string& path, RgbaImage& image, std::string& error);
+bool ReadPngBytes(const uint8_t* bytes, size_t size, RgbaImage& image, std::string& error);
+
+// Writes `image` as an 8-bit RGBA PNG; false (with `error`) when it cannot be written.
+bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& error);
+
+// Writes 32-bit pixels (0x00RRGGBB, the top byte ignored) as an 8-bit RGB PNG. `pitchPixels`
+// is the distance between rows in pixels.
+bool WritePngRgb(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
+                 int32_t pitchPixels);
+
+}  // namespace content
