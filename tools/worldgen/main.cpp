@@ -3,15 +3,24 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line.h"
 #include "world_files.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: worldgen DATA_DIR\n"
+    "Draws the sample world and writes SpriteList.txt, map_01.map and its sprite files into\n"
+    "DATA_DIR (made when missing). The client runs in that folder.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: worldgen DATA_DIR\n");
-    return 2;
-  }
+  int exitCode = 0;
+  const auto args = cli::Parse(argc, argv, {}, 1, 1, "worldgen", kUsage, exitCode);
+  if (!args) return exitCode;
   std::string error;
-  if (!WriteSampleWorld(argv[1], error)) {
+  if (!WriteSampleWorld(args->positional[0], error)) {
     std::fprintf(stderr, "worldgen: cannot write %s\n", error.c_str());
     return 1;
   }

@@ -1,0 +1,38 @@
+// The command-line habit every tool shares: `--help` prints the usage on stdout and exits 0;
+// an unknown option, a missing value or a wrong number of arguments prints one line on stderr
+// and exits 2, before the tool touches anything.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct OptionSpec {
+  const char* name;  // with its dashes: "--output"
+  bool takesValue;
+};
+
+struct ParsedArgs {
+  std::map<std::string, std::vector<std::string>> values;  // option → its values, in order
+  std::vector<std::string> positional;
+
+  bool Has(const std::string& option) const { return values.count(option) != 0; }
+  // The option's last value, or `fallback` when it was not given.
+  std::string Value(const std::string& option, const std::string& fallback = {}) const;
+};
+
+// Parses argv against `options` (each "--name VALUE" or "--name=VALUE"; "-h" and "--help" are
+// always known; "--" ends the options) and checks that the positional arguments number
+// between `minPositional` and `maxPositional`. Returns the arguments, or nothing after it has
+// printed the usage (`exitCode` 0) or one line of misuse on stderr (`exitCode` 2).
+std::optional<ParsedArgs> Parse(int argc, char** argv, const std::vector<OptionSpec>& options,
+                                size_t minPositional, size_t maxPositional, const char* tool,
+                                const char* usage, int& exitCode);
+
+// Prints "TOOL: MESSAGE" and a pointer to --help on stderr; returns 2 for the caller to exit with.
+int Misuse(const char* tool, const std::string& message);
+
+}  // namespace cli
