@@ -41,13 +41,12 @@ void WriteStateAtExit() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int exitCode = 0;
+  const auto args = cli::Parse(argc, argv, kReplayOptionSpecs, 0, 1, "client-replay", kReplayUsage, exitCode);
+  if (!args) return exitCode;
   std::string error;
-  const auto options = ParseReplayOptions(argc, argv, error);
-  if (!options) {
-    if (!error.empty()) std::fprintf(stderr, "client-replay: %s\n", error.c_str());
-    std::fputs(kReplayUsage, error.empty() ? stdout : stderr);
-    return error.empty() ? 0 : 2;
-  }
+  const auto options = ReplayOptionsFrom(*args, error);
+  if (!options) return cli::Misuse("client-replay", error);
 
   std::vector<ScriptStep> steps;
   if (!options->scriptPath.empty()) {

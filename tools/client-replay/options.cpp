@@ -15,7 +15,12 @@ const char kReplayUsage[] =
     "  --fullscreen         set g_fullScreen before start-up\n"
     "  --fail CALL[#N]=HR   make the N-th call (default: every call) of platform call CALL fail\n"
     "                       with HRESULT HR (decimal or 0x hex)\n"
-    "  --state FILE         write the state as JSON after WinMain returns\n";
+    "  --state FILE         write the state as JSON after WinMain returns\n"
+    "Script lines are FRAME EVENT ARGS ('#' starts a comment), the event taking effect at that\n"
+    "frame: key NAME down|up, type TEXT, ime TEXT, compose TEXT, langchange NAME, move X Y,\n"
+    "press, release, click X Y, close, quit CODE, shot FILE.png, state FILE.json.\n"
+    "Writes only the shots, states and --state file it is told to (and what the client itself\n"
+    "writes in the data folder, such as ErrLog.txt). Exit code: the client's; 2 on misuse.\n";
 
 namespace {
 
@@ -70,81 +75,68 @@ bool ParseFault(const std::string& text, ReplayFault& fault) {
 
 }  // namespace
 
-std::optional<ReplayOptions> ParseReplayOptions(int argc, char** argv, std::string& error) {
+const std::vector<cli::OptionSpec> kReplayOptionSpecs = {
+    {"--screen", true}, {"--tick", true},     {"--sleep-ms", true}, {"--frames", true}, {"--codepage", true},
+    {"--ime-name", true}, {"--fullscreen", false}, {"--fail", true},  {"--state", true},
+};
+
+std::optional<ReplayOptions> ReplayOptionsFrom(const cli::ParsedArgs& args, std::string& error) {
   ReplayOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) {
-        error = arg + " needs a value";
-        return false;
-      }
-      out = argv[++i];
-      return true;
-    };
-    std::string text;
-    uint64_t number = 0;
-    if (arg == "--fullscreen") {
-      options.fullScreen = true;
-    } else if (arg == "--screen") {
-      if (!value(text)) return std::nullopt;
-      const auto x = text.find('x');
-      uint64_t w = 0;
-      uint64_t h = 0;
-      if (x == std::string::npos || !ParseNumber(text.substr(0, x), 16384, w) ||
-          !ParseNumber(text.substr(x + 1), 16384, h) || w < 640 || h < 480) {
-        error = "--screen wants WxH, at least 640x480 and at most 16384x16384";
-        return std::nullopt;
-      }
-      options.screenWidth = static_cast<int32_t>(w);
-      options.screenHeight = static_cast<int32_t>(h);
-    } else if (arg == "--tick") {
-      if (!value(text) || !ParseNumber(text, UINT32_MAX, number)) {
-        error = "--tick wants a number of milliseconds below 2^32";
-        return std::nullopt;
-      }
-      options.startTick = static_cast<uint32_t>(number);
-    } else if (arg == "--sleep-ms") {
-      if (!value(text) || !ParseNumber(text, 1000000, number)) {
-        error = "--sleep-ms wants a number of milliseconds";
-        return std::nullopt;
-      }
-      options.sleepMs = static_cast<uint32_t>(number);
-    } else if (arg == "--frames") {
-      if (!value(text) || !ParseNumber(text, INT32_MAX - 1, number)) {
-        error = "--frames wants a number of frames";
-        return std::nullopt;
-      }
-      options.frames = static_cast<int32_t>(number);
-    } else if (arg == "--codepage") {
-      if (!value(text) || !ParseNumber(text, 65535, number)) {
-        error = "--codepage wants a code page number";
-        return std::nullopt;
-      }
-      options.codePage = static_cast<uint32_t>(number);
-    } else if (arg == "--ime-name") {
-      if (!value(options.imeName)) return std::nullopt;
-    } else if (arg == "--fail") {
+  uint64_t number = 0;
+  options.fullScreen = args.Has("--fullscreen");
+  if (args.Has("--screen")) {
+    const std::string text = args.Value("--screen");
+    const auto x = text.find('x');
+    uint64_t w = 0;
+    uint64_t h = 0;
+    if (x == std::string::npos || !ParseNumber(text.substr(0, x), 16384, w) ||
+        !ParseNumber(text.substr(x + 1), 16384, h) || w < 640 || h < 480) {
+      error = "--screen wants WxH, at least 640x480 and at most 16384x16384";
+      return std::nullopt;
+    }
+    options.screenWidth = static_cast<int32_t>(w);
+    options.screenHeight = static_cast<int32_t>(h);
+  }
+  if (args.Has("--tick")) {
+    if (!ParseNumber(args.Value("--tick"), UINT32_MAX, number)) {
+      error = "--tick wants a number of milliseconds below 2^32";
+      return std::nullopt;
+    }
+    options.startTick = static_cast<uint32_t>(number);
+  }
+  if (args.Has("--sleep-ms")) {
+    if (!ParseNumber(args.Value("--sleep-ms"), 1000000, number)) {
+      error = "--sleep-ms wants a number of milliseconds";
+      return std::nullopt;
+    }
+    options.sleepMs = static_cast<uint32_t>(number);
+  }
+  if (args.Has("--frames")) {
+    if (!ParseNumber(args.Value("--frames"), INT32_MAX - 1, number)) {
+      error = "--frames wants a number of frames";
+      return std::nullopt;
+    }
+    options.frames = static_cast<int32_t>(number);
+  }
+  if (args.Has("--codepage")) {
+    if (!ParseNumber(args.Value("--codepage"), 65535, number)) {
+      error = "--codepage wants a code page number";
+      return std::nullopt;
+    }
+    options.codePage = static_cast<uint32_t>(number);
+  }
+  options.imeName = args.Value("--ime-name");
+  if (const auto fails = args.values.find("--fail"); fails != args.values.end()) {
+    for (const std::string& text : fails->second) {
       ReplayFault fault;
-      if (!value(text) || !ParseFault(text, fault)) {
+      if (!ParseFault(text, fault)) {
         error = "--fail wants CALL[#N]=HR with N from 1 and a non-zero HRESULT";
         return std::nullopt;
       }
       options.faults.push_back(fault);
-    } else if (arg == "--state") {
-      if (!value(options.statePath)) return std::nullopt;
-    } else if (arg == "--help" || arg == "-h") {
-      error.clear();
-      return std::nullopt;
-    } else if (!arg.empty() && arg[0] == '-') {
-      error = "unknown option " + arg;
-      return std::nullopt;
-    } else if (options.scriptPath.empty()) {
-      options.scriptPath = arg;
-    } else {
-      error = "only one script can be given";
-      return std::nullopt;
     }
   }
+  options.statePath = args.Value("--state");
+  if (!args.positional.empty()) options.scriptPath = args.positional[0];
   return options;
 }

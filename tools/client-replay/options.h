@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "platform/win32.h"
 
 struct ReplayFault {
@@ -27,7 +28,11 @@ struct ReplayOptions {
   std::string scriptPath;
 };
 
-// Parses the command line; on a mistake returns nothing and puts the reason in `error`.
-std::optional<ReplayOptions> ParseReplayOptions(int argc, char** argv, std::string& error);
+// The options client-replay knows, for cli::Parse.
+extern const std::vector<cli::OptionSpec> kReplayOptionSpecs;
+
+// The options from the parsed command line; on a value it cannot use returns nothing and puts
+// the reason in `error`.
+std::optional<ReplayOptions> ReplayOptionsFrom(const cli::ParsedArgs& args, std::string& error);
 
 extern const char kReplayUsage[];
