@@ -127,7 +127,7 @@ class ManifestCompiler {
     const std::string range = "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
     if (value.is_number_unsigned()) {
       const uint64_t v = value.get<uint64_t>();
-      if (v > static_cast<uint64_t>(max)) return Fail(field, "must be " + range);
+      if (v > static_cast<uint64_t>(max) || static_cast<int64_t>(v) < min) return Fail(field, "must be " + range);
       out = static_cast<int64_t>(v);
       return true;
     }
