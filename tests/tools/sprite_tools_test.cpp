@@ -1,0 +1,222 @@
+// spritec, spritedump and spritesheet from PNG images to a sprite file, its structure and
+// its picture; and damaged sprite files, which must end in a one-line refusal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "content/png_image.h"
+#include "content/sprite_writer.h"
+#include "tool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path EmptyFolder(const fs::path& path) {
+  fs::remove_all(path);
+  fs::create_directories(path);
+  return fs::absolute(path);
+}
+
+void WriteBinary(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A 6 x 5 frame of distinct opaque colours with its pixel (2, 1) transparent.
+content::RgbaImage FrameA() {
+  content::RgbaImage image;
+  image.width = 6;
+  image.height = 5;
+  for (int32_t y = 0; y < 5; ++y)
+    for (int32_t x = 0; x < 6; ++x)
+      image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(40 * x), static_cast<uint8_t>(200 - 30 * y), 90,
+                                           static_cast<uint8_t>(x == 2 && y == 1 ? 0 : 255)});
+  return image;
+}
+
+TEST(SpriteTools, PngsToSpriteFileToDumpAndSheetWritingOnlyWhereTold) {
+  const fs::path art = EmptyFolder("art");
+  const fs::path out = EmptyFolder("out");
+  std::string error;
+  ASSERT_TRUE(content::WritePngFile((art / "a.png").string(), FrameA(), error)) << error;
+  content::RgbaImage b = FrameA();
+  for (size_t i = 3; i < b.rgba.size(); i += 4) b.rgba[i] = 128;
+  ASSERT_TRUE(content::WritePngFile((art / "b.png").string(), b, error)) << error;
+  std::ofstream(art / "hero.json") << R"({"actions": [{"name": "idle", "direction": 4, "anchor": [3, 4],
+      "frames": [{"image": "a.png", "delay": 250}, {"image": "b.png", "translucent": true}]}]})";
+  const auto artBefore = Listing(art);
+
+  // spritec, run from the output folder with the manifest elsewhere.
+  const ToolRun compiled = RunTool(out, {SPRITEC_PATH, (art / "hero.json").string(), "-o", "hero.spr"});
+  ASSERT_EQ(compiled.exitCode, 0) << compiled.err;
+  EXPECT_EQ(compiled.out, "spritec: wrote hero.spr: 1 actions, 2 frames, pixel format 1\n");
+  EXPECT_EQ(compiled.err, "");
+  EXPECT_EQ(Listing(out), std::set<std::string>{"hero.spr"});
+  EXPECT_EQ(Listing(art), artBefore);
+
+  // spritedump on stdout, then into a file.
+  const ToolRun dumped = RunTool(out, {SPRITEDUMP_PATH, "hero.spr"});
+  ASSERT_EQ(dumped.exitCode, 0) << dumped.err;
+  EXPECT_EQ(Listing(out), std::set<std::string>{"hero.spr"});
+  const nlohmann::json dump = nlohmann::json::parse(dumped.out, nullptr, false);
+  ASSERT_FALSE(dump.is_discarded()) << dumped.out;
+  EXPECT_EQ(dump["file"], "hero.spr");
+  EXPECT_EQ(dump["bytes"], fs::file_size(out / "hero.spr"));
+  EXPECT_EQ(dump["pixelFormat"], 1);
+  EXPECT_EQ(dump["actionCount"], 1);
+  EXPECT_EQ(dump["frameCount"], 2);
+  const nlohmann::json& action = dump["actions"][0];
+  EXPECT_EQ(action["name"], "idle");
+  EXPECT_EQ(action["direction"], 4);
+  EXPECT_EQ(action["frames"][0], nlohmann::json::parse(R"({"delay": 250, "colorKey": "#F800F8", "flags": 0,
+      "anchor": [3, 4], "offset": [0, 0], "reserved": [0, 0], "width": 6, "height": 5, "pixelBytes": 90,
+      "planeBytes": 0, "extraBytes": 0})"));
+  EXPECT_EQ(action["frames"][1]["flags"], 1);
+  EXPECT_EQ(action["frames"][1]["planeBytes"], 30);
+  const ToolRun dumpedToFile = RunTool(out, {SPRITEDUMP_PATH, "hero.spr", "-o", "hero.json"});
+  EXPECT_EQ(dumpedToFile.exitCode, 0);
+  EXPECT_EQ(dumpedToFile.out, "");
+  EXPECT_EQ(ReadFileText(out / "hero.json"), dumped.out);
+
+  // spritesheet: the keyed frame appears exactly, its transparent pixel showing the background.
+  const ToolRun drawn = RunTool(out, {SPRITESHEET_PATH, "hero.spr", "-o", "sheet.png", "--background", "#102030"});
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  EXPECT_EQ(drawn.out + drawn.err, "");
+  EXPECT_EQ(Listing(out), (std::set<std::string>{"hero.json", "hero.spr", "sheet.png"}));
+  content::RgbaImage sheet;
+  ASSERT_TRUE(content::ReadPngFile((out / "sheet.png").string(), sheet, error)) << error;
+  const content::RgbaImage a = FrameA();
+  int found = 0;
+  int foundTop = 0;
+  for (int32_t top = 0; top + a.height <= sheet.height; ++top)
+    for (int32_t left = 0; left + a.width <= sheet.width; ++left) {
+      bool same = true;
+      for (int32_t y = 0; y < a.height && same; ++y)
+        for (int32_t x = 0; x < a.width && same; ++x) {
+          const uint32_t want = a.Argb(x, y) >> 24 == 0 ? 0xFF102030u : a.Argb(x, y);
+          same = sheet.Argb(left + x, top + y) == want;
+        }
+      if (same) {
+        ++found;
+        foundTop = top;
+      }
+    }
+  EXPECT_EQ(found, 1);
+  // A label above the frames: light ink somewhere in the rows above it.
+  int ink = 0;
+  for (int32_t y = 0; y < foundTop; ++y)
+    for (int32_t x = 0; x < sheet.width; ++x) ink += sheet.Argb(x, y) == 0xFFF0F0F0u;
+  EXPECT_GT(ink, 20);
+}
+
+TEST(SpriteTools, RefusedManifestWritesNothing) {
+  const fs::path folder = EmptyFolder("refused");
+  std::ofstream(folder / "m.json") << R"({"actions": [{"name": "x", "direction": 0, "frames": [{"image": "w2.png"}]}]})";
+  const ToolRun run = RunTool(folder, {SPRITEC_PATH, "m.json", "-o", "x.spr"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err.rfind("spritec: m.json: actions[0].frames[0].image: cannot read \"w2.png\": ", 0), 0u) << run.err;
+  EXPECT_TRUE(IsOneLine(run.err)) << run.err;
+  EXPECT_EQ(Listing(folder), std::set<std::string>{"m.json"});
+}
+
+std::vector<uint8_t> ValidSprite() {
+  SpriteFile file;
+  SpriteFileFrame frame;
+  frame.width = 3;
+  frame.height = 2;
+  frame.hasPixels = true;
+  frame.pixels = {1, 2, 3, 4, 5, 6};
+  frame.plane = {9, 9, 9, 9, 9, 9};
+  frame.extra = {7};
+  file.actions.push_back({"walk", 0, {frame, frame}});
+  return EncodeSpriteFile(file);
+}
+
+void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+TEST(SpriteTools, DumpAndSheetRefuseDamagedFilesWithOneLine) {
+  const std::vector<uint8_t> valid = ValidSprite();
+  // Offsets: action count at 12, the action at 16 (frame count at 53), the first frame at 57
+  // (width at 81, pixel flag at 85, pixels at 89, plane size at 107).
+  auto with = [&](size_t at, uint32_t value) {
+    auto bytes = valid;
+    PutU32(bytes, at, value);
+    return bytes;
+  };
+  auto cut = [&](size_t length) { return std::vector<uint8_t>(valid.begin(), valid.begin() + length); };
+  auto wrongMagic = valid;
+  wrongMagic[5] = 'X';
+  auto badFormat = valid;
+  badFormat[10] = 7;
+
+  SpriteFile hugeEmpty;  // a frame claiming 65535 x 65535 pixels but carrying none
+  SpriteFileFrame noPixels;
+  noPixels.width = 65535;
+  noPixels.height = 65535;
+  hugeEmpty.actions.push_back({"big", 1, {noPixels}});
+  SpriteFile wide;  // real pixels, too wide for a sheet
+  SpriteFileFrame wideFrame;
+  wideFrame.width = 20000;
+  wideFrame.height = 1;
+  wideFrame.hasPixels = true;
+  wide.actions.push_back({"wide", 0, {wideFrame}});
+
+  const struct {
+    const char* label;
+    std::vector<uint8_t> bytes;
+    int dumpExit;
+    int sheetExit;
+  } cases[] = {
+      {"valid", valid, 0, 0},
+      {"empty", {}, 1, 1},
+      {"SPRIT", {'S', 'P', 'R', 'I', 'T'}, 1, 1},
+      {"wrong magic", wrongMagic, 1, 1},
+      {"pixel format 7", badFormat, 1, 1},
+      {"cut in the header", cut(14), 1, 1},
+      {"cut in the action", cut(40), 1, 1},
+      {"cut in a frame", cut(70), 1, 1},
+      {"cut in the pixels", cut(95), 1, 1},
+      {"cut one short", cut(valid.size() - 1), 1, 1},
+      {"huge action count", with(12, 0x7FFFFFFF), 1, 1},
+      {"negative action count", with(12, 0xFFFFFFFF), 1, 1},
+      {"huge frame count", with(53, 0x7FFFFFFF), 1, 1},
+      {"negative frame count", with(53, 0x80000000), 1, 1},
+      {"huge plane", with(107, 0x7FFFFFF0), 1, 1},
+      {"frame without pixels", EncodeSpriteFile(hugeEmpty), 0, 0},
+      {"frame wider than a sheet", EncodeSpriteFile(wide), 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path folder = EmptyFolder("damaged");
+    WriteBinary(folder / "bad.spr", c.bytes);
+    const ToolRun dump = RunTool(folder, {SPRITEDUMP_PATH, "bad.spr"});
+    const ToolRun sheet = RunTool(folder, {SPRITESHEET_PATH, "bad.spr", "-o", "sheet.png"});
+    ASSERT_TRUE(dump.exited && sheet.exited);
+    EXPECT_EQ(dump.exitCode, c.dumpExit) << dump.err;
+    EXPECT_EQ(sheet.exitCode, c.sheetExit) << sheet.err;
+    if (c.dumpExit != 0) {
+      EXPECT_EQ(dump.err.rfind("spritedump: bad.spr: ", 0), 0u) << dump.err;
+      EXPECT_TRUE(IsOneLine(dump.err)) << dump.err;
+      EXPECT_EQ(dump.out, "");
+    } else {
+      EXPECT_FALSE(nlohmann::json::parse(dump.out, nullptr, false).is_discarded());
+    }
+    if (c.sheetExit != 0) {
+      EXPECT_EQ(sheet.err.rfind("spritesheet: bad.spr: ", 0), 0u) << sheet.err;
+      EXPECT_TRUE(IsOneLine(sheet.err)) << sheet.err;
+    }
+    // No ErrLog.txt, and a sheet only when it was drawn.
+    std::set<std::string> expected = {"bad.spr"};
+    if (c.sheetExit == 0) expected.insert("sheet.png");
+    EXPECT_EQ(Listing(folder), expected);
+  }
+}
+
+}  // namespace
