@@ -1,17 +1,14 @@
 #include "content/sprite_manifest.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "content/file_reader.h"
 #include "content/image_frame.h"
 #include "content/png_image.h"
 
@@ -402,16 +399,13 @@ bool CompileSpriteManifestText(const std::string& text, const std::string& displ
 }
 
 bool CompileSpriteManifest(const std::string& manifestPath, SpriteFile& sprite, std::string& error) {
-  std::ifstream in(manifestPath, std::ios::binary);
-  if (!in) {
-    error = manifestPath + ": cannot read: " + std::strerror(errno);
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadFileBytes(manifestPath, bytes, why)) {
+    error = manifestPath + ": cannot read: " + why;
     return false;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    error = manifestPath + ": cannot read";
-    return false;
-  }
+  const std::string text(bytes.begin(), bytes.end());
   const std::filesystem::path folder = std::filesystem::path(manifestPath).parent_path();
   return CompileSpriteManifestText(text, manifestPath, folder.string(), sprite, error);
 }

@@ -54,7 +54,7 @@ TEST(SpriteTools, PngsToSpriteFileToDumpAndSheetWritingOnlyWhereTold) {
   // spritec, run from the output folder with the manifest elsewhere.
   const ToolRun compiled = RunTool(out, {SPRITEC_PATH, (art / "hero.json").string(), "-o", "hero.spr"});
   ASSERT_EQ(compiled.exitCode, 0) << compiled.err;
-  EXPECT_EQ(compiled.out, "spritec: wrote hero.spr: 1 actions, 2 frames, pixel format 1\n");
+  EXPECT_EQ(compiled.out, "spritec: wrote hero.spr: 1 action, 2 frames, pixel format 1\n");
   EXPECT_EQ(compiled.err, "");
   EXPECT_EQ(Listing(out), std::set<std::string>{"hero.spr"});
   EXPECT_EQ(Listing(art), artBefore);
@@ -122,6 +122,29 @@ TEST(SpriteTools, RefusedManifestWritesNothing) {
   EXPECT_EQ(run.err.rfind("spritec: m.json: actions[0].frames[0].image: cannot read \"w2.png\": ", 0), 0u) << run.err;
   EXPECT_TRUE(IsOneLine(run.err)) << run.err;
   EXPECT_EQ(Listing(folder), std::set<std::string>{"m.json"});
+}
+
+TEST(SpriteTools, MissingFilesAndFoldersAsInputAreRefusedWithOneLine) {
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{SPRITEC_PATH, "gone.json", "-o", "x.spr"}, "spritec: gone.json: cannot read: No such file or directory\n"},
+      {{SPRITEC_PATH, "folder", "-o", "x.spr"}, "spritec: folder: cannot read: Is a directory\n"},
+      {{SPRITEDUMP_PATH, "gone.spr"}, "spritedump: gone.spr: cannot read: No such file or directory\n"},
+      {{SPRITEDUMP_PATH, "folder"}, "spritedump: folder: cannot read: Is a directory\n"},
+      {{SPRITESHEET_PATH, "gone.spr", "-o", "x.png"}, "spritesheet: gone.spr: cannot read: No such file or directory\n"},
+      {{SPRITESHEET_PATH, "folder", "-o", "x.png"}, "spritesheet: folder: cannot read: Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const fs::path folder = EmptyFolder("inputs");
+    fs::create_directory(folder / "folder");
+    const ToolRun run = RunTool(folder, c.args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, c.line);
+    EXPECT_EQ(Listing(folder), std::set<std::string>{"folder"});
+  }
 }
 
 std::vector<uint8_t> ValidSprite() {

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   }
   size_t frames = 0;
   for (const auto& action : sprite.actions) frames += action.frames.size();
-  std::printf("spritec: wrote %s: %zu actions, %zu frames, pixel format %u\n", output.c_str(),
-              sprite.actions.size(), frames, unsigned{sprite.pixelFormat});
+  std::printf("spritec: wrote %s: %zu action%s, %zu frame%s, pixel format %u\n", output.c_str(),
+              sprite.actions.size(), sprite.actions.size() == 1 ? "" : "s", frames, frames == 1 ? "" : "s",
+              unsigned{sprite.pixelFormat});
   return 0;
 }

@@ -1,13 +1,11 @@
 // spritedump FILE.spr [-o OUT.json]: prints a sprite file's structure as JSON.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "content/byte_writer.h"
+#include "content/file_reader.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_parser.h"
 #include "sprite_json.h"
@@ -35,10 +33,9 @@ int main(int argc, char** argv) {
   if (!args) return exitCode;
   const std::string path = args->positional[0];
 
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(path + ": cannot read: " + std::strerror(errno));
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return Fail(path + ": cannot read");
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!content::ReadFileBytes(path, bytes, why)) return Fail(path + ": cannot read: " + why);
 
   // 32 bits a pixel, as the client loads; the conversion does not change any size shown.
   Sprite sprite;
@@ -63,9 +60,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::string output = args->Value("-o");
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) return Fail("cannot write " + output);
+  if (!content::WriteBytes(output, std::vector<uint8_t>(text.begin(), text.end())))
+    return Fail("cannot write " + output);
   return 0;
 }

@@ -1,16 +1,13 @@
 // spritesheet FILE.spr -o SHEET.png: renders every frame of a sprite into a labelled PNG.
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/globals.h"
 #include "command_line.h"
 #include "contact_sheet.h"
+#include "content/file_reader.h"
 #include "content/png_image.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_parser.h"
@@ -54,10 +51,9 @@ int main(int argc, char** argv) {
   const std::string path = args->positional[0];
   const std::string output = args->Value("-o");
 
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(path + ": cannot read: " + std::strerror(errno));
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return Fail(path + ": cannot read");
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!content::ReadFileBytes(path, bytes, why)) return Fail(path + ": cannot read: " + why);
 
   // Parsed from the bytes rather than through LoadSprite, whose wrong-magic path writes
   // ErrLog.txt and ends the process; the parse and the drawing are the client's own.

@@ -1,0 +1,15 @@
+// Reads a whole file for the content tools, with the system's reason on failure (a folder,
+// a missing file, a read error) instead of an exception.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace content {
+
+// The bytes of `path`; false with the reason (for example "No such file or directory" or
+// "Is a directory") in `error`.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+}  // namespace content
