@@ -301,6 +301,12 @@ void Flip(content::RgbaImage& image, bool horizontal, bool vertical) {
   }
 }
 
+bool AllOrNothing(const content::RgbaImage& image) {
+  for (size_t i = 3; i < image.rgba.size(); i += 4)
+    if (image.rgba[i] != 0 && image.rgba[i] != 255) return false;
+  return true;
+}
+
 // A frame from straight-alpha pixels: fully transparent pixels take a colour key no visible
 // pixel has; any partly transparent pixel makes the frame translucent, its alpha the plane.
 SpriteFileFrame MakeFrame(const content::RgbaImage& image, int32_t originX, int32_t originY) {
@@ -351,8 +357,12 @@ bool Converter::BuildSprites(std::string& error) {
     }
     int32_t originX = 0;
     int32_t originY = 0;
-    const content::RgbaImage scaled =
+    content::RgbaImage scaled =
         Resample(image, request.left / 256.0, request.top / 256.0, scaleX, scaleY, originX, originY);
+    // Art whose pixels are either opaque or transparent stays so: its edges land on whole
+    // pixels, so that neighbouring ground tiles meet without a seam of half-covered pixels.
+    if (AllOrNothing(image))
+      for (size_t i = 3; i < scaled.rgba.size(); i += 4) scaled.rgba[i] = scaled.rgba[i] >= 127 ? 255 : 0;  // half covered is in
     if (originX < INT16_MIN + 1 || originX > INT16_MAX || originY < INT16_MIN + 1 || originY > INT16_MAX) {
       error = map_.path + ": a tile is drawn too far from its tile to fit a sprite frame's anchor";
       return false;

@@ -2,6 +2,7 @@
 // Tiled draws the map, and no damaged file makes either tool crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -99,10 +100,43 @@ TEST(Mapshot, TheWholeMapStandsTheWayTiledDrawsIt) {
   EXPECT_EQ(picture.At(topX, topY + 4), tiledfixture::kGroundColors[1]);
   EXPECT_EQ(picture.At(rightX - 8, rightY), tiledfixture::kGroundColors[2]);
   EXPECT_EQ(picture.At(leftX + 8, leftY), tiledfixture::kGroundColors[4]);
-  // The tileset image's magenta margin and spacing never show.
-  EXPECT_EQ(picture.Count(0xFF00FF, 0, 0, picture.width, picture.height), 0);
-  EXPECT_GT(picture.Count(tiledfixture::kPillarColor, 0, 0, picture.width, picture.height), 100);
-  EXPECT_GT(picture.Count(tiledfixture::kCrateColor, 0, 0, picture.width, picture.height), 400);
+  // Only the fixture's colours show (the tileset image's magenta margin and spacing never),
+  // and the ground has no seams: each row is covered from its first drawn pixel to its last.
+  const std::vector<uint32_t> known = {0,
+                                       tiledfixture::kGroundColors[0],
+                                       tiledfixture::kGroundColors[1],
+                                       tiledfixture::kGroundColors[2],
+                                       tiledfixture::kGroundColors[3],
+                                       tiledfixture::kGroundColors[4],
+                                       tiledfixture::kPillarColor,
+                                       tiledfixture::kCrateColor};
+  int32_t strange = 0;
+  int32_t holes = 0;
+  for (int32_t y = 0; y < picture.height; ++y) {
+    int32_t first = picture.width;
+    int32_t last = -1;
+    for (int32_t x = 0; x < picture.width; ++x) {
+      strange += std::find(known.begin(), known.end(), picture.At(x, y)) == known.end();
+      if (picture.At(x, y) != 0) first = std::min(first, x), last = x;
+    }
+    for (int32_t x = first; x <= last; ++x) holes += picture.At(x, y) == 0;
+  }
+  EXPECT_EQ(strange, 0);
+  EXPECT_EQ(holes, 0);
+
+  // The pillar stands where Tiled puts it: its bottom centre on the bottom corner of its tile,
+  // (60, 60) here, lowered by the tileset's offset of 4 (2.5 once scaled); 20 x 48 scaled to
+  // 12.5 x 30, the half-covered pixels in.
+  int32_t left = picture.width, right = -1, top = picture.height, bottom = -1;
+  for (int32_t y = 0; y < picture.height; ++y)
+    for (int32_t x = 0; x < picture.width; ++x)
+      if (picture.At(x, y) == tiledfixture::kPillarColor)
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  EXPECT_EQ(left, 54);
+  EXPECT_EQ(right, 65);
+  EXPECT_EQ(top, 32);
+  EXPECT_EQ(bottom, 62);
+  EXPECT_EQ(picture.Count(tiledfixture::kPillarColor, 0, 0, picture.width, picture.height), 12 * 31);
 }
 
 TEST(Mapshot, RefusesMisuseAndDamagedFoldersWithAMessage) {
