@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/png_image.h"
 #include "replay_run.h"
 #include "tiled_fixture.h"
 #include "tool_run.h"
@@ -235,6 +236,62 @@ TEST(Mapdump, DescribesDamagedFilesUpToTheDamage) {
   EXPECT_EQ(missing.exitCode, 1);
   const auto misuse = RunTool(testsupport::MapdumpPath(), {"a.map", "b.map"});
   EXPECT_EQ(misuse.exitCode, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Horizontally and vertically flipped tile objects are drawn mirrored, as in Tiled.
+TEST(Mapshot, FlippedTilesAreMirrored) {
+  const fs::path source = FreshFolder("flips");
+  tiledfixture::Write(source);
+  // The crate becomes four quadrants of different colours.
+  constexpr uint32_t kQuadrants[4] = {0x102030, 0x405060, 0x708090, 0xA0B0C0};  // TL, TR, BL, BR
+  content::RgbaImage crate;
+  crate.width = crate.height = 32;
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 32; ++x) {
+      const uint32_t rgb = kQuadrants[(y >= 16) * 2 + (x >= 16)];
+      crate.rgba.insert(crate.rgba.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                                           static_cast<uint8_t>(rgb), 255});
+    }
+  std::string error;
+  ASSERT_TRUE(content::WritePngFile((source / "art" / "crate.png").string(), crate, error)) << error;
+
+  struct Case {
+    const char* name;
+    const char* gid;
+    bool mirroredAcross;
+    bool mirroredDown;
+  };
+  const Case cases[] = {{"plain", "7", false, false},
+                        {"h", "2147483655", true, false},
+                        {"v", "1073741831", false, true},
+                        {"hv", "3221225479", true, true}};
+  for (const Case& c : cases) {
+    std::string tmx = tiledfixture::TmxText();
+    tmx.replace(tmx.find("gid=\"7\""), 7, std::string("gid=\"") + c.gid + "\"");
+    std::ofstream(source / (std::string(c.name) + ".tmx")) << tmx;
+    const fs::path data = source / (std::string(c.name) + "_data");
+    const auto run = RunTool(testsupport::MapcPath(), {(source / (std::string(c.name) + ".tmx")).string(), "-o", data.string()});
+    ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.errors;
+    const Image picture = Shot(data, {}, std::string(c.name) + ".png");
+    // Mean position of each quadrant's colour.
+    double meanX[4] = {}, meanY[4] = {};
+    int32_t counts[4] = {};
+    for (int32_t y = 0; y < picture.height; ++y)
+      for (int32_t x = 0; x < picture.width; ++x)
+        for (int q = 0; q < 4; ++q)
+          if (picture.At(x, y) == kQuadrants[q]) meanX[q] += x, meanY[q] += y, ++counts[q];
+    for (int q = 0; q < 4; ++q) {
+      ASSERT_GT(counts[q], 50) << c.name << " " << q;
+      meanX[q] /= counts[q];
+      meanY[q] /= counts[q];
+    }
+    EXPECT_EQ(meanX[0] > meanX[1], c.mirroredAcross) << c.name;  // top-left right of top-right?
+    EXPECT_EQ(meanY[0] > meanY[2], c.mirroredDown) << c.name;    // top-left below bottom-left?
+  }
 }
 
 }  // namespace
