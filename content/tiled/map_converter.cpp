@@ -19,6 +19,8 @@ namespace tiled {
 namespace {
 
 constexpr int32_t kMaxFrameSide = 4096;
+// Tile images beyond this are refused: resampling holds a few floats per source pixel.
+constexpr int32_t kMaxTileImageSide = 2048;
 
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 
@@ -228,6 +230,11 @@ bool Converter::TileImage(size_t index, uint32_t localId, content::RgbaImage& im
       error = where + ": image " + it->second.imagePath + ": " + error;
       return false;
     }
+    if (image.width > kMaxTileImageSide || image.height > kMaxTileImageSide) {
+      error = where + ": image " + it->second.imagePath + " is larger than " + std::to_string(kMaxTileImageSide) +
+              " pixels a side";
+      return false;
+    }
     applyTransparentColor(image);
     return true;
   }
@@ -252,6 +259,10 @@ bool Converter::TileImage(size_t index, uint32_t localId, content::RgbaImage& im
   }
   const int64_t x = tileset.margin + static_cast<int64_t>(localId % columns) * pitchX;
   const int64_t y = tileset.margin + static_cast<int64_t>(localId / columns) * pitchY;
+  if (tileset.tileWidth > kMaxTileImageSide || tileset.tileHeight > kMaxTileImageSide) {
+    error = where + ": tiles larger than " + std::to_string(kMaxTileImageSide) + " pixels a side are not supported";
+    return false;
+  }
   if (x < 0 || y < 0 || x + tileset.tileWidth > picture.width || y + tileset.tileHeight > picture.height) {
     error = where + ": the tile lies outside the tileset image " + tileset.imagePath;
     return false;

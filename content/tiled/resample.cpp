@@ -69,22 +69,22 @@ content::RgbaImage Resample(const content::RgbaImage& source, double left, doubl
 
   // Premultiplied source.
   const size_t sourcePixels = static_cast<size_t>(source.width) * static_cast<size_t>(source.height);
-  std::vector<double> premultiplied(sourcePixels * 4);
+  std::vector<float> premultiplied(sourcePixels * 4);
   for (size_t i = 0; i < sourcePixels; ++i) {
     const double alpha = source.rgba[i * 4 + 3] / 255.0;
-    for (int c = 0; c < 3; ++c) premultiplied[i * 4 + c] = source.rgba[i * 4 + c] * alpha;
+    for (int c = 0; c < 3; ++c) premultiplied[i * 4 + c] = static_cast<float>(source.rgba[i * 4 + c] * alpha);
     premultiplied[i * 4 + 3] = source.rgba[i * 4 + 3];
   }
   // Horizontal pass: source rows x destination columns.
-  std::vector<double> wide(static_cast<size_t>(source.height) * static_cast<size_t>(out.width) * 4, 0.0);
+  std::vector<float> wide(static_cast<size_t>(source.height) * static_cast<size_t>(out.width) * 4, 0.0f);
   for (int32_t y = 0; y < source.height; ++y) {
     for (int32_t x = 0; x < out.width; ++x) {
       const Tap& tap = columns[static_cast<size_t>(x)];
-      double* target = &wide[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4];
+      float* target = &wide[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4];
       for (size_t k = 0; k < tap.weights.size(); ++k) {
-        const double* p = &premultiplied[(static_cast<size_t>(y) * static_cast<size_t>(source.width) +
+        const float* p = &premultiplied[(static_cast<size_t>(y) * static_cast<size_t>(source.width) +
                                           static_cast<size_t>(tap.first) + k) * 4];
-        for (int c = 0; c < 4; ++c) target[c] += p[c] * tap.weights[k];
+        for (int c = 0; c < 4; ++c) target[c] += static_cast<float>(p[c] * tap.weights[k]);
       }
     }
   }
@@ -95,7 +95,7 @@ content::RgbaImage Resample(const content::RgbaImage& source, double left, doubl
     for (int32_t x = 0; x < out.width; ++x) {
       double sum[4] = {0, 0, 0, 0};
       for (size_t k = 0; k < tap.weights.size(); ++k) {
-        const double* p = &wide[((static_cast<size_t>(tap.first) + k) * static_cast<size_t>(out.width) +
+        const float* p = &wide[((static_cast<size_t>(tap.first) + k) * static_cast<size_t>(out.width) +
                                  static_cast<size_t>(x)) * 4];
         for (int c = 0; c < 4; ++c) sum[c] += p[c] * tap.weights[k];
       }

@@ -205,6 +205,8 @@ TEST(Mapc, RefusesWhatItCannotConvertWithAMessage) {
       {"start_outside.tmx", Replace(tmx, "x=\"80\" y=\"80\"", "x=\"800\" y=\"80\""), "the start object lies outside the map"},
       {"missing_tileset.tmx", Replace(tmx, "props.tsx", "nothing.tsx"), "nothing.tsx: cannot open the file"},
       {"missing_image.tmx", Replace(tmx, "art/ground.png", "art/none.png"), "art/none.png"},
+      {"huge_tiles.tmx", Replace(tmx, "name=\"ground\" tilewidth=\"64\"", "name=\"ground\" tilewidth=\"3000\""),
+       "tiles larger than 2048 pixels a side are not supported"},
       {"tile_size.tmx", Replace(tmx, "tilewidth=\"64\" tileheight=\"32\" infinite", "tilewidth=\"0\" tileheight=\"32\" infinite"),
        "the tile size 0 x 32 is not usable"},
   };
