@@ -24,6 +24,11 @@ constexpr int32_t kMaxTileImageSide = 2048;
 
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 
+// "1 object that is not a tile", "2 objects that are not tiles".
+std::string Count(size_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string Format(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4g", value);
@@ -514,7 +519,7 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
       }
     }
   }
-  if (hiddenLayers > 0) out_.notes.push_back("skipped " + std::to_string(hiddenLayers) + " hidden tile layers");
+  if (hiddenLayers > 0) out_.notes.push_back("skipped " + Count(hiddenLayers, "hidden tile layer", "hidden tile layers"));
 
   // Tile objects: dynamic objects on the tile whose diamond holds their foot point (a point on
   // a corner belongs to the tile above it), sorted back to front.
@@ -604,11 +609,12 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
     return rowP != rowQ ? rowP < rowQ : p.depth < q.depth;
   });
   for (const Placed& entry : placed) file.dynamics.push_back(entry.object);
-  if (shapes > 0) out_.notes.push_back("skipped " + std::to_string(shapes) + " objects that are not tiles");
+  if (shapes > 0)
+    out_.notes.push_back("skipped " + Count(shapes, "object that is not a tile", "objects that are not tiles"));
 
   out_.notes.push_back("objects: " + std::to_string(file.statics.size()) + " static from tile layers, " +
                        std::to_string(file.dynamics.size()) + " dynamic from tile objects; " +
-                       std::to_string(blockedCount) + " map tiles blocked");
+                       Count(static_cast<size_t>(blockedCount), "tile", "tiles") + " of the Tiled map blocked");
 
   out_.files.push_back({"map_01.map", EncodeMapFile(file)});
   out_.files.push_back({"walker.spr", walker});
