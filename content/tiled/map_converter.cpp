@@ -19,6 +19,8 @@ namespace tiled {
 namespace {
 
 constexpr int32_t kMaxFrameSide = 4096;
+// Offsets beyond this in Tiled's pixels cannot be drawn anywhere sensible.
+constexpr double kMaxOffset = 100000;
 // Tile images beyond this are refused: resampling holds a few floats per source pixel.
 constexpr int32_t kMaxTileImageSide = 2048;
 
@@ -136,12 +138,20 @@ bool Converter::CheckSupported(std::string& error) const {
       error = where + "image layers are not supported (layer " + Quote(layer.name) + ")";
       return false;
     }
+    if (!(std::fabs(layer.offsetX) <= kMaxOffset && std::fabs(layer.offsetY) <= kMaxOffset)) {
+      error = where + "layer " + Quote(layer.name) + " has an unusable offset";
+      return false;
+    }
   }
   for (const Tileset& tileset : map_.tilesets) {
     if (tileset.imagePath.empty() && tileset.tiles.empty()) continue;
     if (!tileset.imagePath.empty() && (tileset.tileWidth <= 0 || tileset.tileHeight <= 0 ||
                                        tileset.tileWidth > kMaxTileSide || tileset.tileHeight > kMaxTileSide)) {
       error = tileset.origin + ": tileset " + Quote(tileset.name) + " has no usable tile size";
+      return false;
+    }
+    if (std::llabs(int64_t{tileset.offsetX}) > kMaxOffset || std::llabs(int64_t{tileset.offsetY}) > kMaxOffset) {
+      error = tileset.origin + ": tileset " + Quote(tileset.name) + " has an unusable tile offset";
       return false;
     }
   }

@@ -207,6 +207,8 @@ TEST(Mapc, RefusesWhatItCannotConvertWithAMessage) {
       {"missing_image.tmx", Replace(tmx, "art/ground.png", "art/none.png"), "art/none.png"},
       {"huge_tiles.tmx", Replace(tmx, "name=\"ground\" tilewidth=\"64\"", "name=\"ground\" tilewidth=\"3000\""),
        "tiles larger than 2048 pixels a side are not supported"},
+      {"layer_offset.tmx", Replace(tmx, "name=\"ground\" width", "name=\"ground\" offsetx=\"1e300\" width"),
+       "layer \"ground\" has an unusable offset"},
       {"tile_size.tmx", Replace(tmx, "tilewidth=\"64\" tileheight=\"32\" infinite", "tilewidth=\"0\" tileheight=\"32\" infinite"),
        "the tile size 0 x 32 is not usable"},
   };
