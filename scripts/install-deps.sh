@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libbenchmark-dev
   libsdl2-dev libdbus-1-dev libpng-dev nlohmann-json3-dev
+  libpugixml-dev zlib1g-dev libzstd-dev
   unifont
   xvfb xdotool x11-apps imagemagick
   clang libclang-rt-14-dev

@@ -1,0 +1,644 @@
+#include "content/tiled/map_converter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "content/map_writer.h"
+#include "content/png_image.h"
+#include "content/sprite_writer.h"
+#include "content/tiled/resample.h"
+#include "content/tiled/tileset_files.h"
+
+namespace tiled {
+
+namespace {
+
+constexpr int32_t kMaxFrameSide = 4096;
+// Offsets beyond this in Tiled's pixels cannot be drawn anywhere sensible.
+constexpr double kMaxOffset = 100000;
+// Tile images beyond this are refused: resampling holds a few floats per source pixel.
+constexpr int32_t kMaxTileImageSide = 2048;
+
+std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+
+// "1 object that is not a tile", "2 objects that are not tiles".
+std::string Count(size_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string Format(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return i == a.size() && b[i] == '\0';
+}
+
+// Sprite file names come from tileset names: only characters safe in a file name and in the
+// blank-separated sprite list are kept, so a name can never point outside the folder.
+std::string SafeFileStem(const std::string& name) {
+  std::string stem;
+  for (char c : name) {
+    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    stem += safe ? c : '_';
+    if (stem.size() == 40) break;
+  }
+  return stem.empty() ? std::string("tileset") : stem;
+}
+
+// One picture the converter needs as a frame: a tile's image, flipped, scaled and placed
+// relative to the drawing point of the tile it stands on. Positions are kept in 1/256 pixel.
+struct FrameRequest {
+  size_t tileset = 0;
+  uint32_t localId = 0;
+  bool flipH = false;
+  bool flipV = false;
+  int64_t left = 0;
+  int64_t top = 0;
+  int64_t scaleX = 0;  // in 1/65536
+  int64_t scaleY = 0;
+  bool object = false;
+  auto Key() const { return std::tie(tileset, localId, flipH, flipV, left, top, scaleX, scaleY, object); }
+  bool operator<(const FrameRequest& other) const { return Key() < other.Key(); }
+};
+
+struct ActionRef {
+  std::string name;
+  int32_t key = 0;
+};
+
+class Converter {
+ public:
+  Converter(const Map& map, Conversion& conversion) : map_(map), out_(conversion) {}
+
+  bool Run(const std::vector<uint8_t>& walker, std::string& error);
+
+ private:
+  bool CheckSupported(std::string& error) const;
+  bool FindStart(int32_t& startX, int32_t& startY, std::string& error) const;
+  // The tileset of a global id (flags cleared), or false.
+  bool Resolve(uint32_t gid, size_t& tileset, uint32_t& localId) const;
+  bool CheckFlags(uint32_t gid, const std::string& where, std::string& error) const;
+  bool TileImage(size_t tileset, uint32_t localId, content::RgbaImage& image, std::string& error);
+  // The tile's image, read once; null with `error` when it cannot be had.
+  const content::RgbaImage* CachedTileImage(size_t tileset, uint32_t localId, std::string& error);
+  ActionRef Request(const FrameRequest& request);
+  bool BuildSprites(std::string& error);
+  bool Blocked(size_t tileset, uint32_t localId) const;
+
+  const Map& map_;
+  Conversion& out_;
+  double scaleX_ = 1;
+  double scaleY_ = 1;
+  std::map<size_t, content::RgbaImage> sheets_;  // single-image tilesets, loaded once
+  std::map<std::pair<size_t, uint32_t>, content::RgbaImage> tileImages_;
+  std::map<FrameRequest, ActionRef> actions_;
+  std::map<std::pair<size_t, std::string>, int32_t> nextKey_;
+};
+
+bool Converter::CheckSupported(std::string& error) const {
+  const std::string& where = map_.path + ": ";
+  if (map_.infinite) {
+    error = where + "infinite maps are not supported; turn \"Infinite\" off in the map's properties";
+    return false;
+  }
+  if (map_.orientation == "orthogonal") {
+    error = where + "orthogonal maps are not supported; only isometric maps convert";
+    return false;
+  }
+  if (map_.orientation == "staggered") {
+    error = where + "staggered isometric maps are not supported; use the isometric orientation";
+    return false;
+  }
+  if (map_.orientation == "hexagonal") {
+    error = where + "hexagonal maps are not supported; only isometric maps convert";
+    return false;
+  }
+  if (map_.orientation != "isometric") {
+    error = where + "unknown map orientation " + Quote(map_.orientation) + "; only isometric maps convert";
+    return false;
+  }
+  if (map_.tileWidth <= 0 || map_.tileHeight <= 0 || map_.tileWidth > kMaxTileSide || map_.tileHeight > kMaxTileSide) {
+    error = where + "the tile size " + std::to_string(map_.tileWidth) + " x " + std::to_string(map_.tileHeight) +
+            " is not usable";
+    return false;
+  }
+  for (const Layer& layer : map_.layers) {
+    if (layer.kind == Layer::Kind::Image) {
+      error = where + "image layers are not supported (layer " + Quote(layer.name) + ")";
+      return false;
+    }
+    if (!(std::fabs(layer.offsetX) <= kMaxOffset && std::fabs(layer.offsetY) <= kMaxOffset)) {
+      error = where + "layer " + Quote(layer.name) + " has an unusable offset";
+      return false;
+    }
+  }
+  for (const Tileset& tileset : map_.tilesets) {
+    if (tileset.imagePath.empty() && tileset.tiles.empty()) continue;
+    if (!tileset.imagePath.empty() && (tileset.tileWidth <= 0 || tileset.tileHeight <= 0 ||
+                                       tileset.tileWidth > kMaxTileSide || tileset.tileHeight > kMaxTileSide)) {
+      error = tileset.origin + ": tileset " + Quote(tileset.name) + " has no usable tile size";
+      return false;
+    }
+    if (std::llabs(int64_t{tileset.offsetX}) > kMaxOffset || std::llabs(int64_t{tileset.offsetY}) > kMaxOffset) {
+      error = tileset.origin + ": tileset " + Quote(tileset.name) + " has an unusable tile offset";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Converter::FindStart(int32_t& startX, int32_t& startY, std::string& error) const {
+  for (const Layer& layer : map_.layers) {
+    if (layer.kind != Layer::Kind::Objects) continue;
+    for (const Object& object : layer.objects) {
+      if (object.name != "start") continue;
+      const double fx = std::floor(object.x / map_.tileHeight);
+      const double fy = std::floor(object.y / map_.tileHeight);
+      if (!(fx >= 0 && fx < map_.width && fy >= 0 && fy < map_.height)) {
+        error = map_.path + ": the start object lies outside the map";
+        return false;
+      }
+      startX = static_cast<int32_t>(fx);
+      startY = static_cast<int32_t>(fy);
+      out_.notes.push_back("start: Tiled tile (" + std::to_string(startX) + ", " + std::to_string(startY) +
+                           ") from the object \"start\" becomes tile (36, 9)");
+      return true;
+    }
+  }
+  startX = map_.width / 2;
+  startY = map_.height / 2;
+  out_.notes.push_back("start: no object \"start\"; the centre tile (" + std::to_string(startX) + ", " +
+                       std::to_string(startY) + ") becomes tile (36, 9)");
+  return true;
+}
+
+bool Converter::Resolve(uint32_t gid, size_t& tileset, uint32_t& localId) const {
+  const uint32_t id = gid & kGidMask;
+  for (size_t i = map_.tilesets.size(); i-- > 0;) {
+    if (map_.tilesets[i].firstGid <= id && map_.tilesets[i].firstGid != 0) {
+      tileset = i;
+      localId = id - map_.tilesets[i].firstGid;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A tileset holds the ids below its tile count, or, for image collections, the tiles it lists.
+bool Holds(const Tileset& tileset, uint32_t localId) {
+  if (tileset.imagePath.empty()) {
+    const auto it = tileset.tiles.find(localId);
+    return it != tileset.tiles.end() && !it->second.imagePath.empty();
+  }
+  return tileset.tileCount <= 0 || localId < static_cast<uint32_t>(tileset.tileCount);
+}
+
+bool Converter::CheckFlags(uint32_t gid, const std::string& where, std::string& error) const {
+  if ((gid & (kFlipDiagonal | kRotateHexagonal)) != 0) {
+    error = map_.path + ": " + where + " is rotated (flipped diagonally); rotated tiles are not supported, only "
+                                       "horizontal and vertical flips";
+    return false;
+  }
+  size_t tileset = 0;
+  uint32_t localId = 0;
+  if (!Resolve(gid, tileset, localId) || !Holds(map_.tilesets[tileset], localId)) {
+    error = map_.path + ": " + where + " has tile id " + std::to_string(gid & kGidMask) + ", which no tileset holds";
+    return false;
+  }
+  return true;
+}
+
+bool Converter::Blocked(size_t tileset, uint32_t localId) const {
+  const auto& tiles = map_.tilesets[tileset].tiles;
+  const auto it = tiles.find(localId);
+  return it != tiles.end() && it->second.blocked;
+}
+
+bool Converter::TileImage(size_t index, uint32_t localId, content::RgbaImage& image, std::string& error) {
+  const Tileset& tileset = map_.tilesets[index];
+  const std::string where = tileset.origin + ": tileset " + Quote(tileset.name) + ", tile " + std::to_string(localId);
+  auto applyTransparentColor = [&](content::RgbaImage& picture) {
+    if (!tileset.hasTransparentColor) return;
+    for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+      const uint32_t rgb = uint32_t{picture.rgba[i]} << 16 | uint32_t{picture.rgba[i + 1]} << 8 | picture.rgba[i + 2];
+      if (rgb == tileset.transparentColor) picture.rgba[i + 3] = 0;
+    }
+  };
+  if (tileset.imagePath.empty()) {
+    const auto it = tileset.tiles.find(localId);
+    if (it == tileset.tiles.end() || it->second.imagePath.empty()) {
+      error = where + ": the tile has no image";
+      return false;
+    }
+    if (!content::ReadPngFile(it->second.imagePath, image, error)) {
+      error = where + ": image " + it->second.imagePath + ": " + error;
+      return false;
+    }
+    if (image.width > kMaxTileImageSide || image.height > kMaxTileImageSide) {
+      error = where + ": image " + it->second.imagePath + " is larger than " + std::to_string(kMaxTileImageSide) +
+              " pixels a side";
+      return false;
+    }
+    applyTransparentColor(image);
+    return true;
+  }
+  auto sheet = sheets_.find(index);
+  if (sheet == sheets_.end()) {
+    content::RgbaImage loaded;
+    if (!content::ReadPngFile(tileset.imagePath, loaded, error)) {
+      error = tileset.origin + ": tileset " + Quote(tileset.name) + ": image " + tileset.imagePath + ": " + error;
+      return false;
+    }
+    applyTransparentColor(loaded);
+    sheet = sheets_.emplace(index, std::move(loaded)).first;
+  }
+  const content::RgbaImage& picture = sheet->second;
+  const int64_t pitchX = int64_t{tileset.tileWidth} + tileset.spacing;
+  const int64_t pitchY = int64_t{tileset.tileHeight} + tileset.spacing;
+  int64_t columns = tileset.columns;
+  if (columns <= 0) columns = pitchX > 0 ? (picture.width - 2 * int64_t{tileset.margin} + tileset.spacing) / pitchX : 0;
+  if (columns <= 0 || (tileset.tileCount > 0 && localId >= static_cast<uint32_t>(tileset.tileCount))) {
+    error = where + ": the tile is not in the tileset";
+    return false;
+  }
+  const int64_t x = tileset.margin + static_cast<int64_t>(localId % columns) * pitchX;
+  const int64_t y = tileset.margin + static_cast<int64_t>(localId / columns) * pitchY;
+  if (tileset.tileWidth > kMaxTileImageSide || tileset.tileHeight > kMaxTileImageSide) {
+    error = where + ": tiles larger than " + std::to_string(kMaxTileImageSide) + " pixels a side are not supported";
+    return false;
+  }
+  if (x < 0 || y < 0 || x + tileset.tileWidth > picture.width || y + tileset.tileHeight > picture.height) {
+    error = where + ": the tile lies outside the tileset image " + tileset.imagePath;
+    return false;
+  }
+  image.width = tileset.tileWidth;
+  image.height = tileset.tileHeight;
+  image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+  for (int32_t row = 0; row < image.height; ++row) {
+    const uint8_t* from = &picture.rgba[(static_cast<size_t>(y + row) * static_cast<size_t>(picture.width) +
+                                         static_cast<size_t>(x)) * 4];
+    std::copy(from, from + static_cast<size_t>(image.width) * 4,
+              &image.rgba[static_cast<size_t>(row) * static_cast<size_t>(image.width) * 4]);
+  }
+  return true;
+}
+
+const content::RgbaImage* Converter::CachedTileImage(size_t tileset, uint32_t localId, std::string& error) {
+  const auto key = std::make_pair(tileset, localId);
+  auto it = tileImages_.find(key);
+  if (it == tileImages_.end()) {
+    content::RgbaImage image;
+    if (!TileImage(tileset, localId, image, error)) return nullptr;
+    it = tileImages_.emplace(key, std::move(image)).first;
+  }
+  return &it->second;
+}
+
+ActionRef Converter::Request(const FrameRequest& request) {
+  const auto it = actions_.find(request);
+  if (it != actions_.end()) return it->second;
+  ActionRef ref;
+  ref.name = request.object ? "object" : "tile";
+  ref.key = nextKey_[{request.tileset, ref.name}]++;
+  actions_.emplace(request, ref);
+  return ref;
+}
+
+void Flip(content::RgbaImage& image, bool horizontal, bool vertical) {
+  const content::RgbaImage source = image;
+  for (int32_t y = 0; y < image.height; ++y) {
+    for (int32_t x = 0; x < image.width; ++x) {
+      const int32_t sx = horizontal ? image.width - 1 - x : x;
+      const int32_t sy = vertical ? image.height - 1 - y : y;
+      std::copy_n(&source.rgba[(static_cast<size_t>(sy) * static_cast<size_t>(image.width) + static_cast<size_t>(sx)) * 4], 4,
+                  &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4]);
+    }
+  }
+}
+
+bool AllOrNothing(const content::RgbaImage& image) {
+  for (size_t i = 3; i < image.rgba.size(); i += 4)
+    if (image.rgba[i] != 0 && image.rgba[i] != 255) return false;
+  return true;
+}
+
+// A frame from straight-alpha pixels: fully transparent pixels take a colour key no visible
+// pixel has; any partly transparent pixel makes the frame translucent, its alpha the plane.
+SpriteFileFrame MakeFrame(const content::RgbaImage& image, int32_t originX, int32_t originY) {
+  SpriteFileFrame frame;
+  frame.width = static_cast<uint16_t>(image.width);
+  frame.height = static_cast<uint16_t>(image.height);
+  frame.anchorX = static_cast<int16_t>(-originX);
+  frame.anchorY = static_cast<int16_t>(-originY);
+  frame.hasPixels = true;
+  const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  std::set<uint32_t> used;
+  bool translucent = false;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = &image.rgba[i * 4];
+    if (p[3] == 0) continue;
+    used.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+    if (p[3] != 255) translucent = true;
+  }
+  uint32_t key = 0xFF00FF;
+  while (used.count(key) != 0) --key;
+  frame.colorKey = (key >> 16) | (key & 0xFF00) | (key & 0xFF) << 16;  // red in the low byte
+  frame.pixels.resize(count);
+  if (translucent) {
+    frame.flags = 1;
+    frame.plane.resize(count);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = &image.rgba[i * 4];
+    frame.pixels[i] = p[3] == 0 ? key : uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    if (translucent) frame.plane[i] = p[3];
+  }
+  return frame;
+}
+
+bool Converter::BuildSprites(std::string& error) {
+  std::map<size_t, SpriteFile> sprites;
+  for (const auto& [request, ref] : actions_) {
+    const content::RgbaImage* cached = CachedTileImage(request.tileset, request.localId, error);
+    if (cached == nullptr) return false;
+    content::RgbaImage image = *cached;
+    if (request.flipH || request.flipV) Flip(image, request.flipH, request.flipV);
+    const double scaleX = request.scaleX / 65536.0;
+    const double scaleY = request.scaleY / 65536.0;
+    if (image.width * scaleX > kMaxFrameSide || image.height * scaleY > kMaxFrameSide) {
+      error = map_.tilesets[request.tileset].origin + ": tileset " + Quote(map_.tilesets[request.tileset].name) +
+              ", tile " + std::to_string(request.localId) + ": the image is too large once scaled";
+      return false;
+    }
+    int32_t originX = 0;
+    int32_t originY = 0;
+    content::RgbaImage scaled =
+        Resample(image, request.left / 256.0, request.top / 256.0, scaleX, scaleY, originX, originY);
+    // Art whose pixels are either opaque or transparent stays so: its edges land on whole
+    // pixels, so that neighbouring ground tiles meet without a seam of half-covered pixels.
+    if (AllOrNothing(image))
+      for (size_t i = 3; i < scaled.rgba.size(); i += 4) scaled.rgba[i] = scaled.rgba[i] >= 127 ? 255 : 0;  // half covered is in
+    if (originX < INT16_MIN + 1 || originX > INT16_MAX || originY < INT16_MIN + 1 || originY > INT16_MAX) {
+      error = map_.path + ": a tile is drawn too far from its tile to fit a sprite frame's anchor";
+      return false;
+    }
+    SpriteFile& sprite = sprites[request.tileset];
+    sprite.pixelFormat = 1;
+    SpriteFileAction action{ref.name, ref.key, {MakeFrame(scaled, originX, originY)}};
+    sprite.actions.push_back(std::move(action));
+  }
+  // Sprite files, named after their tilesets and never after the walker or each other.
+  std::set<std::string> names = {"walker.spr"};
+  std::string list;
+  int32_t listed = 1;
+  for (auto& [index, sprite] : sprites) {
+    std::sort(sprite.actions.begin(), sprite.actions.end(), [](const SpriteFileAction& a, const SpriteFileAction& b) {
+      return std::tie(a.name, a.directionKey) < std::tie(b.name, b.directionKey);
+    });
+    const std::string stem = SafeFileStem(map_.tilesets[index].name);
+    std::string name = stem + ".spr";
+    for (int n = 2; names.count(name) != 0; ++n) name = stem + "_" + std::to_string(n) + ".spr";
+    names.insert(name);
+    const int32_t id = kFirstTilesetSpriteId + static_cast<int32_t>(index);
+    list += std::to_string(id) + " " + name + "\n";
+    ++listed;
+    out_.files.push_back({name, EncodeSpriteFile(sprite)});
+    out_.notes.push_back("sprite " + std::to_string(id) + ": " + name + " from tileset " +
+                         Quote(map_.tilesets[index].name) + ", " + std::to_string(sprite.actions.size()) + " frames");
+  }
+  const std::string header = std::to_string(listed) + "\n" + std::to_string(kWalkerSpriteId) + " walker.spr\n";
+  const std::string whole = header + list;
+  out_.files.push_back({"SpriteList.txt", std::vector<uint8_t>(whole.begin(), whole.end())});
+  return true;
+}
+
+bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
+  if (!CheckSupported(error)) return false;
+  scaleX_ = double{kTileWidth} / map_.tileWidth;
+  scaleY_ = double{kTileHeight} / map_.tileHeight;
+  out_.notes.push_back("scale: Tiled tiles of " + std::to_string(map_.tileWidth) + " x " +
+                       std::to_string(map_.tileHeight) + " become 40 x 20 diamonds: images scaled by " +
+                       Format(scaleX_) + " across and " + Format(scaleY_) + " down (area average)");
+
+  int32_t startX = 0;
+  int32_t startY = 0;
+  if (!FindStart(startX, startY, error)) return false;
+  const int64_t shiftX = kClientStartX - int64_t{startX};
+  const int64_t shiftY = kClientStartY + int64_t{startY};
+  // Every Tiled tile must have 16-bit coordinates.
+  if (map_.width + shiftX > INT16_MAX || shiftX < INT16_MIN || shiftY > INT16_MAX ||
+      shiftY - map_.height < INT16_MIN) {
+    error = map_.path + ": the map is too large for 16-bit tile coordinates";
+    return false;
+  }
+  out_.shiftX = static_cast<int32_t>(shiftX);
+  out_.shiftY = static_cast<int32_t>(shiftY);
+
+  MapFile file;
+  const int64_t gridWidth = std::max<int64_t>(kClientStartX + 1, map_.width + shiftX);
+  const int64_t gridHeight = std::max<int64_t>(kClientStartY + 1, shiftY + 1);
+  file.width = static_cast<uint16_t>(gridWidth);
+  file.height = static_cast<uint16_t>(gridHeight);
+  // Everything starts blocked: only tiles of the Tiled map are opened below.
+  file.tiles.assign(static_cast<size_t>(gridWidth) * static_cast<size_t>(gridHeight), MapFileTile{1, 0, {}});
+  auto gridTile = [&](int64_t tx, int64_t ty) -> MapFileTile* {
+    const int64_t x = tx + shiftX;
+    const int64_t y = shiftY - ty;
+    if (x < 0 || y < 0 || x >= gridWidth || y >= gridHeight) return nullptr;
+    return &file.tiles[static_cast<size_t>(y * gridWidth + x)];
+  };
+  int64_t offGrid = 0;
+  for (int32_t ty = 0; ty < map_.height; ++ty) {
+    for (int32_t tx = 0; tx < map_.width; ++tx) {
+      if (MapFileTile* tile = gridTile(tx, ty)) tile->blocked = 0;
+      else ++offGrid;
+    }
+  }
+  out_.notes.push_back("grid: " + std::to_string(gridWidth) + " x " + std::to_string(gridHeight) + ", Tiled (x, y) at (x " +
+                       (shiftX < 0 ? "- " : "+ ") + std::to_string(std::llabs(shiftX)) + ", " + std::to_string(shiftY) +
+                       " - y); tiles outside the Tiled map are blocked");
+  if (offGrid > 0)
+    out_.notes.push_back("warning: " + std::to_string(offGrid) +
+                         " tiles of the Tiled map fall at negative coordinates (more than 36 columns before or "
+                         "9 rows after the start): they are drawn, but nobody can walk there");
+
+  // Tile layers: ground objects in layer order, then row order; `collision` layers only block.
+  const double halfW = map_.tileWidth / 2.0;
+  const double halfH = map_.tileHeight / 2.0;
+  int64_t blockedCount = 0;
+  size_t hiddenLayers = 0;
+  for (const Layer& layer : map_.layers) {
+    if (layer.kind != Layer::Kind::Tiles) continue;
+    const bool collision = EqualsIgnoringCase(layer.name, "collision");
+    if (!collision && !layer.visible) {
+      ++hiddenLayers;
+      continue;
+    }
+    for (int32_t ty = 0; ty < layer.height; ++ty) {
+      for (int32_t tx = 0; tx < layer.width; ++tx) {
+        const uint32_t gid = layer.gids[static_cast<size_t>(ty) * static_cast<size_t>(layer.width) + static_cast<size_t>(tx)];
+        if ((gid & kGidMask) == 0) continue;
+        const std::string where = "layer " + Quote(layer.name) + ", tile (" + std::to_string(tx) + ", " + std::to_string(ty) + ")";
+        if (!CheckFlags(gid, where, error)) return false;
+        size_t tileset = 0;
+        uint32_t localId = 0;
+        Resolve(gid, tileset, localId);
+        MapFileTile* cell = gridTile(tx, ty);
+        if (collision || Blocked(tileset, localId)) {
+          if (cell != nullptr && cell->blocked == 0) {
+            cell->blocked = 1;
+            ++blockedCount;
+          }
+          if (collision) continue;
+        }
+        const Tileset& set = map_.tilesets[tileset];
+        const content::RgbaImage* image = CachedTileImage(tileset, localId, error);
+        if (image == nullptr) return false;
+        FrameRequest request;
+        request.tileset = tileset;
+        request.localId = localId;
+        request.flipH = (gid & kFlipHorizontal) != 0;
+        request.flipV = (gid & kFlipVertical) != 0;
+        // Bottom-left of the image on the diamond's left and bottom corners, plus the offsets.
+        const double height = image->height;
+        const double left = (-halfW + set.offsetX + layer.offsetX) * scaleX_;
+        const double top = (halfH + set.offsetY + layer.offsetY - height) * scaleY_;
+        request.left = std::llround(left * 256);
+        request.top = std::llround(top * 256);
+        request.scaleX = std::llround(scaleX_ * 65536);
+        request.scaleY = std::llround(scaleY_ * 65536);
+        const ActionRef ref = Request(request);
+        MapFileStatic object;
+        object.x = static_cast<int16_t>(tx + shiftX);
+        object.y = static_cast<int16_t>(shiftY - ty);
+        object.spriteId = kFirstTilesetSpriteId + static_cast<int32_t>(tileset);
+        object.actionName = ref.name;
+        object.directionKey = ref.key;
+        file.statics.push_back(object);
+      }
+    }
+  }
+  if (hiddenLayers > 0) out_.notes.push_back("skipped " + Count(hiddenLayers, "hidden tile layer", "hidden tile layers"));
+
+  // Tile objects: dynamic objects on the tile whose diamond holds their foot point (a point on
+  // a corner belongs to the tile above it), sorted back to front.
+  struct Placed {
+    MapFileDynamic object;
+    double depth;
+  };
+  std::vector<Placed> placed;
+  size_t shapes = 0;
+  for (const Layer& layer : map_.layers) {
+    if (layer.kind != Layer::Kind::Objects || !layer.visible) continue;
+    for (const Object& object : layer.objects) {
+      if (object.name == "start" || !object.visible) continue;
+      if (object.gid == 0) {
+        ++shapes;
+        continue;
+      }
+      const std::string where = "object " + std::to_string(object.id) + (object.name.empty() ? "" : " " + Quote(object.name));
+      if (object.rotation != 0) {
+        error = map_.path + ": " + where + " is rotated; rotated tile objects are not supported";
+        return false;
+      }
+      if (!CheckFlags(object.gid, where, error)) return false;
+      size_t tileset = 0;
+      uint32_t localId = 0;
+      Resolve(object.gid, tileset, localId);
+      const Tileset& set = map_.tilesets[tileset];
+      const content::RgbaImage* image = CachedTileImage(tileset, localId, error);
+      if (image == nullptr) return false;
+      const double width = object.width > 0 ? object.width : image->width;
+      const double height = object.height > 0 ? object.height : image->height;
+      const double fx = object.x / map_.tileHeight;
+      const double fy = object.y / map_.tileHeight;
+      if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e6 || std::fabs(fy) > 1e6 ||
+          !std::isfinite(width) || !std::isfinite(height) || width > 1e6 || height > 1e6) {
+        error = map_.path + ": " + where + " has an unusable position or size";
+        return false;
+      }
+      const int64_t a = static_cast<int64_t>(std::ceil(fx)) - 1;
+      const int64_t b = static_cast<int64_t>(std::ceil(fy)) - 1;
+      const int64_t ourX = a + shiftX;
+      const int64_t ourY = shiftY - b;
+      if (ourX < INT16_MIN || ourX > INT16_MAX || ourY < INT16_MIN || ourY > INT16_MAX) {
+        error = map_.path + ": " + where + " lies too far outside the map";
+        return false;
+      }
+      // The foot point relative to that tile's centre, in Tiled's screen pixels.
+      const double du = fx - (a + 0.5);
+      const double dv = fy - (b + 0.5);
+      const double footX = (du - dv) * halfW + layer.offsetX + set.offsetX;
+      const double footY = (du + dv) * halfH + layer.offsetY + set.offsetY;
+      FrameRequest request;
+      request.tileset = tileset;
+      request.localId = localId;
+      request.flipH = (object.gid & kFlipHorizontal) != 0;
+      request.flipV = (object.gid & kFlipVertical) != 0;
+      request.object = true;
+      request.left = std::llround((footX - set.objectAlignment.x * width) * scaleX_ * 256);
+      request.top = std::llround((footY - set.objectAlignment.y * height) * scaleY_ * 256);
+      request.scaleX = std::llround(width / image->width * scaleX_ * 65536);
+      request.scaleY = std::llround(height / image->height * scaleY_ * 65536);
+      if (request.scaleX <= 0 || request.scaleY <= 0) {
+        error = map_.path + ": " + where + " has no size";
+        return false;
+      }
+      const ActionRef ref = Request(request);
+      Placed entry;
+      entry.object.x = entry.object.x2 = static_cast<int16_t>(ourX);
+      entry.object.y = entry.object.y2 = static_cast<int16_t>(ourY);
+      entry.object.spriteId = kFirstTilesetSpriteId + static_cast<int32_t>(tileset);
+      entry.object.actionName = ref.name;
+      entry.object.directionKey = ref.key;
+      entry.depth = fx + fy;
+      placed.push_back(entry);
+      if (Blocked(tileset, localId)) {
+        if (MapFileTile* cell = gridTile(a, b); cell != nullptr && cell->blocked == 0) {
+          cell->blocked = 1;
+          ++blockedCount;
+        }
+      }
+    }
+  }
+  // Back to front: by the tile's screen row (our x - y), then by the foot point.
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& p, const Placed& q) {
+    const int32_t rowP = p.object.x - p.object.y;
+    const int32_t rowQ = q.object.x - q.object.y;
+    return rowP != rowQ ? rowP < rowQ : p.depth < q.depth;
+  });
+  for (const Placed& entry : placed) file.dynamics.push_back(entry.object);
+  if (shapes > 0)
+    out_.notes.push_back("skipped " + Count(shapes, "object that is not a tile", "objects that are not tiles"));
+
+  out_.notes.push_back("objects: " + std::to_string(file.statics.size()) + " static from tile layers, " +
+                       std::to_string(file.dynamics.size()) + " dynamic from tile objects; " +
+                       Count(static_cast<size_t>(blockedCount), "tile", "tiles") + " of the Tiled map blocked");
+
+  out_.files.push_back({"map_01.map", EncodeMapFile(file)});
+  out_.files.push_back({"walker.spr", walker});
+  return BuildSprites(error);
+}
+
+}  // namespace
+
+bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, Conversion& conversion, std::string& error) {
+  conversion = Conversion{};
+  Converter converter(map, conversion);
+  if (converter.Run(walker, error)) return true;
+  conversion = Conversion{};
+  return false;
+}
+
+}  // namespace tiled

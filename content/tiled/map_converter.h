@@ -1,0 +1,45 @@
+// Turns a Tiled isometric map into the client's data folder: "map_01.map", "SpriteList.txt",
+// the walker for sprite id 2 and one sprite file per tileset in use.
+//
+// Geometry: Tiled's x axis runs right-down and its y axis left-down; ours run right-down and
+// right-up. Tiled's (x, y) becomes our (x + dx, dy - y): the y axis is mirrored, so the picture
+// keeps the orientation it has in Tiled. The start tile (the point object "start", else the
+// centre tile) lands on (36, 9), where the client puts the camera and the figures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/tiled/tiled_map.h"
+
+namespace tiled {
+
+// Where the client starts; fixed in the client.
+inline constexpr int32_t kClientStartX = 36;
+inline constexpr int32_t kClientStartY = 9;
+inline constexpr int32_t kWalkerSpriteId = 2;
+// Tileset i (in the map's order) becomes sprite id kFirstTilesetSpriteId + i.
+inline constexpr int32_t kFirstTilesetSpriteId = 3;
+// Our diamonds.
+inline constexpr int32_t kTileWidth = 40;
+inline constexpr int32_t kTileHeight = 20;
+
+struct OutputFile {
+  std::string name;  // a plain file name: no folder part
+  std::vector<uint8_t> bytes;
+};
+
+struct Conversion {
+  std::vector<OutputFile> files;   // "map_01.map", "SpriteList.txt", "walker.spr", tilesets
+  std::vector<std::string> notes;  // what the conversion did, one line each, for the user
+  // Where Tiled's tile (x, y) went: our (x + shiftX, shiftY - y).
+  int32_t shiftX = 0;
+  int32_t shiftY = 0;
+};
+
+// `walker` is the sprite file written for sprite id 2. False with `error` (a whole sentence
+// naming the file and the feature) when the map cannot be converted.
+bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, Conversion& conversion, std::string& error);
+
+}  // namespace tiled

@@ -1,0 +1,30 @@
+// External tileset files (.tsx in XML, .tsj or .json in JSON), shared by both map readers: a
+// map of either kind may name a tileset of either kind.
+#pragma once
+
+#include <string>
+
+#include "content/tiled/tiled_map.h"
+
+namespace tiled {
+
+// Fills everything but `firstGid`. False with `error` naming the file.
+bool ReadTsx(const std::string& path, Tileset& tileset, std::string& error);
+bool ReadTsj(const std::string& path, Tileset& tileset, std::string& error);
+// By the file name's ending: ".tsj" and ".json" are JSON, anything else XML.
+bool ReadTilesetFile(const std::string& path, Tileset& tileset, std::string& error);
+
+// Files named inside `file` are relative to its folder.
+std::string ResolveBeside(const std::string& file, const std::string& name);
+
+// "#RRGGBB", "RRGGBB" or "#AARRGGBB" (alpha dropped) → 0xRRGGBB; false otherwise.
+bool ParseColor(const std::string& text, uint32_t& rgb);
+
+// Tiled's object alignment names; false for an unknown one.
+bool ParseAlignment(const std::string& text, Alignment& alignment);
+
+// Limits that keep damaged files from asking for absurd amounts of memory.
+inline constexpr int64_t kMaxMapTiles = 16 * 1024 * 1024;
+inline constexpr int32_t kMaxTileSide = 4096;
+
+}  // namespace tiled

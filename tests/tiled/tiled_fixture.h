@@ -1,0 +1,51 @@
+// A small Tiled map of our own drawing, written by the tests in both of Tiled's forms:
+// 6 x 5 tiles of 64 x 32 pixels (so images shrink to 0.625 of their size), isometric.
+//
+//   ground.png   single-image tileset (1 px margin, 2 px spacing; the gaps are opaque magenta
+//                that must never show): 0 grass, 1 yellow, 2 red, 3 water (`blocked`), 4 white
+//   props        image-collection tileset with tile offset (0, 4), external (.tsx / .tsj):
+//                0 pillar.png 20 x 48 (`blocked`), 1 crate.png 32 x 32
+//   "ground"     tile layer, grass with yellow at Tiled's top corner (0, 0), red at the right
+//                corner (5, 0), white at the left corner (0, 4), water at (2, 1)
+//   "collision"  tile layer: one tile at (4, 3)
+//   "things"     object layer: a crate on (3, 2) drawn 48 x 48, a pillar standing on (1, 3),
+//                a rectangle (not a tile), and the point "start" on (2, 2)
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tiledfixture {
+
+inline constexpr int32_t kWidth = 6;
+inline constexpr int32_t kHeight = 5;
+
+// Ground tile colours, 0xRRGGBB, by local id.
+inline constexpr uint32_t kGroundColors[5] = {0x3C9A3C, 0xF0D020, 0xD02020, 0x2050C0, 0xF0F0F0};
+inline constexpr uint32_t kPillarColor = 0xC83C28;
+inline constexpr uint32_t kCrateColor = 0x966432;
+
+// The ground layer's global ids (ground tileset firstgid 1), row by row.
+std::vector<uint32_t> GroundGids();
+// The collision layer's.
+std::vector<uint32_t> CollisionGids();
+
+// Writes the images and tilesets, and the map as "map.tmx" (CSV layer data, props.tsx) and
+// "map.tmj" (base64 + zlib layer data, props.tsj). `tmxText`/`tmjText` return the map texts
+// so tests can write altered copies beside them.
+void Write(const std::filesystem::path& folder);
+std::string TmxText(const std::string& groundData = "", const std::string& groundEncoding = "csv",
+                    const std::string& groundCompression = "");
+std::string TmjText();
+
+// Layer data encodings for the tests.
+std::string Csv(const std::vector<uint32_t>& gids);
+std::string Base64(const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> LittleEndian(const std::vector<uint32_t>& gids);
+std::vector<uint8_t> Zlib(const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> Gzip(const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> Zstd(const std::vector<uint8_t>& bytes);
+
+}  // namespace tiledfixture
