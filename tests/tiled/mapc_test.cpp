@@ -321,3 +321,30 @@ TEST(Mapc, CommandLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map reaching more than 9 rows past the start: the rows beyond the grid's edge are named.
+TEST(Mapc, WarnsAboutTilesThatFallOffTheGrid) {
+  const fs::path source = FreshFolder("off_grid");
+  WriteText(source / "tall.tmx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="isometric" width="4" height="24" tilewidth="40" tileheight="20" infinite="0">
+</map>
+)");
+  const auto run = RunTool(MapcPath(), {(source / "tall.tmx").string(), "-o", (source / "out").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // No start object: the centre (2, 12) lands on (36, 9), so rows 22 and 23 land on y -1, -2.
+  EXPECT_NE(run.output.find("the centre tile (2, 12) becomes tile (36, 9)"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("warning: 8 tiles of the Tiled map fall at negative coordinates"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("scaled by 1 across and 1 down"), std::string::npos) << run.output;
+  Map map;
+  ASSERT_TRUE(map.Load((source / "out" / "map_01.map").c_str()));
+  EXPECT_EQ(map.width, 38);  // Tiled x 0..3 at 34..37
+  EXPECT_EQ(map.height, 22);
+  EXPECT_EQ(map.tiles[9][36].blocked, 0);
+  EXPECT_EQ(map.tiles[0][35].blocked, 0);  // Tiled (1, 21)
+  EXPECT_NE(map.tiles[0][33].blocked, 0);  // left of Tiled's x = 0
+}
+
+}  // namespace
