@@ -1,0 +1,62 @@
+#include "app/desktop/png_file.h"
+
+#include <png.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+bool WritePng(std::FILE* file, const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchPixels,
+              PngChannels channels) {
+  if (file == nullptr || pixels == nullptr || width <= 0 || height <= 0 || pitchPixels < width) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  const size_t bytesPerPixel = channels == PngChannels::Rgba ? 4 : 3;
+  std::vector<png_byte> row(static_cast<size_t>(width) * bytesPerPixel);
+  // libpng reports errors by longjmp; nothing with a destructor is created after this point.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  // Fast compression: a screenshot is taken between two frames.
+  png_set_compression_level(png, 1);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               channels == PngChannels::Rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int32_t y = 0; y < height; ++y) {
+    const uint32_t* source = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitchPixels);
+    png_byte* out = row.data();
+    for (int32_t x = 0; x < width; ++x) {
+      *out++ = static_cast<png_byte>(source[x] >> 16);
+      *out++ = static_cast<png_byte>(source[x] >> 8);
+      *out++ = static_cast<png_byte>(source[x]);
+      if (channels == PngChannels::Rgba) *out++ = static_cast<png_byte>(source[x] >> 24);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fflush(file) == 0 && std::ferror(file) == 0;
+}
+
+bool WritePngFile(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
+                  int32_t pitchPixels, PngChannels channels) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) return false;
+  const bool written = WritePng(file.get(), pixels, width, height, pitchPixels, channels);
+  return std::fclose(file.release()) == 0 && written;
+}
