@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libdbus-1-dev libpng-dev nlohmann-json3-dev
   unifont
   xvfb xdotool x11-apps imagemagick
+  dpkg-dev file desktop-file-utils
   clang libclang-rt-14-dev
 )
 
