@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +13,7 @@
 
 #include "app/desktop/command_line.h"
 #include "app/desktop/data_folder.h"
-#include "app/desktop/screenshot.h"
+#include "app/desktop/screenshot_writer.h"
 #include "app/desktop/xdg_dirs.h"
 #include "app/globals.h"
 #include "platform/host.h"
@@ -45,17 +44,13 @@ std::string ProgramName(int argc, char** argv) {
   return std::filesystem::path(argv[0]).filename().string();
 }
 
-// F12: into the pictures folder, or the data folder when the user has none. The path goes to
-// the terminal; the window shows nothing of it.
-void SaveShot(const XdgEnvironment& env, const std::filesystem::path& dataFolder, const platform::ImageView& image) {
-  const std::filesystem::path folder = PicturesFolder(env).value_or(dataFolder);
-  const auto saved = SaveScreenshot(folder, image.pixels, image.width, image.height, image.pitchPixels,
-                                    std::chrono::system_clock::now());
+// Where a shot went, on the terminal: the window shows nothing of it.
+void ReportShot(const std::optional<std::filesystem::path>& saved) {
   if (saved) {
     std::printf("screenshot %s\n", saved->c_str());
     std::fflush(stdout);
   } else {
-    std::fprintf(stderr, "cannot save a screenshot in %s\n", folder.c_str());
+    std::fprintf(stderr, "cannot save a screenshot\n");
   }
 }
 
@@ -95,10 +90,14 @@ int RunSdlClient(int argc, char** argv, bool fullScreen) {
   g_fullScreen = fullScreen || options->fullScreen;
 
   platform::SetAnsiCodePage(platform::CodePageFromLocale(UserLocale().c_str()));
+  // F12: into the pictures folder, or the data folder when the user has none. Declared before
+  // the host so that it outlives it and finishes every shot.
+  ScreenshotWriter screenshots([env, folder = data.folder] { return PicturesFolder(env).value_or(folder); },
+                               ReportShot);
   platform::SdlHostOptions hostOptions;
   hostOptions.windowScale = options->scale;
-  hostOptions.onScreenshot = [env, folder = data.folder](const platform::ImageView& image) {
-    SaveShot(env, folder, image);
+  hostOptions.onScreenshot = [&screenshots](const platform::ImageView& image) {
+    screenshots.Save(image.pixels, image.width, image.height, image.pitchPixels);
   };
   std::unique_ptr<platform::Host> host = platform::CreateSdlHost(std::move(hostOptions));
   // Without a display there is no window: the exit code of a failed window creation.

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <filesystem>
 #include <regex>
 #include <vector>
 
 #include "app/desktop/png_file.h"
 #include "app/desktop/screenshot.h"
+#include "app/desktop/screenshot_writer.h"
 #include "replay_run.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +53,40 @@ TEST(Screenshot, WritesThePixelsAndNeverOverwrites) {
   EXPECT_FALSE(SaveScreenshot(folder, pixels.data(), 0, 3, 8, when).has_value());
   // A failed write leaves no empty file behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+TEST(ScreenshotWriter, WritesACopyTakenAtTheCallAndFinishesEveryShot) {
+  const fs::path folder = testsupport::FreshFolder("writer");
+  std::vector<uint32_t> pixels = Pixels();
+  std::vector<fs::path> written;
+  int failed = 0;
+  std::mutex lock;
+  {
+    ScreenshotWriter writer([&] { return folder; },
+                            [&](const std::optional<fs::path>& saved) {
+                              std::lock_guard<std::mutex> guard(lock);
+                              if (saved) written.push_back(*saved); else ++failed;
+                            });
+    writer.Save(pixels.data(), 5, 3, 8);
+    // The frame goes on drawing into the same memory at once.
+    std::fill(pixels.begin(), pixels.end(), 0u);
+    writer.Save(pixels.data(), 5, 3, 8);
+    writer.Save(nullptr, 5, 3, 8);
+  }
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(failed, 1);
+  const std::vector<uint32_t> original = Pixels();
+  int firstPictures = 0;
+  for (const fs::path& path : written) {
+    testsupport::Image image;
+    ASSERT_TRUE(testsupport::ReadPng(path, image)) << path;
+    if (image.At(4, 2) == (original[2 * 8 + 4] & 0xFFFFFFu)) {
+      ++firstPictures;
+    } else {
+      EXPECT_EQ(image.Count(0, 0, 0, 5, 3), 15) << path;
+    }
+  }
+  EXPECT_EQ(firstPictures, 1);
 }
 
 TEST(PngFile, AlphaComesFromTheTopByte) {
