@@ -37,23 +37,32 @@ stop_all() {
 }
 trap stop_all EXIT
 
-# start_xvfb WxH: a private display of that size; Xvfb picks a free number itself.
+# start_xvfb WxH: a private display of that size; Xvfb picks a free number itself. Several
+# Xvfb starting at once can race for a number; one that does not answer with its own size is
+# replaced.
 start_xvfb() {
-  stop_all
-  : > "$work/display"
-  Xvfb -displayfd 1 -screen 0 "$1x24" -nolisten tcp > "$work/display" 2>> "$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-    sleep 0.1
+  local size=$1 attempt number
+  for attempt in 1 2 3 4 5; do
+    stop_all
+    : > "$work/display"
+    Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp > "$work/display" 2>> "$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    number=$(head -n 1 "$work/display")
+    if [ -n "$number" ] && kill -0 "$xvfb_pid" 2>/dev/null &&
+       [ "$(DISPLAY=":$number" xdotool getdisplaygeometry 2>/dev/null)" = "${size/x/ }" ]; then
+      export DISPLAY=":$number"
+      # Nothing of the desktop session this test may have been started from.
+      unset WAYLAND_DISPLAY XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE
+      return 0
+    fi
+    echo "Xvfb attempt $attempt: display '${number}' did not answer as ${size}" >> "$work/xvfb.log"
   done
-  local number
-  number=$(head -n 1 "$work/display")
-  [ -n "$number" ] || fail "Xvfb gave no display number"
-  export DISPLAY=":$number"
-  # Nothing of the desktop session this test may have been started from.
-  unset WAYLAND_DISPLAY XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE
+  fail "Xvfb did not start"
 }
 
 # start_client FOLDER COMMAND...: runs the command in FOLDER; output in $work/client.log.
@@ -69,7 +78,8 @@ start_client() {
 wait_window() {
   window=""
   for _ in $(seq 300); do
-    window=$(xdotool search --name '^Client$' 2>/dev/null | head -n 1)
+    # Only once mapped: the window is shown after it has its scaled size.
+    window=$(xdotool search --onlyvisible --name '^Client$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     kill -0 "$client_pid" 2>/dev/null || fail "the client ended before its window appeared"
     sleep 0.1
