@@ -1,9 +1,5 @@
-// Process entry of the client in exclusive full-screen mode. Nothing in the program sets the
-// start-up flag, so this executable sets it before WinMain reads it.
-#include "app/globals.h"
+// Process entry of the client in exclusive full-screen mode: the same program and command
+// line, started full screen.
 #include "app/sdl_entry.h"
 
-int main() {
-  g_fullScreen = true;
-  return RunSdlClient();
-}
+int main(int argc, char** argv) { return RunSdlClient(argc, argv, /*fullScreen=*/true); }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,18 @@ bool ReadPngBytes(const uint8_t* bytes, size_t size, RgbaImage& image, std::stri
 // Writes `image` as an 8-bit RGBA PNG; false (with `error`) when it cannot be written.
 bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& error);
 
-// Writes 32-bit pixels (0x00RRGGBB, the top byte ignored) as an 8-bit RGB PNG. `pitchPixels`
-// is the distance between rows in pixels.
-bool WritePngRgb(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
-                 int32_t pitchPixels);
+enum class PngChannels {
+  Rgb,   // pixels 0x00RRGGBB (blue in the low byte, top byte ignored)
+  Rgba,  // pixels 0xAARRGGBB (alpha in the top byte)
+};
+
+// Writes 32-bit pixels as an 8-bit PNG to an open file; `pitchPixels` is the distance between
+// rows in pixels. False when libpng reports an error or the size is empty.
+bool WritePngPixels(std::FILE* file, const uint32_t* pixels, int32_t width, int32_t height,
+                    int32_t pitchPixels, PngChannels channels);
+
+// Creates (or replaces) `path` with WritePngPixels; false when it cannot be written completely.
+bool WritePngPixelsFile(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
+                        int32_t pitchPixels, PngChannels channels);
 
 }  // namespace content

@@ -65,15 +65,18 @@ void EventTranslator::FlushText(std::vector<HostEvent>& out, size_t pollStart) {
   }
 }
 
-void EventTranslator::MovePointer(int32_t windowX, int32_t windowY, std::vector<HostEvent>& out) {
-  const POINT p = mapPoint_(windowX, windowY);
-  if (pointerKnown_ && p.x == pointer_.x && p.y == pointer_.y) return;
+bool EventTranslator::MovePointer(int32_t windowX, int32_t windowY, std::vector<HostEvent>& out) {
+  const std::optional<POINT> mapped = mapPoint_(windowX, windowY);
+  if (!mapped) return false;
+  const POINT p = *mapped;
+  if (pointerKnown_ && p.x == pointer_.x && p.y == pointer_.y) return true;
   pointerKnown_ = true;
   pointer_ = p;
   HostEvent move = Make(HostEvent::Kind::MouseMove);
   move.x = p.x;
   move.y = p.y;
   out.push_back(std::move(move));
+  return true;
 }
 
 void EventTranslator::TranslateOne(const SDL_Event& event, std::vector<HostEvent>& out) {
@@ -113,8 +116,19 @@ void EventTranslator::TranslateOne(const SDL_Event& event, std::vector<HostEvent
     case SDL_MOUSEBUTTONUP: {
       if (event.button.button != SDL_BUTTON_LEFT) return;
       // The button message carries the pointer position, so bring it up to date first.
-      MovePointer(event.button.x, event.button.y, out);
-      out.push_back(Make(event.type == SDL_MOUSEBUTTONDOWN ? HostEvent::Kind::ButtonDown : HostEvent::Kind::ButtonUp));
+      const bool inside = MovePointer(event.button.x, event.button.y, out);
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        // A press on a bar is outside the program's window.
+        if (!inside) return;
+        buttonDelivered_ = true;
+        out.push_back(Make(HostEvent::Kind::ButtonDown));
+        return;
+      }
+      // A release on a bar still ends a press the program saw, at the last position inside,
+      // so that its button is never left held down.
+      if (!inside && !buttonDelivered_) return;
+      buttonDelivered_ = false;
+      out.push_back(Make(HostEvent::Kind::ButtonUp));
       return;
     }
     case SDL_WINDOWEVENT:

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace platform::sdl {
 
 class EventTranslator {
  public:
-  // Maps a mouse position in window units to an image pixel.
-  using PointMapper = std::function<POINT(int32_t x, int32_t y)>;
+  // Maps a mouse position in window units to an image pixel; nothing when the position lies
+  // outside the image (on a bar around the scaled picture).
+  using PointMapper = std::function<std::optional<POINT>(int32_t x, int32_t y)>;
   // The input method active now; asked when the keyboard layout changes.
   using ImeNameSource = std::function<std::string()>;
 
@@ -29,13 +31,15 @@ class EventTranslator {
  private:
   void TranslateOne(const SDL_Event& event, std::vector<HostEvent>& out);
   void FlushText(std::vector<HostEvent>& out, size_t pollStart);
-  void MovePointer(int32_t windowX, int32_t windowY, std::vector<HostEvent>& out);
+  // False when the position is outside the image: the program's window sees nothing there.
+  bool MovePointer(int32_t windowX, int32_t windowY, std::vector<HostEvent>& out);
 
   PointMapper mapPoint_;
   ImeNameSource imeName_;
   std::string pendingText_;
   bool pointerKnown_ = false;
   POINT pointer_{0, 0};
+  bool buttonDelivered_ = false;  // a press inside the image whose release is still to come
 };
 
 // True when every byte is printable ASCII (32..126): such a commit is ordinary typing.

@@ -6,8 +6,10 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl_events.h"
@@ -34,8 +36,9 @@ uint64_t MillisecondsSinceBoot() {
 
 class SdlHost final : public Host {
  public:
-  SdlHost(int32_t screenWidth, int32_t screenHeight)
-      : screenWidth_(screenWidth),
+  SdlHost(int32_t screenWidth, int32_t screenHeight, SdlHostOptions options)
+      : options_(std::move(options)),
+        screenWidth_(screenWidth),
         screenHeight_(screenHeight),
         tickBase_(MillisecondsSinceBoot() - SDL_GetTicks64()),
         imeSystem_(sdl::SystemImeSystem()),
@@ -63,8 +66,9 @@ class SdlHost final : public Host {
     windowWidth_ = width;
     windowHeight_ = height;
     if (!window_) {
-      Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
-      if (popup) flags |= SDL_WINDOW_BORDERLESS;
+      // Hidden until it has its scaled size, so it never shows at the wrong one.
+      Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+      flags |= popup ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
       // The rectangle is the client area: the window manager puts its caption outside it,
       // so the pointer, the window rectangle and the presented image share one origin.
       window_.reset(SDL_CreateWindow(title != nullptr ? title : "", outer.left, outer.top, width, height, flags));
@@ -77,10 +81,12 @@ class SdlHost final : public Host {
     } else {
       SDL_SetWindowTitle(window_.get(), title != nullptr ? title : "");
       SDL_SetWindowBordered(window_.get(), popup ? SDL_FALSE : SDL_TRUE);
+      SDL_SetWindowResizable(window_.get(), popup ? SDL_FALSE : SDL_TRUE);
       SDL_SetWindowSize(window_.get(), width, height);
       SDL_SetWindowPosition(window_.get(), outer.left, outer.top);
-      SDL_ShowWindow(window_.get());
     }
+    if (!popup) SizeForScale(outer);
+    SDL_ShowWindow(window_.get());
     if (fullScreen_) EnterFullScreen();
     UpdateLayout(fullScreen_ ? modeWidth_ : width, fullScreen_ ? modeHeight_ : height);
     // Typed text and input-method text are wanted all the time, not only in a text field.
@@ -133,6 +139,10 @@ class SdlHost final : public Host {
       textureWidth_ = image.width;
       textureHeight_ = image.height;
     }
+    if (screenshotPending_) {
+      screenshotPending_ = false;
+      if (options_.onScreenshot) options_.onScreenshot(image);
+    }
     SDL_UpdateTexture(texture_.get(), nullptr, image.pixels, image.pitchPixels * 4);
     UpdateLayout(image.width, image.height);
     const SDL_Rect target{layout_.offsetX, layout_.offsetY, image.width * layout_.scale,
@@ -176,6 +186,44 @@ class SdlHost final : public Host {
   }
 
  private:
+  // The program's window is `outer`; the real one shows it scaled by a whole factor, centred
+  // where the program put it and kept on the usable desktop. Drawable pixels count, so on a
+  // high-density display the window's size in points is smaller by the density.
+  void SizeForScale(const RECT& outer) {
+    const int32_t width = std::max<int32_t>(1, outer.right - outer.left);
+    const int32_t height = std::max<int32_t>(1, outer.bottom - outer.top);
+    int pointsWidth = width;
+    int pointsHeight = height;
+    SDL_GetWindowSize(window_.get(), &pointsWidth, &pointsHeight);
+    int pixelsWidth = pointsWidth;
+    int pixelsHeight = pointsHeight;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_.get(), &pixelsWidth, &pixelsHeight);
+    const double density = pointsWidth > 0 && pixelsWidth > 0 ? static_cast<double>(pixelsWidth) / pointsWidth : 1.0;
+
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+    SDL_Rect usable{0, 0, screenWidth_, screenHeight_};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+      usable = SDL_Rect{0, 0, screenWidth_, screenHeight_};
+    }
+    const int32_t scale = options_.windowScale > 0
+                              ? options_.windowScale
+                              : sdl::StartScale(width, height, usable.w, usable.h, density);
+    const auto points = [density](int32_t pixels) {
+      return std::max(1, static_cast<int>(std::ceil(pixels / density)));
+    };
+    SDL_SetWindowMinimumSize(window_.get(), points(width), points(height));
+    const int newWidth = points(width * scale);
+    const int newHeight = points(height * scale);
+    SDL_SetWindowSize(window_.get(), newWidth, newHeight);
+    const int centreX = (outer.left + outer.right) / 2;
+    const int centreY = (outer.top + outer.bottom) / 2;
+    const int x = std::max(usable.x, std::min(centreX - newWidth / 2, usable.x + usable.w - newWidth));
+    const int y = std::max(usable.y, std::min(centreY - newHeight / 2, usable.y + usable.h - newHeight));
+    SDL_SetWindowPosition(window_.get(), x, y);
+    windowWidth_ = newWidth;
+    windowHeight_ = newHeight;
+  }
+
   void CreateRenderer() {
     // No vsync: the frame loop paces itself with Sleep(1).
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
@@ -241,6 +289,9 @@ class SdlHost final : public Host {
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) RefreshImeName();
       // A lost device takes its textures along; the next Present makes a new one.
       if (event.type == SDL_RENDER_DEVICE_RESET) texture_.reset();
+      if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
+        screenshotPending_ = true;
+      }
     }
     translator_.Translate(events, out);
     for (SDL_Event& event : events) {
@@ -255,6 +306,7 @@ class SdlHost final : public Host {
     std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
   }
 
+  const SdlHostOptions options_;
   const int32_t screenWidth_;
   const int32_t screenHeight_;
   const uint64_t tickBase_;
@@ -277,15 +329,17 @@ class SdlHost final : public Host {
   RECT textInputRect_{120, 460, 640, 476};
   bool reported_ = false;
   bool quitPending_ = false;
+  bool screenshotPending_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Host> CreateSdlHost() {
+std::unique_ptr<Host> CreateSdlHost(SdlHostOptions options) {
   // Hints must be in place before SDL starts.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");             // Ctrl+C ends the process as usual
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");      // the close button is WM_CLOSE only
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");     // whole-factor scaling stays sharp
   // The client draws committed text only, so the input method shows the composition and its
   // candidates itself, at the text-input rectangle, as the platform's default IME window does.
   SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
@@ -311,7 +365,7 @@ std::unique_ptr<Host> CreateSdlHost() {
     SDL_Quit();
     return nullptr;
   }
-  return std::make_unique<SdlHost>(desktop.w, desktop.h);
+  return std::make_unique<SdlHost>(desktop.w, desktop.h, std::move(options));
 }
 
 }  // namespace platform

@@ -28,12 +28,12 @@ ViewLayout ComputeLayout(int32_t imageWidth, int32_t imageHeight, int32_t output
 
 namespace {
 
-int32_t ToImageAxis(int32_t windowPos, double pixelsPerPoint, int32_t offset, int32_t scale,
-                    int32_t imageSize) {
-  if (imageSize <= 0) return 0;
+std::optional<int32_t> ToImageAxis(int32_t windowPos, double pixelsPerPoint, int32_t offset, int32_t scale,
+                                   int32_t imageSize) {
   const double pixel = std::floor(windowPos * pixelsPerPoint);
   const double image = std::floor((pixel - offset) / scale);
-  return static_cast<int32_t>(std::clamp(image, 0.0, static_cast<double>(imageSize - 1)));
+  if (image < 0.0 || image >= imageSize) return std::nullopt;
+  return static_cast<int32_t>(image);
 }
 
 LONG ToWindowAxis(LONG imagePos, int32_t offset, int32_t scale, double pixelsPerPoint) {
@@ -43,9 +43,22 @@ LONG ToWindowAxis(LONG imagePos, int32_t offset, int32_t scale, double pixelsPer
 
 }  // namespace
 
-POINT WindowToImage(const ViewLayout& layout, int32_t windowX, int32_t windowY) {
-  return POINT{ToImageAxis(windowX, layout.pixelsPerPointX, layout.offsetX, layout.scale, layout.imageWidth),
-               ToImageAxis(windowY, layout.pixelsPerPointY, layout.offsetY, layout.scale, layout.imageHeight)};
+std::optional<POINT> WindowToImage(const ViewLayout& layout, int32_t windowX, int32_t windowY) {
+  const auto x = ToImageAxis(windowX, layout.pixelsPerPointX, layout.offsetX, layout.scale, layout.imageWidth);
+  const auto y = ToImageAxis(windowY, layout.pixelsPerPointY, layout.offsetY, layout.scale, layout.imageHeight);
+  if (!x || !y) return std::nullopt;
+  return POINT{*x, *y};
+}
+
+int32_t StartScale(int32_t imageWidth, int32_t imageHeight, int32_t usableWidth, int32_t usableHeight,
+                   double pixelsPerPoint) {
+  if (imageWidth <= 0 || imageHeight <= 0 || usableWidth <= 0 || usableHeight <= 0 || !(pixelsPerPoint > 0.0)) {
+    return 1;
+  }
+  const double width = usableWidth * pixelsPerPoint * 0.75;
+  const double height = usableHeight * pixelsPerPoint * 0.75;
+  const double factor = std::floor(std::min(width / imageWidth, height / imageHeight));
+  return static_cast<int32_t>(std::clamp(factor, 1.0, 64.0));
 }
 
 RECT ImageToWindow(const ViewLayout& layout, const RECT& imageRect) {

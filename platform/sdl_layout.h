@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/win32.h"
 
@@ -26,9 +27,14 @@ struct ViewLayout {
 ViewLayout ComputeLayout(int32_t imageWidth, int32_t imageHeight, int32_t outputWidth,
                          int32_t outputHeight, int32_t windowWidth, int32_t windowHeight);
 
-// A window position (mouse event units) as an image pixel, clamped to the image: the real
-// platform never reports the pointer outside the area the program draws.
-POINT WindowToImage(const ViewLayout& layout, int32_t windowX, int32_t windowY);
+// A window position (mouse event units) as an image pixel; nothing when it lies on a bar or
+// outside the window, where the program's own window does not reach.
+std::optional<POINT> WindowToImage(const ViewLayout& layout, int32_t windowX, int32_t windowY);
+
+// The whole factor a new window opens at: the largest that fits the image into three quarters
+// of the usable desktop (given in points), counted in drawable pixels; at least 1.
+int32_t StartScale(int32_t imageWidth, int32_t imageHeight, int32_t usableWidth, int32_t usableHeight,
+                   double pixelsPerPoint);
 
 // An image rectangle in window units (for the input method's candidate window).
 RECT ImageToWindow(const ViewLayout& layout, const RECT& imageRect);

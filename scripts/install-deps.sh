@@ -9,6 +9,7 @@ packages=(
   libpugixml-dev zlib1g-dev libzstd-dev
   unifont
   xvfb xdotool x11-apps imagemagick
+  dpkg-dev file desktop-file-utils
   clang libclang-rt-14-dev
 )
 

@@ -39,7 +39,7 @@ TEST(PngImage, RgbaRoundTripKeepsEveryChannel) {
 TEST(PngImage, RgbWriterTakesPitchAndReadsBackOpaque) {
   // Two rows of 2 pixels, 3 pixels apart; the top byte must not leak into the file.
   const uint32_t pixels[] = {0xFF112233u, 0x00445566u, 0xDEADBEEFu, 0x00778899u, 0x00AABBCCu, 0};
-  ASSERT_TRUE(content::WritePngRgb("rgb.png", pixels, 2, 2, 3));
+  ASSERT_TRUE(content::WritePngPixelsFile("rgb.png", pixels, 2, 2, 3, content::PngChannels::Rgb));
   content::RgbaImage back;
   std::string error;
   ASSERT_TRUE(content::ReadPngFile("rgb.png", back, error)) << error;

@@ -184,6 +184,46 @@ TEST_F(EventsTest, MouseIsMappedAndButtonsCarryThePosition) {
   EXPECT_EQ(out[3].kind, Kind::ButtonUp);
 }
 
+// The image starts 100 window units from the left; everything left of it is a bar.
+TEST(EventsOnBars, APressOnABarIsOutsideTheWindowAndAReleaseThereEndsAPressSeenInside) {
+  struct Expected { Kind kind; int32_t x, y; };
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    std::vector<Expected> expected;  // x, y only checked for moves
+  };
+  const std::vector<Case> cases = {
+      {"moves, press and release on the bar",
+       {Motion(50, 10), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 10),
+        Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 60, 10)},
+       {}},
+      {"pressed inside, released on the bar",
+       {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 150, 10), Motion(20, 10),
+        Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 20, 10)},
+       {{Kind::MouseMove, 50, 10}, {Kind::ButtonDown, 0, 0}, {Kind::ButtonUp, 0, 0}}},
+      {"pressed on the bar, released inside",
+       {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 20, 10), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 160, 10)},
+       {{Kind::MouseMove, 60, 10}, {Kind::ButtonUp, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventTranslator translator{[](int32_t x, int32_t y) -> std::optional<POINT> {
+                                 if (x < 100) return std::nullopt;
+                                 return POINT{x - 100, y};
+                               },
+                               [] { return std::string(); }};
+    std::vector<HostEvent> out;
+    translator.Translate(c.events, out);
+    ASSERT_EQ(out.size(), c.expected.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].kind, c.expected[i].kind) << i;
+      if (out[i].kind != Kind::MouseMove) continue;
+      EXPECT_EQ(out[i].x, c.expected[i].x) << i;
+      EXPECT_EQ(out[i].y, c.expected[i].y) << i;
+    }
+  }
+}
+
 TEST_F(EventsTest, WindowEvents) {
   const auto out = Run({Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_EXPOSED),
                         Window(SDL_WINDOWEVENT_CLOSE)});

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   host.onPresent = [&](int32_t frame, const platform::ImageView& image) {
     const auto [first, last] = shots.equal_range(frame);
     for (auto it = first; it != last; ++it) {
-      if (!content::WritePngRgb(it->second, image.pixels, image.width, image.height, image.pitchPixels))
+      if (!content::WritePngPixelsFile(it->second, image.pixels, image.width, image.height, image.pitchPixels, content::PngChannels::Rgb))
         std::fprintf(stderr, "client-replay: cannot write %s\n", it->second.c_str());
     }
   };

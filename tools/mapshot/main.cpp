@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
   buffer.bitsPerPixel = 32;
   g_map.Draw(buffer, centreX, centreY);
 
-  if (!content::WritePngRgb(outputPath.string(), pixels.data(), width, height, width))
+  if (!content::WritePngPixelsFile(outputPath.string(), pixels.data(), width, height, width, content::PngChannels::Rgb))
     return Fail(output + ": cannot write the picture");
   std::printf("%s: %d x %d\n", output.c_str(), width, height);
   return 0;

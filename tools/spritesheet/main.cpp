@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   ContactSheet sheet;
   std::string error;
   if (!RenderContactSheet(sprite, background, sheet, error)) return Fail(path + ": " + error);
-  if (!content::WritePngRgb(output, sheet.pixels.data(), sheet.width, sheet.height, sheet.width))
+  if (!content::WritePngPixelsFile(output, sheet.pixels.data(), sheet.width, sheet.height, sheet.width, content::PngChannels::Rgb))
     return Fail("cannot write " + output);
   return 0;
 }

@@ -1,0 +1,21 @@
+// The command line of the real-window client, parsed before any window opens.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct ClientOptions {
+  std::string dataFolder;  // --data DIR; empty: the client picks one (data_folder.h)
+  int32_t scale = 0;       // --scale N; 0: the largest factor that fits the desktop
+  bool fullScreen = false; // --fullscreen
+  bool help = false;       // --help
+  bool version = false;    // --version
+};
+
+// The options, or nothing with a one-line reason in `error`: the caller prints it and ends
+// with exit code 2. Options take their value as the next argument or after '='.
+std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* argv, std::string& error);
+
+// What --help prints, one option a line.
+std::string ClientUsage(const std::string& program);

@@ -1,0 +1,143 @@
+# Shared by the real-window tests of the desktop client; sourced, not run. Every wait is
+# bounded, and the client and the Xvfb started here are ended on the way out.
+# The caller sets `work` (its scratch folder) before sourcing.
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$work"/*.log; do
+    if [ -s "$log" ]; then echo "--- $log" >&2; tail -n 30 "$log" >&2; fi
+  done
+  exit 1
+}
+
+need_tools() {
+  # xwd (x11-apps) grabs a window much faster than ImageMagick's import.
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
+  done
+}
+
+xvfb_pid=""
+client_pid=""
+stop_client() {
+  if [ -n "$client_pid" ] && kill -0 "$client_pid" 2>/dev/null; then
+    kill "$client_pid" 2>/dev/null
+    for _ in $(seq 20); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$client_pid" 2>/dev/null
+  fi
+  client_pid=""
+}
+stop_all() {
+  stop_client
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  xvfb_pid=""
+}
+trap stop_all EXIT
+
+# start_xvfb WxH: a private display of that size; Xvfb picks a free number itself. Several
+# Xvfb starting at once can race for a number; one that does not answer with its own size is
+# replaced.
+start_xvfb() {
+  local size=$1 attempt number
+  for attempt in 1 2 3 4 5; do
+    stop_all
+    : > "$work/display"
+    Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp > "$work/display" 2>> "$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    number=$(head -n 1 "$work/display")
+    if [ -n "$number" ] && kill -0 "$xvfb_pid" 2>/dev/null &&
+       [ "$(DISPLAY=":$number" xdotool getdisplaygeometry 2>/dev/null)" = "${size/x/ }" ]; then
+      export DISPLAY=":$number"
+      # Nothing of the desktop session this test may have been started from.
+      unset WAYLAND_DISPLAY XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE
+      return 0
+    fi
+    echo "Xvfb attempt $attempt: display '${number}' did not answer as ${size}" >> "$work/xvfb.log"
+  done
+  fail "Xvfb did not start"
+}
+
+# start_client FOLDER COMMAND...: runs the command in FOLDER; output in $work/client.log.
+start_client() {
+  local folder=$1
+  shift
+  # Leak reports from the X and GL libraries are not ours; every other sanitizer check stays on.
+  (cd "$folder" && ASAN_OPTIONS=detect_leaks=0 exec timeout -k 5 120 "$@") >> "$work/client.log" 2>&1 &
+  client_pid=$!
+}
+
+# wait_window: sets `window` to the client's window and X, Y, WIDTH, HEIGHT to its geometry.
+wait_window() {
+  window=""
+  for _ in $(seq 300); do
+    # Only once mapped: the window is shown after it has its scaled size.
+    window=$(xdotool search --onlyvisible --name '^Client$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$client_pid" 2>/dev/null || fail "the client ended before its window appeared"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window titled Client appeared"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+
+# grab OUT [CONVERT_OPTIONS...]: the window's area of the screen as it is now, passed through
+# the options (one ImageMagick run: they are slow to start on a busy machine).
+grab() {
+  local out=$1
+  shift
+  xwd -id "$window" -silent -display "$DISPLAY" | convert xwd:- "$@" "$out" 2>> "$work/convert.log"
+}
+
+# The frame-rate figures change from one frame to the next: pictures are compared without them.
+mask=(-fill black -draw "rectangle 48,48 200,68")
+
+# grab_picture OUT SCALE LEFT TOP: the program's 640x480 picture, shown SCALE times as large
+# at (LEFT, TOP) of the window, reduced to its own size, frame rate masked.
+grab_picture() {
+  grab "$1" -crop "$(( 640 * $2 ))x$(( 480 * $2 ))+$3+$4" +repage -sample '640x480!' "${mask[@]}"
+}
+
+# masked IN OUT: a 640x480 picture with the frame rate masked.
+masked() {
+  convert "$1" "${mask[@]}" "$2"
+}
+
+# differing A B: how many pixels differ.
+differing() {
+  compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
+}
+
+# wait_drawn: until the world covers at least half of the window (bounded).
+wait_drawn() {
+  local drawn=0
+  for _ in $(seq 40); do
+    kill -0 "$client_pid" 2>/dev/null || fail "the client ended before the world was drawn"
+    drawn=$(grab info: -fill white +opaque black -format "%[fx:round(100*mean)]")
+    [ "${drawn:-0}" -ge 50 ] && return 0
+    sleep 0.25
+  done
+  fail "the world covers only ${drawn:-0}% of the window"
+}
+
+# press_escape: Escape in the window; expects the client to end with exit code 0.
+press_escape() {
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key Escape
+  for _ in $(seq 200); do
+    kill -0 "$client_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$client_pid" 2>/dev/null && fail "the client did not end after Escape"
+  wait "$client_pid"
+  local status=$?
+  client_pid=""
+  [ "$status" -eq 0 ] || fail "exit code $status after Escape, expected 0"
+}
