@@ -97,7 +97,7 @@ AVX512_FUNCTION void Blend32Row(uint8_t* dst, const uint8_t* src, const uint8_t*
       continue;
     }
     const __m512i d = _mm512_maskz_loadu_epi32(drawn, out);
-    const __m512i a = _mm512_shuffle_epi8(_mm512_cvtepu8_epi32(alpha), spread);
+    const __m512i a = _mm512_shuffle_epi8(_mm512_maskz_cvtepu8_epi32(0xFFFF, alpha), spread);
     const __m512i low = BlendLanes(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero),
                                    _mm512_unpacklo_epi8(a, zero));
     const __m512i high = BlendLanes(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero),

@@ -1,9 +1,11 @@
 #include "map/draw_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "map/map.h"
 #include "sprite/sprite.h"
@@ -80,6 +82,8 @@ void MapDrawIndex::BuildStatics(const Map& map) {
     if (object.spriteIndex >= 0 && object.spriteIndex < spriteCount_) ++staticUses_[object.spriteIndex];
   staticFrames_.assign(objects.size(), nullptr);
   staticResolved_.assign(objects.size(), 0);
+  staticMarks_.assign(objects.size() / 64 + 1, 0);
+  staticSummary_.assign(staticMarks_.size() / 64 + 1, 0);
 
   staticItems_.clear();
   staticCellStart_.assign(1, 0);
@@ -123,7 +127,8 @@ void MapDrawIndex::BuildStatics(const Map& map) {
 }
 
 void MapDrawIndex::AddDynamic(const DynamicObject& object, uint64_t label) {
-  DynamicEntry& entry = dynamicEntries_[&object];
+  DynamicNode& node = *dynamicEntries_.try_emplace(&object).first;
+  DynamicEntry& entry = node.second;
   entry = DynamicEntry{};
   entry.label = label;
   entry.cell = DynamicCellKey(int64_t{object.x} + object.y, int64_t{object.x} - object.y);
@@ -132,9 +137,9 @@ void MapDrawIndex::AddDynamic(const DynamicObject& object, uint64_t label) {
   // Animated objects are visited every frame (their frame lookup may attach an action), so
   // they need no cell.
   if (entry.animated) {
-    animated_.push_back(&object);
+    animated_.push_back(&node);
   } else {
-    dynamicCells_[entry.cell].push_back(&object);
+    dynamicCells_[entry.cell].push_back(&node);
   }
   CountUse(object.spriteIndex, 1);
   ++dynamicCount_;
@@ -185,8 +190,8 @@ void MapDrawIndex::OnErase(const DynamicObject& object) {
     return;
   }
   const DynamicEntry& entry = found->second;
-  std::vector<const DynamicObject*>& group = entry.animated ? animated_ : dynamicCells_[entry.cell];
-  group.erase(std::find(group.begin(), group.end(), &object));
+  std::vector<DynamicNode*>& group = entry.animated ? animated_ : dynamicCells_[entry.cell];
+  group.erase(std::find(group.begin(), group.end(), &*found));
   if (!entry.animated && group.empty()) dynamicCells_.erase(entry.cell);
   CountUse(entry.spriteIndex, -1);
   dynamicEntries_.erase(found);
@@ -276,8 +281,8 @@ bool MapDrawIndex::Draw(Map& map, const SurfaceBuffer& buffer, int32_t originX, 
     v = VisibleSteps(originY, buffer.height, kHalfTileHeight, reach.top, reach.bottom);
   }
 
-  // Static objects: the cells in view, then array order.
-  staticCandidates_.clear();
+  // Static objects: mark those of the cells in view, then draw them in array order.
+  size_t firstSummary = staticSummary_.size(), lastSummary = 0;
   if (staticColumns_ > 0 && u.low <= u.high && v.low <= v.high) {
     const int64_t firstColumn = std::max<int64_t>(0, FloorDiv(u.low - staticMinU_, staticCell_));
     const int64_t lastColumn = std::min<int64_t>(staticColumns_ - 1, FloorDiv(u.high - staticMinU_, staticCell_));
@@ -286,46 +291,55 @@ bool MapDrawIndex::Draw(Map& map, const SurfaceBuffer& buffer, int32_t originX, 
     for (int64_t row = firstRow; row <= lastRow; ++row)
       for (int64_t column = firstColumn; column <= lastColumn; ++column) {
         const size_t cell = static_cast<size_t>(row * staticColumns_ + column);
-        staticCandidates_.insert(staticCandidates_.end(), staticItems_.begin() + staticCellStart_[cell],
-                                 staticItems_.begin() + staticCellStart_[cell + 1]);
+        for (uint32_t i = staticCellStart_[cell]; i < staticCellStart_[cell + 1]; ++i) {
+          const uint32_t index = staticItems_[i];
+          staticMarks_[index >> 6] |= uint64_t{1} << (index & 63);
+          const size_t summary = index >> 12;
+          staticSummary_[summary] |= uint64_t{1} << ((index >> 6) & 63);
+          firstSummary = std::min(firstSummary, summary);
+          lastSummary = std::max(lastSummary, summary);
+        }
       }
-    std::sort(staticCandidates_.begin(), staticCandidates_.end());
   }
-  for (uint32_t index : staticCandidates_) {
-    const StaticObject& object = map.staticObjects[index];
-    if (object.spriteIndex < 0 || object.spriteIndex >= spriteCount_ ||
-        !spriteList.Entry(object.spriteIndex).sprite)
-      continue;
-    const SpriteFrame* frame = StaticFrame(map, index);
-    if (frame == nullptr) continue;
-    Sprite::DrawSpriteFrame(*frame, buffer, pointX(object.x, object.y), pointY(object.x, object.y), nullptr);
+  for (size_t summary = firstSummary; summary <= lastSummary && summary < staticSummary_.size(); ++summary) {
+    for (uint64_t words = std::exchange(staticSummary_[summary], 0); words != 0; words &= words - 1) {
+      const size_t word = summary * 64 + static_cast<size_t>(std::countr_zero(words));
+      for (uint64_t bits = std::exchange(staticMarks_[word], 0); bits != 0; bits &= bits - 1) {
+        const uint32_t index = static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+        const StaticObject& object = map.staticObjects[index];
+        if (object.spriteIndex < 0 || object.spriteIndex >= spriteCount_ ||
+            !spriteList.Entry(object.spriteIndex).sprite)
+          continue;
+        const SpriteFrame* frame = StaticFrame(map, index);
+        if (frame == nullptr) continue;
+        Sprite::DrawSpriteFrame(*frame, buffer, pointX(object.x, object.y), pointY(object.x, object.y), nullptr);
+      }
+    }
   }
 
   // Dynamic objects: the cells in view and every animated object, then list order.
   dynamicCandidates_.clear();
-  auto addCandidate = [&](const DynamicObject* object) {
-    dynamicCandidates_.emplace_back(dynamicEntries_.find(object)->second.label, object);
-  };
+  auto addCandidate = [&](DynamicNode* node) { dynamicCandidates_.emplace_back(node->second.label, node); };
   if (u.low <= u.high && v.low <= v.high) {
     const int64_t firstColumn = FloorDiv(u.low, kDynamicCell), lastColumn = FloorDiv(u.high, kDynamicCell);
     const int64_t firstRow = FloorDiv(v.low, kDynamicCell), lastRow = FloorDiv(v.high, kDynamicCell);
     if ((lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) > static_cast<int64_t>(dynamicCells_.size())) {
       for (const auto& [cell, group] : dynamicCells_)
-        for (const DynamicObject* object : group) addCandidate(object);
+        for (DynamicNode* node : group) addCandidate(node);
     } else {
       for (int64_t row = firstRow; row <= lastRow; ++row)
         for (int64_t column = firstColumn; column <= lastColumn; ++column) {
           auto found = dynamicCells_.find((column << 32) ^ (row & 0xFFFFFFFF));
           if (found == dynamicCells_.end()) continue;
-          for (const DynamicObject* object : found->second) addCandidate(object);
+          for (DynamicNode* node : found->second) addCandidate(node);
         }
     }
   }
-  for (const DynamicObject* object : animated_) addCandidate(object);
+  for (DynamicNode* node : animated_) addCandidate(node);
   std::sort(dynamicCandidates_.begin(), dynamicCandidates_.end());
-  for (const auto& [label, constObject] : dynamicCandidates_) {
+  for (const auto& [label, node] : dynamicCandidates_) {
     // The list owns its objects; the index only keeps them as read-only.
-    DynamicObject& object = const_cast<DynamicObject&>(*constObject);
+    DynamicObject& object = const_cast<DynamicObject&>(*node->first);
     if (object.spriteIndex < 0 || object.spriteIndex >= spriteCount_) continue;
     const Sprite* loaded = spriteList.Entry(object.spriteIndex).sprite.get();
     if (loaded == nullptr) continue;
@@ -336,8 +350,7 @@ bool MapDrawIndex::Draw(Map& map, const SurfaceBuffer& buffer, int32_t originX, 
       sprite.DrawFrame(buffer, object.actionName, object.directionKey, x, y, nullptr, object.animation);
       continue;
     }
-    DynamicEntry& entry = dynamicEntries_.find(constObject)->second;
-    if (const SpriteFrame* frame = DynamicFrame(sprite, object, entry))
+    if (const SpriteFrame* frame = DynamicFrame(sprite, object, node->second))
       Sprite::DrawSpriteFrame(*frame, buffer, x, y, nullptr);
   }
   return true;

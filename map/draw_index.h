@@ -83,16 +83,22 @@ class MapDrawIndex {
 
   bool dynamicsBuilt_ = false;
   size_t dynamicCount_ = 0;
+  // The cells hold the entries' map nodes, which stay where they are until erased, so that a
+  // frame looks nothing up by hash but the cells in view.
+  using DynamicNode = std::pair<const DynamicObject* const, DynamicEntry>;
   std::unordered_map<const DynamicObject*, DynamicEntry> dynamicEntries_;
-  std::unordered_map<int64_t, std::vector<const DynamicObject*>> dynamicCells_;
-  std::vector<const DynamicObject*> animated_;
+  std::unordered_map<int64_t, std::vector<DynamicNode*>> dynamicCells_;
+  std::vector<DynamicNode*> animated_;
 
   // Objects per sprite list entry: the statics' part and the dynamics' part.
   std::vector<int64_t> staticUses_;
   std::vector<int64_t> dynamicUses_;
   std::vector<SpriteInfo> sprites_;
 
-  // Per-frame scratch, kept to avoid allocating each frame.
-  std::vector<uint32_t> staticCandidates_;
-  std::vector<std::pair<uint64_t, const DynamicObject*>> dynamicCandidates_;
+  // Per-frame scratch, kept to avoid allocating each frame. The static objects in view are
+  // marked in a bitmap with one summary bit per word, then read back in array order: no sort,
+  // and the scan skips 4096 objects per summary word.
+  std::vector<uint64_t> staticMarks_;
+  std::vector<uint64_t> staticSummary_;
+  std::vector<std::pair<uint64_t, DynamicNode*>> dynamicCandidates_;
 };

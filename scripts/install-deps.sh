@@ -9,6 +9,7 @@ packages=(
   unifont
   xvfb xdotool x11-apps imagemagick
   clang libclang-rt-14-dev
+  python3
 )
 
 missing=()
