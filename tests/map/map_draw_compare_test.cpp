@@ -3,6 +3,7 @@
 // moving objects. The picture and the sprite list must come out the same after every frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -240,18 +241,20 @@ void RunFrames(uint32_t seed, bool withMissing, int32_t frames, int32_t statics,
     twins.fast.map.Draw(bufferOf(twins.fast, shownWidth, shownHeight), centreX, centreY);
     twins.reference.map.DrawEveryObject(bufferOf(twins.reference, screenWidth, screenHeight), centreX, centreY);
 
-    int32_t differing = 0;
-    for (int32_t y = 0; y < screenHeight + 2; ++y)
-      for (int32_t x = 0; x < pitchPixels; ++x) {
-        const bool shown = y >= 1 && y <= shownHeight && x < shownWidth;
-        const size_t at = static_cast<size_t>(y) * pitchPixels + x;
-        const uint32_t expected = shown ? twins.reference.memory[at] : background;
-        if (twins.fast.memory[at] == expected) continue;
-        if (++differing <= 3)
-          ADD_FAILURE() << "pixel (" << x << ", " << y - 1 << "): " << std::hex << twins.fast.memory[at]
-                        << " instead of " << expected;
-      }
-    ASSERT_EQ(differing, 0);
+    // The reference's shown part, and the background everywhere else.
+    std::vector<uint32_t> expected(twins.fast.memory.size(), background);
+    for (int32_t y = 1; y <= shownHeight; ++y) {
+      const size_t row = static_cast<size_t>(y) * pitchPixels;
+      std::copy_n(twins.reference.memory.begin() + row, shownWidth, expected.begin() + row);
+    }
+    if (twins.fast.memory != expected) {
+      int32_t differing = 0;
+      for (size_t at = 0; at < expected.size() && differing < 3; ++at)
+        if (twins.fast.memory[at] != expected[at] && ++differing)
+          ADD_FAILURE() << "pixel (" << at % pitchPixels << ", " << static_cast<int64_t>(at / pitchPixels) - 1
+                        << "): " << std::hex << twins.fast.memory[at] << " instead of " << expected[at];
+      FAIL();
+    }
     ASSERT_EQ(StateOf(twins.fast), StateOf(twins.reference));
   }
 }
