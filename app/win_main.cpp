@@ -1,13 +1,10 @@
 #include "app/fps_counter.h"
+#include "app/frame.h"
 #include "app/globals.h"
-#include "app/hud.h"
 #include "app/initialize.h"
 #include "app/input.h"
 #include "app/main_window.h"
 #include "character/player_character.h"
-#include "map/map.h"
-#include "render/renderer.h"
-#include "ui/ime_edit_box.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLine*/, int /*cmdShow*/) {
   g_hwnd = CreateMainWindow(instance);
@@ -31,13 +28,7 @@ int WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLine*/, i
     g_player.UpdateAll();
     g_fpsCounter.Update(GetTickCount());
 
-    g_renderer->ColorFill(g_renderer->drawSurface, 0);
-    g_renderer->GetSurfaceBuffer(g_renderer->drawSurface, &buffer, nullptr);
-    g_map.Draw(buffer, /*centreX=*/320, /*centreY=*/240);
-    g_editBox.Render();
-    DrawHud(*g_renderer, scratch);
-
-    g_renderer->Present();
+    RenderFrame(buffer, scratch);
     Sleep(1);
   }
 }

@@ -1,4 +1,5 @@
-// LoadSprite's throughput next to reading the same file into memory.
+// The loaders' throughput next to reading the same file into memory: LoadSprite, the sprite
+// list's SpriteList::Load and the map's Map::Load.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "content/map_writer.h"
 #include "content/sprite_writer.h"
+#include "map/map.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_parser.h"
 
@@ -85,7 +88,94 @@ void BM_LoadSprite(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
 
+// A sprite list of 2000 entries, and a 256 x 256 map with a ground object on every tile, a
+// tenth of the tiles with extra bytes and 3000 dynamic objects, whose sprites are the first
+// 30 of the list (the map is loaded with a list of those only: the ids are looked up one
+// object at a time, through the whole list).
+const std::string& ListFile() {
+  static const std::string path = [] {
+    std::string text = "2000\n";
+    for (int i = 0; i < 2000; ++i) text += std::to_string(i * 3 + 1) + " sprite_" + std::to_string(i) + ".spr\n";
+    FILE* file = std::fopen("bench_list.txt", "w");
+    if (file != nullptr) {
+      std::fputs(text.c_str(), file);
+      std::fclose(file);
+    }
+    return std::string("bench_list.txt");
+  }();
+  return path;
+}
+
+const std::string& MapFilePath() {
+  static const std::string path = [] {
+    MapFile map;
+    map.width = map.height = 256;
+    map.tiles.resize(256 * 256);
+    std::mt19937 random(5);
+    for (size_t i = 0; i < map.tiles.size(); ++i) {
+      map.tiles[i].blocked = random() % 7 == 0;
+      if (i % 10 == 0) map.tiles[i].extra.assign(8, static_cast<uint8_t>(i));
+      MapFileStatic ground;
+      ground.x = static_cast<int16_t>(i % 256);
+      ground.y = static_cast<int16_t>(i / 256);
+      ground.spriteId = 1 + static_cast<int32_t>(random() % 8) * 3;
+      ground.actionName = "grass";
+      map.statics.push_back(ground);
+    }
+    for (int i = 0; i < 3000; ++i) {
+      MapFileDynamic tree;
+      tree.x = tree.x2 = static_cast<int16_t>(random() % 256);
+      tree.y = tree.y2 = static_cast<int16_t>(random() % 256);
+      tree.spriteId = 4;
+      tree.actionName = "tree";
+      map.dynamics.push_back(tree);
+    }
+    WriteMapFile("bench_map.map", map);
+    return std::string("bench_map.map");
+  }();
+  return path;
+}
+
+// Reading the file whole, the floor for each loader.
+void BM_ReadWhole(benchmark::State& state, const std::string& (*path)()) {
+  size_t size = 0;
+  for (auto _ : state) {
+    std::vector<uint8_t> bytes = ReadFile(path());
+    size = bytes.size();
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+
+void BM_SpriteListLoad(benchmark::State& state) {
+  const size_t size = ReadFile(ListFile()).size();
+  for (auto _ : state) {
+    SpriteList list;
+    benchmark::DoNotOptimize(list.Load(ListFile().c_str()));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+
+void BM_MapLoad(benchmark::State& state) {
+  const size_t size = ReadFile(MapFilePath()).size();
+  Map map;
+  for (int i = 0; i < 30; ++i) {
+    SpriteListEntry entry;
+    entry.spriteId = i * 3 + 1;
+    map.spriteList.Append(std::move(entry));
+  }
+  for (auto _ : state) {
+    map.Clear();
+    benchmark::DoNotOptimize(map.Load(MapFilePath().c_str()));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+
 BENCHMARK(BM_ReadFile)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(BM_ReadWhole, list, ListFile);
+BENCHMARK(BM_SpriteListLoad);
+BENCHMARK_CAPTURE(BM_ReadWhole, map, MapFilePath)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertFromMemory)->Args({0, 32})->Args({1, 32})->Args({0, 16})->Args({1, 16});
 BENCHMARK(BM_LoadSprite)->Args({0, 32})->Args({1, 32});
 

@@ -3,22 +3,20 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <list>
-#include <memory_resource>
+#include <memory>
 
 #include "character/map_refs.h"
 #include "map/map.h"
 
 namespace {
 
-struct TilePosition {
+struct QueueEntry {
   int32_t x;
   int32_t y;
+  float cost;  // the tile's pathCost, set when it was queued
 };
 
 constexpr float kUnreached = -1.0f;
-// A list entry: two links and the position.
-constexpr size_t kQueueEntryBytes = 2 * sizeof(void*) + sizeof(TilePosition);
 // Orders tiles of one wave level by straight-line distance to the start; below one step even
 // across the whole window.
 constexpr float kDistanceBias = 0.01f;
@@ -87,12 +85,14 @@ std::unique_ptr<Path> PathFinder::FindPath(int32_t startX, int32_t startY, int32
   lastTargetX = targetX;
   lastTargetY = targetY;
   level = 0;
-  // The queue's entries come from one block sized for a full window and go with it, instead
-  // of one heap allocation per entry.
+  // First in, first out, and each tile enters at most once: an array of one window's tiles
+  // (plus the start, which may lie outside it) read from the front is the whole queue, with
+  // one allocation per search. Each entry carries the cost it was given, which its tile keeps
+  // for the whole wave.
   const size_t windowTiles = static_cast<size_t>(windowMaxX - windowMinX + 1) *
                              static_cast<size_t>(windowMaxY - windowMinY + 1);
-  std::pmr::monotonic_buffer_resource queueEntries(windowTiles * kQueueEntryBytes);
-  std::pmr::list<TilePosition> queue(&queueEntries);
+  auto queue = std::make_unique_for_overwrite<QueueEntry[]>(windowTiles + 1);
+  size_t tail = 0;
 
   auto tile = [&map](int32_t x, int32_t y) -> Tile& {
     return map.tiles[static_cast<size_t>(y)][static_cast<size_t>(x)];
@@ -109,24 +109,44 @@ std::unique_ptr<Path> PathFinder::FindPath(int32_t startX, int32_t startY, int32
   // Callers pass their own tile, but a start off the grid must not be written to.
   if (startX < 0 || startX >= width || startY < 0 || startY >= height) return nullptr;
   tile(startX, startY).pathCost = 0.0f;
-  queue.push_back({startX, startY});
+  queue[tail++] = {startX, startY, 0.0f};
 
   // Locals, so that the byte stores into the tiles do not make the compiler reload them.
   const int32_t minX = windowMinX, minY = windowMinY, maxX = windowMaxX, maxY = windowMaxY;
+  std::vector<Tile>* const rows = map.tiles.data();
   int32_t currentLevel = 0;
-  while (!queue.empty()) {
-    const TilePosition current = queue.front();
-    queue.pop_front();
-    if (tile(current.x, current.y).pathCost != static_cast<float>(currentLevel)) ++currentLevel;
+  for (size_t head = 0; head < tail; ++head) {
+    const QueueEntry current = queue[head];
+    if (current.cost != static_cast<float>(currentLevel)) ++currentLevel;
     const float nextCost = static_cast<float>(currentLevel + 1);
-    for (int32_t d = 0; d < 8; ++d) {
-      const int32_t nx = current.x - kDirectionDx[d];
-      const int32_t ny = current.y - kDirectionDy[d];
-      if (nx < minX || nx > maxX || ny < minY || ny > maxY) continue;
-      Tile& neighbour = tile(nx, ny);
-      if (!Unreached(neighbour.pathCost) || neighbour.blocked != 0) continue;
+    const int32_t x = current.x;
+    const int32_t y = current.y;
+    auto reach = [&](Tile& neighbour, int32_t nx, int32_t ny) {
+      if (!Unreached(neighbour.pathCost) || neighbour.blocked != 0) return;
       neighbour.pathCost = nextCost;
-      queue.push_back({nx, ny});
+      queue[tail++] = {nx, ny, nextCost};
+    };
+    if (x > minX && x < maxX && y > minY && y < maxY) {
+      // Away from the window's edge every neighbour lies inside: the eight of the direction
+      // table, (x - dx, y - dy), in its order, without the window tests.
+      Tile* below = rows[y - 1].data();
+      Tile* middle = rows[y].data();
+      Tile* above = rows[y + 1].data();
+      reach(middle[x - 1], x - 1, y);
+      reach(below[x - 1], x - 1, y - 1);
+      reach(below[x], x, y - 1);
+      reach(below[x + 1], x + 1, y - 1);
+      reach(middle[x + 1], x + 1, y);
+      reach(above[x + 1], x + 1, y + 1);
+      reach(above[x], x, y + 1);
+      reach(above[x - 1], x - 1, y + 1);
+      continue;
+    }
+    for (int32_t d = 0; d < 8; ++d) {
+      const int32_t nx = x - kDirectionDx[d];
+      const int32_t ny = y - kDirectionDy[d];
+      if (nx < minX || nx > maxX || ny < minY || ny > maxY) continue;
+      reach(rows[ny].data()[nx], nx, ny);
     }
   }
   level = currentLevel;

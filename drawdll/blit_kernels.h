@@ -54,6 +54,8 @@ const BlitKernels& ScalarKernels();
 const BlitKernels* Sse2Kernels();
 // Null unless built for x86-64 and the processor (and system) supports AVX2.
 const BlitKernels* Avx2Kernels();
+// Null unless built for x86-64 and the processor supports AVX-512 (F, BW, VL) and BMI2.
+const BlitKernels* Avx512Kernels();
 // The fastest of the above, picked on first use and kept.
 const BlitKernels& ChosenKernels();
 

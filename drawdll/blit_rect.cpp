@@ -5,6 +5,7 @@
 const BlitKernels& ChosenKernels() {
   // Picked once: the processor does not change under a running process.
   static const BlitKernels& chosen = [&]() -> const BlitKernels& {
+    if (const BlitKernels* avx512 = Avx512Kernels()) return *avx512;
     if (const BlitKernels* avx2 = Avx2Kernels()) return *avx2;
     if (const BlitKernels* sse2 = Sse2Kernels()) return *sse2;
     return ScalarKernels();

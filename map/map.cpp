@@ -15,4 +15,5 @@ void Map::Clear() {
   staticObjects.shrink_to_fit();
   staticCount = 0;
   objects.clear();
+  drawIndex_.Invalidate();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "map/draw_index.h"
 #include "map/dynamic_object.h"
 #include "map/static_object.h"
 #include "map/tile.h"
@@ -29,8 +30,15 @@ class Map {
   // Releases the grid, the static objects and every dynamic object.
   void Clear();
 
-  // Draws every static object, then every dynamic object, around the centre point.
+  // Draws every static object, then every dynamic object, around the centre point. Objects
+  // whose sprites cannot reach the buffer are passed over, with the same effect on the
+  // sprite list as drawing them (see DrawEveryObject). Static objects must not change after
+  // they are loaded, and dynamic objects change place only through InsertObject and
+  // MoveObject (or are appended before the next Draw).
   void Draw(const SurfaceBuffer& buffer, int32_t centreX, int32_t centreY);
+  // The same picture by visiting every object and letting frame drawing clip each one. Draw
+  // falls back on it while an object's sprite is not loaded.
+  void DrawEveryObject(const SurfaceBuffer& buffer, int32_t centreX, int32_t centreY);
   // The tile under a window pixel; may lie outside the grid.
   void ScreenToTile(int32_t centreX, int32_t centreY, int32_t pixelX, int32_t pixelY,
                     int32_t* tileX, int32_t* tileY) const;
@@ -54,4 +62,7 @@ class Map {
   std::vector<StaticObject> staticObjects;
   std::list<DynamicObject> objects;  // drawing order, back to front
   SpriteList spriteList;
+
+ private:
+  MapDrawIndex drawIndex_;
 };

@@ -1,5 +1,5 @@
-// Drawing every object of the map around the camera tile. Nothing is culled: frame drawing
-// clips each object against the buffer.
+// Drawing the map's objects around the camera tile: through the draw index, or by visiting
+// every object and letting frame drawing clip each one.
 #include "map/map.h"
 #include "sprite/sprite.h"
 
@@ -12,6 +12,12 @@ constexpr int32_t kHalfTileHeight = 10;
 }  // namespace
 
 void Map::Draw(const SurfaceBuffer& buffer, int32_t centreX, int32_t centreY) {
+  const int32_t originX = centreX + scrollX - (cameraX + cameraY) * kHalfTileWidth;
+  const int32_t originY = centreY + scrollY + (cameraY - cameraX) * kHalfTileHeight;
+  if (!drawIndex_.Draw(*this, buffer, originX, originY)) DrawEveryObject(buffer, centreX, centreY);
+}
+
+void Map::DrawEveryObject(const SurfaceBuffer& buffer, int32_t centreX, int32_t centreY) {
   const int32_t originX = centreX + scrollX - (cameraX + cameraY) * kHalfTileWidth;
   const int32_t originY = centreY + scrollY + (cameraY - cameraX) * kHalfTileHeight;
 

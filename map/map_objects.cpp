@@ -15,7 +15,9 @@ bool StandsAtOrInFront(const DynamicObject& existing, const DynamicObject& inser
 Map::ObjectHandle Map::InsertObject(const DynamicObject& object) {
   auto position = objects.begin();
   while (position != objects.end() && !StandsAtOrInFront(*position, object)) ++position;
-  return objects.insert(position, object);
+  const ObjectHandle inserted = objects.insert(position, object);
+  drawIndex_.OnInsert(*this, inserted);
+  return inserted;
 }
 
 void Map::MoveObject(ObjectHandle& handle, int32_t dx, int32_t dy, int32_t dz) {
@@ -26,6 +28,7 @@ void Map::MoveObject(ObjectHandle& handle, int32_t dx, int32_t dy, int32_t dz) {
   moved.y = static_cast<int16_t>(moved.y + dy);
   moved.y2 = static_cast<int16_t>(moved.y2 + dy);
   moved.z = static_cast<int16_t>(moved.z + dz);
+  drawIndex_.OnErase(*handle);
   objects.erase(handle);
   handle = InsertObject(moved);
 }

@@ -157,6 +157,22 @@ void Surface::Show() {
   host.Present(ImageView{image.data(), w, h, w});
 }
 
+void Surface::FillArea(const RECT& area, uint32_t color) {
+  const size_t columns = static_cast<size_t>(area.right - area.left);
+  // A colour of four equal bytes (black, above all) is a byte fill: memset's speed, and whole
+  // rows at once when they lie back to back.
+  if ((color & 0xFFu) * 0x01010101u == color) {
+    const int byte = static_cast<int>(color & 0xFF);
+    if (area.left == 0 && static_cast<size_t>(pitch_) == columns * 4) {
+      std::memset(Row(area.top), byte, static_cast<size_t>(area.bottom - area.top) * columns * 4);
+      return;
+    }
+    for (int32_t y = area.top; y < area.bottom; ++y) std::memset(Row(y) + area.left, byte, columns * 4);
+    return;
+  }
+  for (int32_t y = area.top; y < area.bottom; ++y) std::fill(Row(y) + area.left, Row(y) + area.right, color);
+}
+
 HRESULT Surface::Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags, DDBLTFX* fx) {
   if (HRESULT hr = Fault("Blt")) return hr;
   if (Busy()) return DDERR_SURFACEBUSY;
@@ -168,8 +184,7 @@ HRESULT Surface::Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcRect, DWORD f
     if (fx == nullptr) return DDERR_INVALIDPARAMS;
     const RECT area = Intersect(dstRect, clip);
     if (!IsEmpty(area)) {
-      for (int32_t y = area.top; y < area.bottom; ++y)
-        std::fill(Row(y) + area.left, Row(y) + area.right, fx->dwFillColor);
+      FillArea(area, fx->dwFillColor);
       Show();
     }
     return DD_OK;

@@ -48,6 +48,8 @@ class Surface final : public IDirectDrawSurface7 {
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
   int32_t Pitch() const { return pitch_; }
+  // Fills `area`, which lies inside the surface, with one pixel value.
+  void FillArea(const RECT& area, uint32_t color);
   uint32_t* Row(int32_t y) { return reinterpret_cast<uint32_t*>(pixels_.get() + static_cast<size_t>(y) * pitch_); }
 
   // Flip front only: takes over the creator's reference to its back buffer.

@@ -35,3 +35,5 @@ HRESULT FullScreenRenderer::Present() {
   if (hr != DD_OK) return FatalResult("Flip failed with Err : %d", hr);
   return 0;
 }
+
+RECT FullScreenRenderer::ShownArea() { return SurfaceArea(drawSurface); }

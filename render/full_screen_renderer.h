@@ -8,4 +8,6 @@ class FullScreenRenderer : public Renderer {
  public:
   HRESULT CreateDevice() override;
   HRESULT Present() override;
+  // The whole draw surface: Present copies all of it.
+  RECT ShownArea() override;
 };

@@ -17,6 +17,12 @@ void ReleaseReference(T*& reference) {
 
 }  // namespace
 
+RECT SurfaceArea(IDirectDrawSurface7* surface) {
+  DDSURFACEDESC2 desc = ClearedSurfaceDescription();
+  if (surface == nullptr || surface->GetSurfaceDesc(&desc) != DD_OK) return RECT{0, 0, 0, 0};
+  return RECT{0, 0, static_cast<LONG>(desc.dwWidth), static_cast<LONG>(desc.dwHeight)};
+}
+
 DDSURFACEDESC2 ClearedSurfaceDescription() {
   DDSURFACEDESC2 desc;
   std::memset(&desc, 0, sizeof(desc));
@@ -52,12 +58,14 @@ HRESULT Renderer::Init(HWND window_, uint16_t width_, uint16_t height_, uint8_t 
   return CreateDevice();
 }
 
-HRESULT Renderer::ColorFill(IDirectDrawSurface7* surface, COLORREF color) {
+HRESULT Renderer::ColorFill(IDirectDrawSurface7* surface, COLORREF color, const RECT* area) {
   DDBLTFX fx;
   std::memset(&fx, 0, sizeof(fx));
   fx.dwSize = sizeof(fx);
   fx.dwFillColor = ColorRefToPixel(color);
-  const HRESULT hr = surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+  RECT target = area != nullptr ? *area : RECT{};
+  const HRESULT hr = surface->Blt(area != nullptr ? &target : nullptr, nullptr, nullptr,
+                                  DDBLT_COLORFILL | DDBLT_WAIT, &fx);
   if (hr != DD_OK) return FatalResult("ColorFill failed with Err : %d", hr);
   return 0;
 }

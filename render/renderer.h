@@ -20,8 +20,9 @@ class Renderer {
   // Stores the four values, then creates the device.
   virtual HRESULT Init(HWND window, uint16_t width, uint16_t height, uint8_t bitsPerPixel);
   virtual HRESULT CreateDevice() = 0;
-  // Fills the whole surface; `color` is a COLORREF (0x00BBGGRR).
-  virtual HRESULT ColorFill(IDirectDrawSurface7* surface, COLORREF color);
+  // Fills the whole surface, or only `area` when one is given (one platform fill either way);
+  // `color` is a COLORREF (0x00BBGGRR).
+  virtual HRESULT ColorFill(IDirectDrawSurface7* surface, COLORREF color, const RECT* area = nullptr);
   // An off-screen system-memory surface; the caller owns the reference.
   virtual HRESULT CreateSurface(uint16_t width, uint16_t height, IDirectDrawSurface7** surface);
   virtual HRESULT Present() = 0;
@@ -39,6 +40,10 @@ class Renderer {
                            const char* text);
   // Gives up every reference the renderer holds.
   virtual void Release();
+
+  // The part of `drawSurface` that Present copies to the screen, clamped to the surface. Only
+  // these pixels are ever seen, so the frame loop fills and draws no others.
+  virtual RECT ShownArea() = 0;
 
   // Only tests destroy a renderer; the client keeps its one renderer until the process ends.
   virtual ~Renderer();
@@ -69,3 +74,6 @@ HRESULT FatalResult(const char* message, HRESULT result);
 
 // A surface description cleared to zero with its size set, as every DirectDraw call wants it.
 DDSURFACEDESC2 ClearedSurfaceDescription();
+
+// (0, 0, width, height) of the surface; empty when it cannot be described.
+RECT SurfaceArea(IDirectDrawSurface7* surface);

@@ -1,5 +1,7 @@
 #include "render/windowed_renderer.h"
 
+#include <algorithm>
+
 WindowedRenderer::~WindowedRenderer() { WindowedRenderer::Release(); }
 
 HRESULT WindowedRenderer::CreateDevice() {
@@ -42,6 +44,17 @@ HRESULT WindowedRenderer::Present() {
   const HRESULT hr = primarySurface->Blt(&windowRect, backSurface, &sourceRect, DDBLT_WAIT, nullptr);
   if (hr != DD_OK) return FatalResult("Flip failed with Err : %d", hr);
   return 0;
+}
+
+RECT WindowedRenderer::ShownArea() {
+  RECT shown = SurfaceArea(backSurface);
+  RECT windowRect;
+  if (!GetWindowRect(window, &windowRect)) return shown;
+  const LONG windowWidth = windowRect.right - windowRect.left;
+  const LONG windowHeight = windowRect.bottom - windowRect.top;
+  shown.right = std::clamp<LONG>(windowWidth, 0, shown.right);
+  shown.bottom = std::clamp<LONG>(windowHeight, 0, shown.bottom);
+  return shown;
 }
 
 void WindowedRenderer::Release() {

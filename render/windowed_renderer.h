@@ -9,6 +9,8 @@ class WindowedRenderer : public Renderer {
   HRESULT CreateDevice() override;
   HRESULT Present() override;
   void Release() override;
+  // The window's size from the back buffer's top-left corner: what Present copies.
+  RECT ShownArea() override;
   ~WindowedRenderer() override;
 
   IDirectDrawClipper* clipper = nullptr;

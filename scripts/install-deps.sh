@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-apps imagemagick
   dpkg-dev file desktop-file-utils
   clang libclang-rt-14-dev
+  python3
 )
 
 missing=()

@@ -45,6 +45,10 @@ class Sprite {
   bool DrawFrame(SurfaceBuffer buffer, const char* name, int32_t directionKey, int32_t x, int32_t y,
                  const RECT* clip, Animation* animation) const;
 
+  // DrawFrame of a frame already looked up (one of this or another Sprite's frames).
+  static void DrawSpriteFrame(const SpriteFrame& frame, const SurfaceBuffer& buffer, int32_t x,
+                              int32_t y, const RECT* clip);
+
   uint32_t headerValue = 0;  // stored, not interpreted
   uint8_t pixelFormat = 0;   // the file's pixel format: 0 (5-6-5, high byte first) or 1 (b, g, r)
   uint8_t headerByte = 0;    // stored, not interpreted

@@ -21,6 +21,13 @@ bool Sprite::DrawFrame(SurfaceBuffer buffer, const char* name, int32_t direction
                        int32_t y, const RECT* clip, Animation* animation) const {
   const SpriteFrame* frame = GetFrame(name, directionKey, animation);
   if (frame == nullptr) return false;
+  DrawSpriteFrame(*frame, buffer, x, y, clip);
+  return true;
+}
+
+void Sprite::DrawSpriteFrame(const SpriteFrame& frameRef, const SurfaceBuffer& buffer, int32_t x,
+                             int32_t y, const RECT* clip) {
+  const SpriteFrame* frame = &frameRef;
 
   // 64-bit geometry: positions near the 32-bit limits must not overflow.
   const int64_t ox = int64_t{x} + frame->offsetX - frame->anchorX;
@@ -42,7 +49,7 @@ bool Sprite::DrawFrame(SurfaceBuffer buffer, const char* name, int32_t direction
   }
 
   // Strict comparisons: a rectangle that only touches an edge is blitted with 0 columns or rows.
-  if (right < 0 || bottom < 0 || left > buffer.width || top > buffer.height) return true;
+  if (right < 0 || bottom < 0 || left > buffer.width || top > buffer.height) return;
   left = std::max<int64_t>(left, 0);
   top = std::max<int64_t>(top, 0);
   right = std::min<int64_t>(right, buffer.width);
@@ -55,7 +62,7 @@ bool Sprite::DrawFrame(SurfaceBuffer buffer, const char* name, int32_t direction
   // Pixels loaded at another depth, or none at all, cannot be drawn without reading outside them.
   const int64_t sourceBytesPerPixel = g_bitsPerPixel / 8;
   const int64_t area = int64_t{frame->width} * frame->height;
-  if (!frame->pixels || frame->pixelBytes != area * sourceBytesPerPixel) return true;
+  if (!frame->pixels || frame->pixelBytes != area * sourceBytesPerPixel) return;
 
   BlitSource source;
   source.pixels = frame->pixels.get() + sy * (frame->width * sourceBytesPerPixel) + sx * sourceBytesPerPixel;
@@ -77,5 +84,4 @@ bool Sprite::DrawFrame(SurfaceBuffer buffer, const char* name, int32_t direction
   blit(first, end, buffer.pitch, source.rows, source.columns, buffer.bitsPerPixel, source.pixels,
        source.plane, source.pitch, source.width, source.rows, source.columns, source.colorKey,
        source.bitsPerPixel);
-  return true;
 }

@@ -83,3 +83,10 @@ Sprite* SpriteList::Get(int32_t index) {
   if (entry.useCount < std::numeric_limits<int32_t>::max()) ++entry.useCount;
   return entry.sprite.get();
 }
+
+void SpriteList::AddUses(int32_t index, int64_t calls) {
+  if (index < 0 || index >= count_ || calls <= 0) return;
+  int32_t& useCount = entries_[index].useCount;
+  constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+  useCount = calls >= int64_t{kTop} - useCount ? kTop : static_cast<int32_t>(useCount + calls);
+}

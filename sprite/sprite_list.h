@@ -31,6 +31,10 @@ class SpriteList {
   // loaded (tried again next time) or `index` is outside the list. Counts every call.
   Sprite* Get(int32_t index);
 
+  // The effect on the entry's use count of `calls` Get calls on it while its Sprite is
+  // loaded (which is all such calls do); for drawing that accounts for its Get calls at once.
+  void AddUses(int32_t index, int64_t calls);
+
   // Appends one entry, growing the array to count + max(count, 1) when it is full.
   void Append(SpriteListEntry entry);
 

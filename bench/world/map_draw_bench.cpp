@@ -1,7 +1,10 @@
 // Map::Draw of the sample world's start view into a 640 x 480 buffer, the player and the
-// second character on the start tile, as the client draws every frame.
+// second character on the start tile, as the client draws every frame; and Map::Draw of maps
+// of 64 x 64 up to 1024 x 1024 tiles with one ground object on every tile, into a 1024 x 768
+// buffer with the same view, beside visiting every object.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,5 +54,68 @@ void BM_MapDrawStartView(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MapDrawStartView)->Unit(benchmark::kMicrosecond);
+
+// A square map of `side` tiles, each with a ground object of the sample world's ground
+// sprite, the camera in the middle.
+void GroundMap(Map& map, int32_t side) {
+  map.Clear();
+  map.width = map.height = static_cast<uint16_t>(side);
+  const char* const kinds[] = {"grass", "dirt", "sand", "water"};
+  map.staticObjects.reserve(static_cast<size_t>(side) * side);
+  for (int32_t y = 0; y < side; ++y)
+    for (int32_t x = 0; x < side; ++x) {
+      StaticObject object;
+      object.x = static_cast<int16_t>(x);
+      object.y = static_cast<int16_t>(y);
+      object.spriteIndex = map.spriteList.FindIndex(1);
+      std::strcpy(object.actionName, kinds[(x * 7 + y * 3) % 4]);
+      object.directionKey = (x + y) % 2;
+      map.staticObjects.push_back(object);
+    }
+  map.staticCount = static_cast<int32_t>(map.staticObjects.size());
+  map.cameraX = map.cameraY = side / 2;
+}
+
+void MapDrawBySize(benchmark::State& state, bool everyObject) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "world_bench_data";
+  std::string error;
+  if (!WriteSampleWorld(folder.string(), error)) {
+    state.SkipWithError(("cannot write " + error).c_str());
+    return;
+  }
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  g_bitsPerPixel = 32;
+  {
+    Map map;
+    if (!map.spriteList.Load("SpriteList.txt")) {
+      state.SkipWithError("cannot load the sprite list");
+      return;
+    }
+    GroundMap(map, static_cast<int32_t>(state.range(0)));
+    std::vector<uint32_t> pixels(1024 * 768);
+    SurfaceBuffer buffer{reinterpret_cast<uint8_t*>(pixels.data()),
+                         reinterpret_cast<uint8_t*>(pixels.data() + pixels.size()), 1024 * 4, 768,
+                         1024, 32};
+    map.Draw(buffer, 512, 384);  // loads the sprite
+    for (auto _ : state) {
+      // The view moves a little, as while walking.
+      map.scrollX = (map.scrollX + 1) % 20;
+      if (everyObject) {
+        map.DrawEveryObject(buffer, 512, 384);
+      } else {
+        map.Draw(buffer, 512, 384);
+      }
+      benchmark::ClobberMemory();
+    }
+    state.counters["objects"] = static_cast<double>(map.staticCount);
+  }
+  std::filesystem::current_path(previous);
+}
+void BM_MapDraw(benchmark::State& state) { MapDrawBySize(state, false); }
+void BM_MapDrawEveryObject(benchmark::State& state) { MapDrawBySize(state, true); }
+
+BENCHMARK(BM_MapDraw)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapDrawEveryObject)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,10 @@
-// PathFinder::FindPath on a full 41 x 41 window, open and as a maze, beside a plain
-// breadth-first search over the same window with a vector queue: the floor for this work.
+// PathFinder::FindPath on a full 41 x 41 window, open, as a maze and with both targets walled
+// in (unreachable), beside a plain breadth-first search over the same window with a vector
+// queue: the floor for this work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -23,30 +26,44 @@ bool MazeWall(int32_t x, int32_t y) {
   return gapAtRight ? x < kCentre + kRadius - 1 : x > kCentre - kRadius + 1;
 }
 
-void Build(Map& map, bool maze) {
+enum class Layout { kOpen, kMaze, kUnreachable };
+
+const std::pair<int32_t, int32_t> kTargets[2] = {{kCentre + 19, kCentre + 19}, {kCentre - 19, kCentre + 17}};
+
+// A ring of blocked tiles around each target.
+bool AroundTarget(int32_t x, int32_t y) {
+  for (auto [tx, ty] : kTargets) {
+    const int32_t dx = x - tx, dy = y - ty;
+    if (std::max(std::abs(dx), std::abs(dy)) == 1) return true;
+  }
+  return false;
+}
+
+void Build(Map& map, Layout layout) {
   map.width = kSize;
   map.height = kSize;
   map.tiles.clear();
   map.tiles.resize(kSize);
   for (int32_t y = 0; y < kSize; ++y) {
     map.tiles[y].resize(kSize);
-    for (int32_t x = 0; x < kSize; ++x) map.tiles[y][x].blocked = maze && MazeWall(x, y) ? 1 : 0;
+    for (int32_t x = 0; x < kSize; ++x)
+      map.tiles[y][x].blocked = (layout == Layout::kMaze && MazeWall(x, y)) ||
+                                (layout == Layout::kUnreachable && AroundTarget(x, y));
   }
   map.cameraX = kCentre;
   map.cameraY = kCentre;
 }
 
 // The targets alternate so that the repeat rule never answers for free.
-void BM_FindPath(benchmark::State& state, bool maze) {
+void BM_FindPath(benchmark::State& state, Layout layout) {
   Map map;
-  Build(map, maze);
+  Build(map, layout);
   g_pathMap = &map;
   PathFinder finder;
-  const std::pair<int32_t, int32_t> targets[2] = {{kCentre + 19, kCentre + 19}, {kCentre - 19, kCentre + 17}};
   int64_t steps = 0;
   int32_t i = 0;
   for (auto _ : state) {
-    auto [tx, ty] = targets[i++ & 1];
+    auto [tx, ty] = kTargets[i++ & 1];
     std::unique_ptr<Path> path = finder.FindPath(kCentre, kCentre, tx, ty);
     if (path) steps += path->Count();
     benchmark::DoNotOptimize(path);
@@ -93,14 +110,13 @@ std::vector<Direction> PlainBfs(const Map& map, int32_t sx, int32_t sy, int32_t 
   return path;
 }
 
-void BM_PlainBfs(benchmark::State& state, bool maze) {
+void BM_PlainBfs(benchmark::State& state, Layout layout) {
   Map map;
-  Build(map, maze);
-  const std::pair<int32_t, int32_t> targets[2] = {{kCentre + 19, kCentre + 19}, {kCentre - 19, kCentre + 17}};
+  Build(map, layout);
   int64_t steps = 0;
   int32_t i = 0;
   for (auto _ : state) {
-    auto [tx, ty] = targets[i++ & 1];
+    auto [tx, ty] = kTargets[i++ & 1];
     std::vector<Direction> path = PlainBfs(map, kCentre, kCentre, tx, ty);
     steps += static_cast<int64_t>(path.size());
     benchmark::DoNotOptimize(path);
@@ -108,9 +124,11 @@ void BM_PlainBfs(benchmark::State& state, bool maze) {
   state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK_CAPTURE(BM_FindPath, open, false);
-BENCHMARK_CAPTURE(BM_PlainBfs, open, false);
-BENCHMARK_CAPTURE(BM_FindPath, maze, true);
-BENCHMARK_CAPTURE(BM_PlainBfs, maze, true);
+BENCHMARK_CAPTURE(BM_FindPath, open, Layout::kOpen);
+BENCHMARK_CAPTURE(BM_PlainBfs, open, Layout::kOpen);
+BENCHMARK_CAPTURE(BM_FindPath, maze, Layout::kMaze);
+BENCHMARK_CAPTURE(BM_PlainBfs, maze, Layout::kMaze);
+BENCHMARK_CAPTURE(BM_FindPath, unreachable, Layout::kUnreachable);
+BENCHMARK_CAPTURE(BM_PlainBfs, unreachable, Layout::kUnreachable);
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <list>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +153,112 @@ TEST_F(PathFinderTest, EmptyMapFindsNothing) {
   Open(0, 0);
   EXPECT_EQ(Find(0, 0, -1, -1), std::nullopt);
   EXPECT_EQ(Find(0, 0, 1, 1), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// The search written out step by step with a linked-list queue and float tile reads, kept
+// only to compare the path finder against.
+struct ReferenceResult {
+  std::optional<Steps> steps;
+  int32_t level = 0;
+};
+ReferenceResult ReferenceSearch(Map& map, int32_t sx, int32_t sy, int32_t tx, int32_t ty) {
+  const int32_t dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+  auto clamp = [](int32_t v, int32_t size) { return v < 0 ? 0 : (v >= size ? size - 1 : v); };
+  const int32_t minX = clamp(map.cameraX - 20, map.width), minY = clamp(map.cameraY - 20, map.height);
+  const int32_t maxX = clamp(map.cameraX + 20, map.width), maxY = clamp(map.cameraY + 20, map.height);
+  ReferenceResult result;
+  if (tx < minX || ty < minY || tx > maxX || ty > maxY) return result;
+  auto inside = [&](int32_t x, int32_t y) { return x >= minX && x <= maxX && y >= minY && y <= maxY; };
+  for (int32_t y = minY; y <= maxY; ++y)
+    for (int32_t x = minX; x <= maxX; ++x) {
+      map.tiles[y][x].pathCost = -1.0f;
+      map.tiles[y][x].pathVisited = 0;
+    }
+  map.tiles[sy][sx].pathCost = 0.0f;
+  std::list<std::pair<int32_t, int32_t>> queue{{sx, sy}};
+  while (!queue.empty()) {
+    auto [x, y] = queue.front();
+    queue.pop_front();
+    if (map.tiles[y][x].pathCost != static_cast<float>(result.level)) ++result.level;
+    for (int32_t d = 0; d < 8; ++d) {
+      const int32_t nx = x - dx[d], ny = y - dy[d];
+      if (!inside(nx, ny) || map.tiles[ny][nx].pathCost != -1.0f || map.tiles[ny][nx].blocked != 0) continue;
+      map.tiles[ny][nx].pathCost = static_cast<float>(result.level + 1);
+      queue.push_back({nx, ny});
+    }
+  }
+  for (int32_t y = minY; y <= maxY; ++y)
+    for (int32_t x = minX; x <= maxX; ++x) {
+      Tile& t = map.tiles[y][x];
+      if (t.pathCost == -1.0f) continue;
+      const double distance = std::sqrt(static_cast<double>((x - sx) * (x - sx) + (y - sy) * (y - sy)));
+      t.pathCost = static_cast<float>(static_cast<double>(t.pathCost) + static_cast<double>(0.01f) * distance);
+    }
+  Steps steps;
+  int32_t cx = tx, cy = ty;
+  for (;;) {
+    map.tiles[cy][cx].pathVisited = 1;
+    int32_t best = -1;
+    for (int32_t d = 0; d < 8; ++d) {
+      const int32_t nx = cx - dx[d], ny = cy - dy[d];
+      if (!inside(nx, ny) || map.tiles[ny][nx].pathCost == -1.0f || map.tiles[ny][nx].pathVisited != 0) continue;
+      if (best < 0 || map.tiles[ny][nx].pathCost < map.tiles[cy - dy[best]][cx - dx[best]].pathCost) best = d;
+    }
+    if (best < 0) return result;
+    steps.insert(steps.begin(), best);
+    cx -= dx[best];
+    cy -= dy[best];
+    if (cx == sx && cy == sy) {
+      result.steps = steps;
+      return result;
+    }
+  }
+}
+
+// Random grids, walls and requests: the same path, the same wave level and the same scratch
+// values in every tile as the search written out literally.
+TEST(PathFinderRandomTest, SameAsTheLiteralSearch) {
+  std::mt19937 random(2024);
+  auto pick = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
+  for (int32_t round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const uint16_t width = static_cast<uint16_t>(pick(1, 70)), height = static_cast<uint16_t>(pick(1, 70));
+    const int32_t density = pick(0, 45);
+    Map fast, reference;
+    for (Map* map : {&fast, &reference}) MakeGrid(*map, width, height);
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        fast.tiles[y][x].blocked = reference.tiles[y][x].blocked = pick(0, 99) < density ? 1 : 0;
+    const int32_t sx = pick(0, width - 1), sy = pick(0, height - 1);
+    // The camera on the start, as for the player, or anywhere near it.
+    const bool onStart = pick(0, 2) != 0;
+    const int32_t cameraX = onStart ? sx : pick(-5, width + 5);
+    const int32_t cameraY = onStart ? sy : pick(-5, height + 5);
+    for (Map* map : {&fast, &reference}) {
+      map->cameraX = cameraX;
+      map->cameraY = cameraY;
+    }
+    const int32_t tx = pick(-3, width + 2), ty = pick(-3, height + 2);
+    g_pathMap = &fast;
+    PathFinder finder;
+    const std::optional<Steps> found = StepsOf(finder.FindPath(sx, sy, tx, ty));
+    const ReferenceResult expected = ReferenceSearch(reference, sx, sy, tx, ty);
+    ASSERT_EQ(found, expected.steps) << "start (" << sx << ", " << sy << ") target (" << tx << ", " << ty << ")";
+    if (tx == sx && ty == sy) continue;  // the literal search above does not stop there
+    if (tx < finder.windowMinX || tx > finder.windowMaxX || ty < finder.windowMinY || ty > finder.windowMaxY) continue;
+    SCOPED_TRACE(testing::Message() << "size " << width << "x" << height << " camera " << fast.cameraX << "," << fast.cameraY << " start " << sx << "," << sy << " target " << tx << "," << ty);
+    EXPECT_EQ(finder.level, expected.level);
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(fast.tiles[y][x].pathCost), std::bit_cast<uint32_t>(reference.tiles[y][x].pathCost))
+            << x << ", " << y;
+        ASSERT_EQ(fast.tiles[y][x].pathVisited, reference.tiles[y][x].pathVisited) << x << ", " << y;
+      }
+  }
 }
 
 }  // namespace

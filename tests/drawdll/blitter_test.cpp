@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -42,6 +43,7 @@ std::vector<const BlitKernels*> AvailableKernels() {
   std::vector<const BlitKernels*> all = {&ScalarKernels()};
   if (const BlitKernels* k = Sse2Kernels()) all.push_back(k);
   if (const BlitKernels* k = Avx2Kernels()) all.push_back(k);
+  if (const BlitKernels* k = Avx512Kernels()) all.push_back(k);
   return all;
 }
 
@@ -66,7 +68,9 @@ struct BlitScene {
   std::vector<uint8_t> plane;
 };
 
-BlitScene MakeScene(std::mt19937& random, int depth, int columns) {
+// `planeRuns`: the plane holds long runs of fully opaque, fully clear and mixed bytes, as a
+// figure's plane does, instead of scattered values.
+BlitScene MakeScene(std::mt19937& random, int depth, int columns, bool planeRuns = false) {
   const int bytes = depth / 8;
   BlitScene scene;
   scene.depth = depth;
@@ -83,9 +87,11 @@ BlitScene MakeScene(std::mt19937& random, int depth, int columns) {
   // The plane's rows are the frame's width apart; no narrower than the columns drawn.
   scene.plane.resize(scene.planeStart + scene.rows * scene.srcPitch + 32);
   for (uint8_t& b : scene.dst) b = static_cast<uint8_t>(random());
-  for (uint8_t& b : scene.plane) {
+  for (size_t i = 0; i < scene.plane.size();) {
     const uint32_t r = random() % 8;
-    b = r == 0 ? 0 : r == 1 ? 255 : static_cast<uint8_t>(random());
+    const size_t run = planeRuns ? 1 + random() % 80 : 1;
+    for (size_t end = std::min(scene.plane.size(), i + run); i < end; ++i)
+      scene.plane[i] = r == 0 ? 0 : r == 1 ? 255 : planeRuns && r < 5 ? (r == 2 ? 0 : 255) : static_cast<uint8_t>(random());
   }
   scene.key = depth == 32 ? (random() & 0x00FFFFFF) : (random() & 0xFFFF);
   // Screen pixels: 32-bit with a zero top byte; about a quarter of them the key.
@@ -111,12 +117,16 @@ TEST(BlitKernels, VectorPathsMatchScalar) {
   const auto kernels = AvailableKernels();
   std::mt19937 random(12345);
   for (int depth : {16, 32}) {
-    for (int mode = 0; mode < 3; ++mode) {  // keyed copy, blend with plane, blend at one half
+    // Keyed copy, blend with a plane, blend at one half, blend with a plane of long runs.
+    for (int mode = 0; mode < 4; ++mode) {
       const bool translucent = mode != 0;
-      const bool withPlane = mode == 1;
-      for (int columns = 0; columns <= 67; ++columns) {
+      const bool withPlane = mode == 1 || mode == 3;
+      std::vector<int> widths;
+      for (int columns = 0; columns <= 67; ++columns) widths.push_back(columns);
+      for (int columns : {95, 128, 129, 200, 257}) widths.push_back(columns);  // unrolled loops
+      for (int columns : widths) {
         for (int trial = 0; trial < 4; ++trial) {
-          const BlitScene scene = MakeScene(random, depth, columns);
+          const BlitScene scene = MakeScene(random, depth, columns, mode == 3);
           BlitScene reference = scene;
           RunBlit(ScalarKernels(), translucent, withPlane, reference);
 

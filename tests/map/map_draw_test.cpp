@@ -77,7 +77,8 @@ TEST_F(MapDrawTest, ObjectsAreDrawnAtTheirTilesDrawingPoints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tile (" << c.x << ", " << c.y << ")");
-    map_.staticObjects.clear();
+    // Static objects never change once loaded; a new set comes with a cleared map.
+    map_.Clear();
     AddStatic(c.x, c.y);
     map_.scrollX = c.scrollX;
     map_.scrollY = c.scrollY;

@@ -168,6 +168,53 @@ TEST_F(RendererTest, PresentShowsTheWindowPartOfTheBackBuffer) {
   EXPECT_EQ(host.LastImage().back(), 0x0000FF00u);
 }
 
+// The shown area is what Present copies: the window's size from the back buffer's corner,
+// clamped to the back buffer. A fill of that area reaches every presented pixel and no other.
+TEST_F(RendererTest, ShownAreaIsWhatPresentCopies) {
+  const struct {
+    int32_t windowWidth, windowHeight;
+    RECT shown;
+  } cases[] = {
+      {640, 480, {0, 0, 640, 480}},
+      {1100, 300, {0, 0, 1024, 300}},  // wider than the 1024 x 768 screen
+      {0, 0, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.windowWidth);
+    HWND window = CreateWindowExA(0, "RendererTest", "RendererTest", WS_POPUP | WS_CAPTION, 0, 0, c.windowWidth,
+                                  c.windowHeight, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    WindowedRenderer renderer;
+    ASSERT_EQ(renderer.Init(window, 0, 0, 32), 0);
+    const RECT shown = renderer.ShownArea();
+    EXPECT_EQ(shown.left, c.shown.left);
+    EXPECT_EQ(shown.top, c.shown.top);
+    EXPECT_EQ(shown.right, c.shown.right);
+    EXPECT_EQ(shown.bottom, c.shown.bottom);
+
+    ASSERT_EQ(renderer.ColorFill(renderer.drawSurface, 0x000000FF), 0);  // red everywhere
+    ASSERT_EQ(renderer.ColorFill(renderer.drawSurface, 0, &shown), 0);
+    EXPECT_EQ(PixelAt(renderer.drawSurface, 1023, 767), 0x00FF0000u);  // outside: as it was
+    if (shown.right > 0 && shown.bottom > 0) {
+      EXPECT_EQ(PixelAt(renderer.drawSurface, shown.right - 1, shown.bottom - 1), 0u);
+    }
+    // A window within the screen: nothing of the first fill is presented.
+    if (c.windowWidth == 640) {
+      ASSERT_EQ(renderer.Present(), 0);
+      const std::vector<uint32_t>& image = host.LastImage();
+      EXPECT_EQ(image.size(), 640u * 480u);
+      EXPECT_EQ(std::count(image.begin(), image.end(), 0x00FF0000u), 0);
+    }
+  }
+
+  FullScreenRenderer fullScreen;
+  ASSERT_EQ(fullScreen.Init(hwnd, 640, 480, 32), 0);
+  const RECT whole = fullScreen.ShownArea();
+  EXPECT_EQ(whole.right, 640);
+  EXPECT_EQ(whole.bottom, 480);
+}
+
 // Every checked call of the windowed renderer: its line in the log, earlier lines kept, and
 // the process ending with 0.
 TEST_F(RendererTest, FatalReportsOfTheWindowedRenderer) {

@@ -1,0 +1,125 @@
+// Whole frames of the sample world on the in-memory host, with the screen size given as
+// --screen=WxH: the frame as the client draws it, beside the frame that fills and draws the
+// whole screen-sized back buffer and visits every object. Also the colour fill of the whole
+// back buffer beside memset of as many bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "app/globals.h"
+#include "app/hud.h"
+#include "app/initialize.h"
+#include "app/main_window.h"
+#include "character/player_character.h"
+#include "map/map.h"
+#include "platform/memory_host.h"
+#include "render/renderer.h"
+#include "ui/ime_edit_box.h"
+#include "world_files.h"
+
+namespace {
+
+SurfaceBuffer g_buffer;
+char g_scratch[256];
+
+// The player walks right and left along the start row, so the view scrolls as in play.
+void UpdateWorld() {
+  g_frameTime = GetTickCount();
+  if (!g_player.moving) g_player.Walk(g_player.direction == 1 ? 5 : 1);
+  g_player.UpdateAll();
+}
+
+void BM_Frame(benchmark::State& state) {
+  for (auto _ : state) {
+    UpdateWorld();
+    RenderFrame(g_buffer, g_scratch);
+    Sleep(1);
+  }
+}
+
+// The frame as it was: the whole back buffer filled, every object visited.
+void BM_FrameWholeBuffer(benchmark::State& state) {
+  for (auto _ : state) {
+    UpdateWorld();
+    g_renderer->ColorFill(g_renderer->drawSurface, 0);
+    g_renderer->GetSurfaceBuffer(g_renderer->drawSurface, &g_buffer, nullptr);
+    g_map.DrawEveryObject(g_buffer, 320, 240);
+    g_editBox.Render();
+    DrawHud(*g_renderer, g_scratch);
+    g_renderer->Present();
+    Sleep(1);
+  }
+}
+
+void BM_ColorFill(benchmark::State& state) {
+  for (auto _ : state) {
+    g_renderer->ColorFill(g_renderer->drawSurface, 0);
+    benchmark::ClobberMemory();
+  }
+  const RECT area = SurfaceArea(g_renderer->drawSurface);
+  state.SetBytesProcessed(state.iterations() * area.right * area.bottom * 4);
+}
+
+void BM_Memset(benchmark::State& state) {
+  const RECT area = SurfaceArea(g_renderer->drawSurface);
+  std::vector<uint32_t> pixels(static_cast<size_t>(area.right) * area.bottom, 1);
+  for (auto _ : state) {
+    std::memset(pixels.data(), 0, pixels.size() * 4);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(pixels.size()) * 4);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::MemoryHost::Options options;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--screen=", 9) == 0) {
+      if (std::sscanf(argv[i] + 9, "%dx%d", &options.screenWidth, &options.screenHeight) != 2 ||
+          options.screenWidth < 640 || options.screenHeight < 480) {
+        std::fprintf(stderr, "frame_bench: --screen wants WxH, at least 640x480\n");
+        return 2;
+      }
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "frame_bench_world";
+  std::string error;
+  if (!WriteSampleWorld(folder.string(), error)) {
+    std::fprintf(stderr, "frame_bench: cannot write %s\n", error.c_str());
+    return 1;
+  }
+  std::filesystem::current_path(folder);
+
+  platform::MemoryHost host(options);
+  platform::SetHost(&host);
+  g_hwnd = CreateMainWindow(nullptr);
+  if (!Initialize()) {
+    std::fprintf(stderr, "frame_bench: start-up failed\n");
+    return 1;
+  }
+  // Loads every sprite the world takes.
+  RenderFrame(g_buffer, g_scratch);
+
+  const std::string size = std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight);
+  benchmark::RegisterBenchmark(("BM_Frame/" + size).c_str(), BM_Frame)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("BM_FrameWholeBuffer/" + size).c_str(), BM_FrameWholeBuffer)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("BM_ColorFill/" + size).c_str(), BM_ColorFill)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("BM_Memset/" + size).c_str(), BM_Memset)->Unit(benchmark::kMicrosecond);
+
+  int restCount = static_cast<int>(rest.size());
+  benchmark::Initialize(&restCount, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
