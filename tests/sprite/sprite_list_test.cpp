@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -141,14 +142,74 @@ TEST_F(SpriteListGetTest, LoadsOnceAndCountsEveryCall) {
   EXPECT_EQ(list_.Entry(1).useCount, 0);
 }
 
-TEST_F(SpriteListGetTest, FailedLoadIsRetried) {
+// A broken or missing sprite shared by many objects is tried once a frame, not once per
+// object; a file that turns up (or is mended) later is still picked up in the next frame.
+TEST_F(SpriteListGetTest, FailedLoadIsRetriedOnceAFrame) {
+  std::vector<uint8_t> cutShort = EncodeSpriteFile(sprite_);
+  cutShort.pop_back();
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "missing file" : "file one byte short");
+    SpriteList list;
+    ASSERT_TRUE(list.Load("SpriteList.txt"));
+    if (missing) {
+      std::remove("twenty.spr");
+    } else {
+      WriteBytes("twenty.spr", cutShort);
+    }
+    EXPECT_EQ(list.Get(1), nullptr);
+    // Mended within the frame: not seen until the next one, however often it is asked for.
+    ASSERT_TRUE(WriteSpriteFile("twenty.spr", sprite_));
+    for (int call = 0; call < 1000; ++call) ASSERT_EQ(list.Get(1), nullptr) << call;
+    // Another entry still loads in that frame.
+    ASSERT_TRUE(WriteSpriteFile("ten.spr", sprite_));
+    EXPECT_NE(list.Get(0), nullptr);
+
+    list.BeginFrame();
+    EXPECT_NE(list.Get(1), nullptr);
+    EXPECT_EQ(list.Entry(1).useCount, 1002);
+    std::remove("ten.spr");
+  }
+}
+
+TEST_F(SpriteListGetTest, FailedLoadIsRetriedInEveryLaterFrame) {
   EXPECT_EQ(list_.Get(1), nullptr);
+  list_.BeginFrame();
   EXPECT_EQ(list_.Get(1), nullptr);
   EXPECT_EQ(list_.Entry(1).useCount, 2);
   EXPECT_EQ(list_.Entry(1).sprite, nullptr);
+  list_.BeginFrame();
   ASSERT_TRUE(WriteSpriteFile("twenty.spr", sprite_));
   EXPECT_NE(list_.Get(1), nullptr);
   EXPECT_EQ(list_.Entry(1).useCount, 3);
+}
+
+// Only a regular file is a sprite file: a folder ("." included) or a device is a file that
+// cannot be loaded, never a huge or endless one.
+TEST_F(SpriteListGetTest, WhatIsNotARegularFileIsNotLoadable) {
+  std::filesystem::create_directory("folder.spr");
+  WriteText("SpriteList.txt", "3 1 folder.spr 2 . 3 /dev/zero");
+  SpriteList list;
+  ASSERT_TRUE(list.Load("SpriteList.txt"));
+  for (int32_t index = 0; index < 3; ++index) {
+    EXPECT_EQ(list.Get(index), nullptr) << list.Entry(index).fileName.get();
+  }
+}
+
+TEST(SpriteList, UnreadableListFailsAndSaysWhichFileAndWhere) {
+  std::filesystem::remove("ErrLog.txt");
+  std::filesystem::create_directory("folder.txt");
+  const std::string folder = std::filesystem::current_path().string();
+  const char* names[] = {"absent.txt", "folder.txt", "/dev/zero"};
+  for (const char* name : names) {
+    SpriteList list;
+    EXPECT_FALSE(list.Load(name)) << name;
+    EXPECT_EQ(list.Count(), 0);
+  }
+  std::string expected;
+  for (const char* name : names) {
+    expected += std::string("Cannot read \"") + name + "\" in the working folder \"" + folder + "\".\n";
+  }
+  EXPECT_EQ(ReadText("ErrLog.txt"), expected);
 }
 
 TEST_F(SpriteListGetTest, MalformedFileIsNotLoadable) {

@@ -27,7 +27,7 @@ class ReplayHost : public platform::MemoryHost {
 };
 
 // A fatal report ends the process inside WinMain; the state is still written then, from an
-// exit handler, with the exit code 0 the report ends with.
+// exit handler, with the exit code 1 the report ends with.
 ReplayHost* g_replayHost = nullptr;
 std::string g_finalStatePath;
 bool g_finalStateWritten = false;
@@ -35,7 +35,7 @@ bool g_finalStateWritten = false;
 void WriteStateAtExit() {
   if (g_finalStateWritten || g_finalStatePath.empty() || g_replayHost == nullptr) return;
   g_finalStateWritten = true;
-  WriteState(g_finalStatePath, *g_replayHost, 0);
+  WriteState(g_finalStatePath, *g_replayHost, 1);
 }
 
 }  // namespace
