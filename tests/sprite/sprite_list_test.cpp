@@ -56,7 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"FewerThanTheFile", "1 1 a.spr 2 b.spr", {{1, "a.spr"}}},
         // The name is cut at 1023 characters and the rest of its token is not read as fields.
         ListCase{"LongName", "2 5 " + kLongName + " 6 next.spr",
-                 {{5, std::string(1023, 'n')}, {6, "next.spr"}}}),
+                 {{5, std::string(1023, 'n')}, {6, "next.spr"}}},
+        // An id that is no number leaves 0 and the field is read as the name.
+        ListCase{"FieldThatIsNoNumber", "2 x.spr 5 y.spr", {{0, "x.spr"}, {5, "y.spr"}}},
+        ListCase{"NumbersBeyond32Bits", "2 99999999999 a -99999999999 b",
+                 {{2147483647, "a"}, {-2147483647 - 1, "b"}}},
+        ListCase{"SignedNumbers", "+2 +3 a -0 b", {{3, "a"}, {0, "b"}}},
+        ListCase{"NameEndsAtAZeroByte", std::string("1 4 ab\0cd 9 z", 13), {{4, "ab"}}},
+        ListCase{"AnyBlankSeparates", "2\r\n1\va\f2\tb", {{1, "a"}, {2, "b"}}}),
     [](const testing::TestParamInfo<ListCase>& info) { return info.param.label; });
 
 TEST(SpriteList, MissingFileFailsAndKeepsTheList) {
