@@ -14,7 +14,7 @@ constexpr size_t kMaxNameBytes = 1023;
 
 // Entries past the end of the text are all alike (id 0, empty name, never loadable); a count
 // far beyond the text appends no more of them than this, instead of exhausting memory.
-constexpr int32_t kMaxEntriesPastEnd = 1 << 16;
+constexpr int32_t kMaxEntriesPastEnd = 1024;
 
 // The whitespace of formatted input in the "C" locale.
 bool IsBlank(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

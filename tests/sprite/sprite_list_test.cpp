@@ -94,7 +94,7 @@ TEST(SpriteList, CountFarBeyondTheFileStaysBounded) {
   SpriteList list;
   ASSERT_TRUE(list.Load("SpriteList.txt"));
   EXPECT_GT(list.Count(), 1);
-  EXPECT_LE(list.Count(), 1 + 65536);
+  EXPECT_LE(list.Count(), 1 + 1024);
   EXPECT_EQ(list.FindIndex(1), 0);
   EXPECT_EQ(list.FindIndex(0), 1);
 }
