@@ -15,7 +15,9 @@ const char kReplayUsage[] =
     "  --fullscreen         set g_fullScreen before start-up\n"
     "  --fail CALL[#N]=HR   make the N-th call (default: every call) of platform call CALL fail\n"
     "                       with HRESULT HR (decimal or 0x hex)\n"
-    "  --state FILE         write the state as JSON after WinMain returns\n";
+    "  --state FILE         write the state as JSON after WinMain returns\n"
+    "  --memory FILE        every 1000 frames, append the frame, the peak and the current\n"
+    "                       resident memory (kB) to FILE\n";
 
 namespace {
 
@@ -133,6 +135,8 @@ std::optional<ReplayOptions> ParseReplayOptions(int argc, char** argv, std::stri
       options.faults.push_back(fault);
     } else if (arg == "--state") {
       if (!value(options.statePath)) return std::nullopt;
+    } else if (arg == "--memory") {
+      if (!value(options.memoryPath)) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       error.clear();
       return std::nullopt;
