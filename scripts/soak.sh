@@ -7,8 +7,9 @@
 #
 #   scripts/soak.sh [--frames N] [--seed N] [--build DIR] [--no-build]
 #
-# Defaults: 100000 frames, seed 1, build/test (configured and built like ./test.sh unless
-# --no-build). Prints frames, time and peak memory of each run.
+# Defaults: 100000 frames, seed 1, build/soak: an optimised build with the same sanitizers as
+# ./test.sh's (configured and built here unless --no-build; a Debug one takes hours for the
+# long run). Prints frames, time and peak memory of each run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -16,7 +17,7 @@ root=$(pwd)
 usage="usage: scripts/soak.sh [--help] [--frames N] [--seed N] [--build DIR] [--no-build]"
 frames=100000
 seed=1
-build=build/test
+build=build/soak
 do_build=1
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -35,7 +36,8 @@ fi
 build=$(cd "$build" 2>/dev/null && pwd || echo "$root/$build")
 
 if [ "$do_build" -eq 1 ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLIENT_SANITIZE=ON >/dev/null
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLIENT_SANITIZE=ON \
+    -DCLIENT_BUILD_TESTS=OFF -DCLIENT_BUILD_SDL=OFF >/dev/null
   cmake --build "$build" --target client-replay worldgen soak-script
 fi
 
