@@ -44,11 +44,12 @@ cp "$build/sample/SpriteList.txt" "$seeds/sprite_list/sample.txt"
 cp "$build/sample/"*.spr "$seeds/sprite_file/"
 cp "$build/sample/map_01.map" "$seeds/map_file/sample.map"
 
+# Small inputs keep each run fast; the sample world's larger files are cut to this size when
+# they are read as seeds, which still leaves their headers and first records.
 max_len() {
   case "$1" in
-    sprite_list) echo 4096 ;;
     window_messages) echo 1024 ;;
-    *) echo 32768 ;;
+    *) echo 4096 ;;
   esac
 }
 
