@@ -18,8 +18,12 @@ CLIENT_FUZZ_TARGET(FuzzSpriteList) {
     FUZZ_CHECK(entry.fileName != nullptr);
     FUZZ_CHECK(std::strlen(entry.fileName.get()) <= 1023);
     FUZZ_CHECK(entry.sprite == nullptr && entry.useCount == 0);
-    const int32_t found = list.FindIndex(entry.spriteId);
-    FUZZ_CHECK(found >= 0 && found <= i);
+    // FindIndex scans from the start: checked on the first entries and the last only, so
+    // that a long list does not make each run quadratic.
+    if (i < 64 || i == list.Count() - 1) {
+      const int32_t found = list.FindIndex(entry.spriteId);
+      FUZZ_CHECK(found >= 0 && found <= i);
+    }
   }
   return 0;
 }
