@@ -71,9 +71,9 @@ for target in "${targets[@]}"; do
   summary+=("$target: ${runs:-?} executions, cov ${cov:-?}, exit $status")
   if [ "$status" -ne 0 ] || compgen -G "$artifacts/*" >/dev/null; then
     failed=1
-    mkdir -p "fuzz/regressions/$target"
     for found in "$artifacts"/*; do
       [ -f "$found" ] || continue
+      mkdir -p "fuzz/regressions/$target"
       cp "$found" "fuzz/regressions/$target/$(basename "$found")"
       echo "fuzz.sh: $target failed on $found, kept as fuzz/regressions/$target/$(basename "$found")" >&2
     done
