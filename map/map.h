@@ -2,6 +2,7 @@
 // list every object takes its sprite from, and the camera.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -24,9 +25,15 @@ class Map {
   Map(const Map&) = delete;
   Map& operator=(const Map&) = delete;
 
-  // Reads a map file. False when it cannot be opened (silently) or is not a well-formed map
-  // file (after the "Wrong map file." message box); a refused file changes nothing.
+  // Reads a map file. False when it is missing or cannot be read (a folder or a device counts
+  // as missing), after a line naming it and the working folder in "ErrLog.txt" and on stderr;
+  // false too when it is not a well-formed map file, after the "Wrong map file." message box.
+  // A refused file changes nothing.
   bool Load(const char* fileName);
+  // The map file's bytes, data[0, size) and nothing else read: false, changing nothing and
+  // showing nothing, unless they are a whole, well-formed map file. Sprite ids become indices
+  // of `spriteList`, which must be loaded first.
+  bool Parse(const uint8_t* data, size_t size);
   // Releases the grid, the static objects and every dynamic object.
   void Clear();
 

@@ -1,13 +1,14 @@
 // The map file: "MAP", a header value, the grid size, the tile records, then the static and
 // the dynamic sections. Little-endian, no padding.
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "fileio/read_data_file.h"
 #include "map/byte_reader.h"
 #include "map/map.h"
 #include "platform/platform.h"
+#include "render/error_log.h"
 
 namespace {
 
@@ -15,19 +16,6 @@ constexpr size_t kTileRecordMinBytes = 7;
 constexpr size_t kStaticRecordBytes = 47;
 constexpr size_t kDynamicRecordBytes = 51;
 constexpr size_t kActionNameBytes = 33;
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-
-bool ReadWholeFile(FILE* file, std::vector<uint8_t>& bytes) {
-  uint8_t chunk[65536];
-  for (;;) {
-    size_t got = std::fread(chunk, 1, sizeof chunk, file);
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (got < sizeof chunk) return std::ferror(file) == 0;
-  }
-}
 
 // Everything a map file holds, gathered before any of it reaches the Map, so that a refused
 // file leaves the Map as it was.
@@ -104,34 +92,20 @@ bool ParseDynamics(ByteReader& reader, const SpriteList& spriteList, ParsedMap& 
   return true;
 }
 
-bool Parse(ByteReader& reader, const SpriteList& spriteList, ParsedMap& map) {
+bool ParseAfterMagic(ByteReader& reader, const SpriteList& spriteList, ParsedMap& map) {
   return reader.ReadU32(map.headerValue) && reader.ReadU16(map.width) &&
          reader.ReadU16(map.height) && ParseTiles(reader, map) &&
          ParseStatics(reader, spriteList, map) && ParseDynamics(reader, spriteList, map);
 }
 
-void ReportWrongMapFile() { MessageBoxA(nullptr, "Wrong map file.", "Error", MB_OK); }
-
 }  // namespace
 
-bool Map::Load(const char* fileName) {
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(fileName, "rb"));
-  if (!file) return false;
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(file.get(), bytes)) return false;
-  file.reset();
-
-  ByteReader reader(bytes);
+bool Map::Parse(const uint8_t* data, size_t size) {
+  ByteReader reader(std::span<const uint8_t>(data, size));
   char magic[4] = {};
-  if (!reader.ReadBytes(magic, 3) || std::memcmp(magic, "MAP", 4) != 0) {
-    ReportWrongMapFile();
-    return false;
-  }
+  if (!reader.ReadBytes(magic, 3) || std::memcmp(magic, "MAP", 4) != 0) return false;
   ParsedMap parsed;
-  if (!Parse(reader, spriteList, parsed)) {
-    ReportWrongMapFile();
-    return false;
-  }
+  if (!ParseAfterMagic(reader, spriteList, parsed)) return false;
 
   headerValue = parsed.headerValue;
   width = parsed.width;
@@ -140,5 +114,18 @@ bool Map::Load(const char* fileName) {
   staticObjects = std::move(parsed.staticObjects);
   staticCount = static_cast<int32_t>(staticObjects.size());
   objects.splice(objects.end(), parsed.objects);
+  return true;
+}
+
+bool Map::Load(const char* fileName) {
+  DataFileBytes bytes;
+  if (!ReadDataFile(fileName, bytes)) {
+    ReportUnreadableFile(fileName);
+    return false;
+  }
+  if (!Parse(bytes.data.get(), bytes.size)) {
+    MessageBoxA(nullptr, "Wrong map file.", "Error", MB_OK);
+    return false;
+  }
   return true;
 }

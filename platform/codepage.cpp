@@ -130,3 +130,5 @@ std::string AnsiToUtf8(const std::string& ansi) {
 }  // namespace platform
 
 UINT GetACP() { return platform::AnsiCodePage(); }
+
+BOOL IsDBCSLeadByteEx(UINT codePage, BYTE byte) { return platform::IsLeadByte(codePage, byte) ? TRUE : FALSE; }

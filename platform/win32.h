@@ -190,6 +190,9 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL OffsetRect(RECT* rect, int dx, int dy);
 int lstrlenA(LPCSTR s);
 UINT GetACP();
+// Whether `byte` starts a double-byte character in the code page (932, 936, 949, 950; never in
+// a single-byte one such as 1252).
+BOOL IsDBCSLeadByteEx(UINT codePage, BYTE byte);
 
 // GDI text on a surface's device context.
 int SetBkMode(HDC dc, int mode);

@@ -1,8 +1,9 @@
 #include "render/report_fatal_error.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "render/error_log.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ std::string FormatMessage(const char* format, int32_t errorCode) {
 }  // namespace
 
 void ReportFatalError(const char* format, int32_t errorCode) {
-  FILE* log = std::fopen("ErrLog.txt", "a+");
-  if (log == nullptr) return;
-  const std::string line = FormatMessage(format, errorCode) + "\n";
-  std::fputs(line.c_str(), log);
-  std::fclose(log);
-  std::exit(0);
+  if (!AppendErrorLog(FormatMessage(format, errorCode))) return;
+  // A failure, so that a launcher or a script can tell it from a normal quit (exit code 0).
+  std::exit(1);
 }

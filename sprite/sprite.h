@@ -18,11 +18,12 @@ class Sprite {
   Sprite& operator=(const Sprite&) = delete;
 
   // Reads the sprite file `fileName` (opened unchanged, relative to the working folder) and
-  // converts its pixels to the g_bitsPerPixel format (16 or 32). False when the file cannot
-  // be opened or is malformed (truncated, a negative or oversized count or size, an unknown
-  // pixel format, a depth other than 16 or 32); the Sprite then holds nothing. A wrong magic
-  // is fatal ("LoadSprite(SPRITE_ID wrong) failed." in ErrLog.txt, exit code 0); it returns
-  // false instead only when the log cannot be opened. Call once, on a fresh Sprite.
+  // converts its pixels to the g_bitsPerPixel format (16 or 32). False when the file is
+  // missing or not a regular file (a folder, a device) or is malformed (truncated, a negative
+  // or oversized count or size, an unknown pixel format, a depth other than 16 or 32); the
+  // Sprite then holds nothing. A wrong magic is fatal ("LoadSprite(SPRITE_ID wrong) failed." in
+  // ErrLog.txt and on stderr, exit code 1); it returns false instead only when the log cannot
+  // be opened. Call once, on a fresh Sprite.
   bool LoadSprite(const char* fileName);
 
   // Releases every frame's pixels, plane and extra block; sizes, counts and arrays stay.

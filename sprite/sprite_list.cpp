@@ -1,23 +1,13 @@
 #include "sprite/sprite_list.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
 
-namespace {
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-
-// Entries past the end of the file are all alike (id 0, empty name, never loadable); a
-// count far beyond the file appends no more of them than this, instead of exhausting memory.
-constexpr int32_t kMaxEntriesPastEnd = 1 << 16;
-
-}  // namespace
+#include "fileio/read_data_file.h"
+#include "render/error_log.h"
+#include "sprite/sprite_list_parser.h"
 
 SpriteList::~SpriteList() {
   entries_.reset();
@@ -26,27 +16,12 @@ SpriteList::~SpriteList() {
 }
 
 bool SpriteList::Load(const char* fileName) {
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(fileName, "rt"));
-  if (!file) return false;
-  int count = 0;
-  std::fscanf(file.get(), "%d", &count);
-  int32_t pastEnd = 0;
-  for (int i = 0; i < count; ++i) {
-    char name[1024] = {};
-    SpriteListEntry entry;
-    int spriteId = 0;
-    std::fscanf(file.get(), "%d", &spriteId);
-    entry.spriteId = spriteId;
-    // A longer name is cut at 1023 characters and the rest of its token skipped.
-    if (std::fscanf(file.get(), "%1023s", name) == 1) {
-      std::fscanf(file.get(), "%*[^ \t\n\v\f\r]");
-    }
-    const size_t length = std::strlen(name);
-    entry.fileName = std::make_unique<char[]>(length + 1);
-    std::memcpy(entry.fileName.get(), name, length + 1);
-    if (std::feof(file.get()) && length == 0 && ++pastEnd > kMaxEntriesPastEnd) break;
-    Append(std::move(entry));
+  DataFileBytes bytes;
+  if (!ReadDataFile(fileName, bytes)) {
+    ReportUnreadableFile(fileName);
+    return false;
   }
+  ParseSpriteList(bytes.data.get(), bytes.size, *this);
   return true;
 }
 
@@ -71,11 +46,12 @@ int32_t SpriteList::FindIndex(int32_t spriteId) const {
 Sprite* SpriteList::Get(int32_t index) {
   if (index < 0 || index >= count_) return nullptr;
   SpriteListEntry& entry = entries_[index];
-  if (!entry.sprite && entry.fileName) {
+  if (!entry.sprite && entry.fileName && entry.failedFrame != frame_) {
     entry.sprite = std::make_unique<Sprite>();
     if (!entry.sprite->LoadSprite(entry.fileName.get())) {
       entry.sprite->Free();
       entry.sprite.reset();
+      entry.failedFrame = frame_;
     }
   }
   // Called for every drawn object in every frame: a long session can reach the top of the

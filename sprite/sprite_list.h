@@ -11,6 +11,9 @@ struct SpriteListEntry {
   int32_t spriteId = 0;
   std::unique_ptr<Sprite> sprite;    // none until the first successful SpriteList::Get
   int32_t useCount = 0;              // number of SpriteList::Get calls for this entry
+  // The frame of the last load that failed (0: none failed). A failed load is tried again at
+  // most once a frame, however many objects share the entry.
+  uint64_t failedFrame = 0;
 };
 
 // The registry of sprite ids and file names, and the lazy cache of loaded sprites. Entries
@@ -22,14 +25,21 @@ class SpriteList {
   SpriteList& operator=(const SpriteList&) = delete;
   ~SpriteList();
 
-  // Appends the entries of the sprite list file `fileName` ("%d" count, then "%d" id and
-  // "%s" name pairs). False only when the file cannot be opened.
+  // Appends the entries of the sprite list file `fileName` (a count, then id and name pairs;
+  // see ParseSpriteList). False only when it is missing or cannot be read (a folder or a device
+  // counts as missing), after a line naming it and the working folder in "ErrLog.txt" and on
+  // stderr.
   bool Load(const char* fileName);
   // Index of the first entry with this sprite id, or -1.
   int32_t FindIndex(int32_t spriteId) const;
   // The entry's Sprite, loaded from its file on first use; null when the file cannot be
-  // loaded (tried again next time) or `index` is outside the list. Counts every call.
+  // loaded or `index` is outside the list. Counts every call. A failed load is tried again in
+  // a later frame (a file that appears later is picked up), never twice in one frame: a
+  // broken sprite shared by thousands of objects costs one attempt a frame, not thousands.
   Sprite* Get(int32_t index);
+  // Starts a new frame for the retry rule of Get. The frame loop calls it once a frame, before
+  // anything of the frame asks for a sprite.
+  void BeginFrame() { ++frame_; }
 
   // The effect on the entry's use count of `calls` Get calls on it while its Sprite is
   // loaded (which is all such calls do); for drawing that accounts for its Get calls at once.
@@ -47,4 +57,5 @@ class SpriteList {
   std::unique_ptr<SpriteListEntry[]> entries_;
   int32_t count_ = 0;
   int32_t capacity_ = 0;
+  uint64_t frame_ = 1;  // never 0, which stands for "no failed load" in an entry
 };

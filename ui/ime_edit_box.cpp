@@ -1,12 +1,27 @@
 #include "ui/ime_edit_box.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 constexpr WPARAM kBackspace = 8;
 
-// Bytes 0x20..0x7E stand alone; any other byte leads a double-byte character.
-bool IsSingleByte(uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
+bool IsLeadByte(uint32_t codePage, char byte) {
+  return IsDBCSLeadByteEx(codePage, static_cast<BYTE>(byte)) != FALSE;
+}
+
+// The length of the longest run of whole characters at the start of text[0, length): a lead
+// byte whose trail byte is not there is left out.
+int32_t WholeCharacterBytes(uint32_t codePage, const char* text, int32_t length) {
+  int32_t whole = 0;
+  while (whole < length) {
+    const int32_t step = IsLeadByte(codePage, text[whole]) ? 2 : 1;
+    if (whole + step > length) break;
+    whole += step;
+  }
+  return whole;
+}
+
 }  // namespace
 
 void ImeEditBox::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -29,13 +44,20 @@ void ImeEditBox::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 void ImeEditBox::TakeResultString(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-  int32_t count = imeState.ReadResultString(hwnd, wParam, lParam);
+  const int32_t count = imeState.ReadResultString(hwnd, wParam, lParam);
+  // DefWindowProcA sends every byte of the result back as a WM_CHAR, also the ones that are
+  // not taken below (a result longer than resultString, or one that does not fit): they are
+  // all swallowed, else their trail bytes would come out as typed letters.
+  const int32_t echoes = imeState.resultBytes;
+  skipCount = echoes > std::numeric_limits<int32_t>::max() - skipCount ? std::numeric_limits<int32_t>::max()
+                                                                         : skipCount + echoes;
   if (count <= 0 || count > ImeState::kResultStringBytes) return;
+  // A result longer than resultString is cut after its last whole character.
+  const int32_t taken = WholeCharacterBytes(GetACP(), imeState.resultString, count);
   // A result goes in whole or not at all: half a double-byte character would garble the text.
-  if (length + count > capacity - 1) return;
-  std::memcpy(text + length, imeState.resultString, static_cast<size_t>(count));
-  length += count;
-  skipCount += count;
+  if (length + taken > capacity - 1) return;
+  std::memcpy(text + length, imeState.resultString, static_cast<size_t>(taken));
+  length += taken;
 }
 
 void ImeEditBox::OnChar(HWND, WPARAM wParam, LPARAM) {
@@ -61,11 +83,13 @@ void ImeEditBox::RemoveLastByte() {
 }
 
 bool ImeEditBox::EndsWithDoubleByte() {
-  // Always from the start: a trail byte can look like a printable character (0x40 in code
-  // page 936), so walking backwards from the end cannot tell.
+  // Always from the start, with the active code page's own lead bytes: a trail byte can look
+  // like a printable character (0x40 in code page 936) or like a lead byte, so walking
+  // backwards from the end cannot tell. A lead byte whose trail byte is missing stands alone.
+  const uint32_t codePage = GetACP();
   bool lastDouble = false;
   for (int32_t i = 0; i < length;) {
-    lastDouble = !IsSingleByte(static_cast<uint8_t>(text[i]));
+    lastDouble = IsLeadByte(codePage, text[i]) && i + 1 < length;
     i += lastDouble ? 2 : 1;
   }
   return lastDouble;

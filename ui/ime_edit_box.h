@@ -20,7 +20,8 @@ class ImeEditBox : public UiControl {
   // wParam is the character code. Swallows the WM_CHAR echoes of an IME result while skipCount
   // is not 0, appends 32..126, and takes Backspace (8) as "remove the last character".
   virtual void OnChar(HWND hwnd, WPARAM wParam, LPARAM lParam);
-  // Whether the last character is a double-byte one, found by walking from the first byte.
+  // Whether the last character is a double-byte one in the active code page (its lead-byte
+  // ranges decide), found by walking from the first byte. Backspace removes that character.
   virtual bool EndsWithDoubleByte();
   // Empties the text; skipCount is left as it is.
   virtual void Clear();
@@ -28,8 +29,8 @@ class ImeEditBox : public UiControl {
   ImeState imeState;
   int32_t capacity = kCapacity;  // bytes of text, terminating zero included
   int32_t length = 0;
-  // WM_CHAR messages still to swallow: DefWindowProcA sends every byte of an IME result we
-  // already appended once more as WM_CHAR.
+  // WM_CHAR messages still to swallow: DefWindowProcA sends every byte of an IME result once
+  // more as WM_CHAR, whether the box took it whole, cut it or refused it.
   int32_t skipCount = 0;
   // Every byte from length on is zero, so text is always a terminated string of length bytes.
   char text[kCapacity] = {};

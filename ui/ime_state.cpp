@@ -1,5 +1,6 @@
 #include "ui/ime_state.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -24,11 +25,15 @@ void ImeState::UpdateLanguageName(HWND hwnd) {
 
 int32_t ImeState::ReadResultString(HWND hwnd, WPARAM, LPARAM lParam) {
   std::memset(resultString, 0, sizeof resultString);
+  resultBytes = 0;
   // A composition still in progress is neither read nor shown.
   if ((static_cast<DWORD>(lParam) & GCS_RESULTSTR) == 0) return 0;
   HIMC context = ImmGetContext(hwnd);
-  LONG count = ImmGetCompositionStringA(context, GCS_RESULTSTR, resultString, sizeof resultString);
+  // A buffer of no bytes asks for the size of the whole result.
+  const LONG whole = ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0);
+  const LONG count = ImmGetCompositionStringA(context, GCS_RESULTSTR, resultString, sizeof resultString);
   ImmReleaseContext(hwnd, context);
+  resultBytes = std::max<LONG>({whole, count, 0});
   return count;
 }
 

@@ -1,6 +1,11 @@
 // The whole client run on the memory host through client-replay.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "replay_run.h"
 
 namespace {
@@ -106,6 +111,34 @@ TEST(StartUp, MissingSpriteListEndsWithMinusOneAfterTheWindowWasShown) {
   EXPECT_EQ(run.state["exitCode"], -1);
   EXPECT_EQ(run.state["window"]["width"], 640) << "the window exists before start-up fails";
   EXPECT_EQ(run.state["frames"], 0);
+}
+
+// A data file the start-up cannot read still ends the client with -1, but no longer silently:
+// one line in ErrLog.txt and on stderr says which file and in which folder it was looked for.
+TEST(StartUp, UnreadableDataFileIsNamedInTheLogAndOnStderr) {
+  const struct {
+    const char* file;
+    bool asFolder;  // a folder where the file should be, instead of nothing
+  } cases[] = {
+      {"SpriteList.txt", false},
+      {"SpriteList.txt", true},
+      {"map_01.map", false},
+      {"map_01.map", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.asFolder ? " as a folder" : " missing"));
+    const auto folder = BareWorldFolder("unreadable");
+    std::filesystem::remove(folder / c.file);
+    if (c.asFolder) std::filesystem::create_directory(folder / c.file);
+    const auto run = RunReplay(folder, "1 quit 0\n");
+    EXPECT_EQ(run.exitCode, 255);
+    const std::string line = std::string("Cannot read \"") + c.file + "\" in the working folder \"" +
+                             std::filesystem::canonical(folder).string() + "\".";
+    std::ifstream log(folder / "ErrLog.txt");
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logged, line + "\n");
+    EXPECT_NE(run.errorOutput.find(line + "\n"), std::string::npos) << run.errorOutput;
+  }
 }
 
 }  // namespace

@@ -56,12 +56,13 @@ TEST(FullScreen, ShowsTheSameViewAsTheWindowWhileWalking) {
 TEST(FullScreen, ARefusedModeIsLoggedAndEndsTheProcess) {
   const auto folder = SampleWorldFolder("refused");
   const auto run = RunReplay(folder, "3 quit 0\n", {"--fullscreen", "--fail", "SetDisplayMode=0x88760000"});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1) << "a fatal report is a failure";
   std::ifstream log(folder / "ErrLog.txt");
   std::string line;
   std::getline(log, line);
   EXPECT_EQ(line, "SetDisplayMode failed with Err : " + std::to_string(static_cast<int32_t>(0x88760000u)));
-  EXPECT_EQ(run.state["exitCode"], 0) << "the state is still written after a fatal report";
+  EXPECT_NE(run.errorOutput.find(line + "\n"), std::string::npos) << "the same line on stderr";
+  EXPECT_EQ(run.state["exitCode"], 1) << "the state is still written after a fatal report";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +193,27 @@ TEST_F(MapLoadTest, MissingFileFailsWithoutAMessage) {
   EXPECT_FALSE(map_.Load("absent.map"));
   EXPECT_TRUE(host_->MessageBoxes().empty());
   ExpectEmpty();
+}
+
+// Only a regular file is a map file: a folder or a device counts as missing, without a message
+// box, and each failure leaves one line in ErrLog.txt naming the file and the working folder.
+TEST_F(MapLoadTest, WhatIsNotARegularFileCountsAsMissingAndIsLogged) {
+  std::filesystem::remove("ErrLog.txt");
+  std::filesystem::create_directory("folder.map");
+  const std::string folder = std::filesystem::current_path().string();
+  const char* names[] = {"absent.map", "folder.map", ".", "/dev/zero"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(map_.Load(name));
+    EXPECT_TRUE(host_->MessageBoxes().empty());
+    ExpectEmpty();
+  }
+  std::ifstream log("ErrLog.txt");
+  for (const char* name : names) {
+    std::string line;
+    ASSERT_TRUE(std::getline(log, line));
+    EXPECT_EQ(line, std::string("Cannot read \"") + name + "\" in the working folder \"" + folder + "\".");
+  }
 }
 
 TEST_F(MapLoadTest, WrongMagicShowsTheMessageAndLeavesTheMapEmpty) {

@@ -269,7 +269,8 @@ TEST_F(RendererTest, FatalReportsOfTheWindowedRenderer) {
           }
           std::exit(91);
         },
-        ::testing::ExitedWithCode(0), "");
+        // A failure exit, and the same line on stderr.
+        ::testing::ExitedWithCode(1), "failed with Err : " + std::to_string(kInjected));
     EXPECT_EQ(ReadLog(), "an earlier line\n" + LogLine(c.message, kInjected));
   }
 }
@@ -356,7 +357,7 @@ TEST_F(RendererTest, FatalReportsOfTheFullScreenRenderer) {
           }
           std::exit(91);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(1), "failed with Err : " + std::to_string(c.code));
     EXPECT_EQ(ReadLog(), LogLine(c.message, c.code));
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -55,7 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"FewerThanTheFile", "1 1 a.spr 2 b.spr", {{1, "a.spr"}}},
         // The name is cut at 1023 characters and the rest of its token is not read as fields.
         ListCase{"LongName", "2 5 " + kLongName + " 6 next.spr",
-                 {{5, std::string(1023, 'n')}, {6, "next.spr"}}}),
+                 {{5, std::string(1023, 'n')}, {6, "next.spr"}}},
+        // An id that is no number leaves 0 and the field is read as the name.
+        ListCase{"FieldThatIsNoNumber", "2 x.spr 5 y.spr", {{0, "x.spr"}, {5, "y.spr"}}},
+        ListCase{"NumbersBeyond32Bits", "2 99999999999 a -99999999999 b",
+                 {{2147483647, "a"}, {-2147483647 - 1, "b"}}},
+        ListCase{"SignedNumbers", "+2 +3 a -0 b", {{3, "a"}, {0, "b"}}},
+        ListCase{"NameEndsAtAZeroByte", std::string("1 4 ab\0cd 9 z", 13), {{4, "ab"}}},
+        ListCase{"AnyBlankSeparates", "2\r\n1\va\f2\tb", {{1, "a"}, {2, "b"}}}),
     [](const testing::TestParamInfo<ListCase>& info) { return info.param.label; });
 
 TEST(SpriteList, MissingFileFailsAndKeepsTheList) {
@@ -86,7 +94,7 @@ TEST(SpriteList, CountFarBeyondTheFileStaysBounded) {
   SpriteList list;
   ASSERT_TRUE(list.Load("SpriteList.txt"));
   EXPECT_GT(list.Count(), 1);
-  EXPECT_LE(list.Count(), 1 + 65536);
+  EXPECT_LE(list.Count(), 1 + 1024);
   EXPECT_EQ(list.FindIndex(1), 0);
   EXPECT_EQ(list.FindIndex(0), 1);
 }
@@ -141,14 +149,74 @@ TEST_F(SpriteListGetTest, LoadsOnceAndCountsEveryCall) {
   EXPECT_EQ(list_.Entry(1).useCount, 0);
 }
 
-TEST_F(SpriteListGetTest, FailedLoadIsRetried) {
+// A broken or missing sprite shared by many objects is tried once a frame, not once per
+// object; a file that turns up (or is mended) later is still picked up in the next frame.
+TEST_F(SpriteListGetTest, FailedLoadIsRetriedOnceAFrame) {
+  std::vector<uint8_t> cutShort = EncodeSpriteFile(sprite_);
+  cutShort.pop_back();
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "missing file" : "file one byte short");
+    SpriteList list;
+    ASSERT_TRUE(list.Load("SpriteList.txt"));
+    if (missing) {
+      std::remove("twenty.spr");
+    } else {
+      WriteBytes("twenty.spr", cutShort);
+    }
+    EXPECT_EQ(list.Get(1), nullptr);
+    // Mended within the frame: not seen until the next one, however often it is asked for.
+    ASSERT_TRUE(WriteSpriteFile("twenty.spr", sprite_));
+    for (int call = 0; call < 1000; ++call) ASSERT_EQ(list.Get(1), nullptr) << call;
+    // Another entry still loads in that frame.
+    ASSERT_TRUE(WriteSpriteFile("ten.spr", sprite_));
+    EXPECT_NE(list.Get(0), nullptr);
+
+    list.BeginFrame();
+    EXPECT_NE(list.Get(1), nullptr);
+    EXPECT_EQ(list.Entry(1).useCount, 1002);
+    std::remove("ten.spr");
+  }
+}
+
+TEST_F(SpriteListGetTest, FailedLoadIsRetriedInEveryLaterFrame) {
   EXPECT_EQ(list_.Get(1), nullptr);
+  list_.BeginFrame();
   EXPECT_EQ(list_.Get(1), nullptr);
   EXPECT_EQ(list_.Entry(1).useCount, 2);
   EXPECT_EQ(list_.Entry(1).sprite, nullptr);
+  list_.BeginFrame();
   ASSERT_TRUE(WriteSpriteFile("twenty.spr", sprite_));
   EXPECT_NE(list_.Get(1), nullptr);
   EXPECT_EQ(list_.Entry(1).useCount, 3);
+}
+
+// Only a regular file is a sprite file: a folder ("." included) or a device is a file that
+// cannot be loaded, never a huge or endless one.
+TEST_F(SpriteListGetTest, WhatIsNotARegularFileIsNotLoadable) {
+  std::filesystem::create_directory("folder.spr");
+  WriteText("SpriteList.txt", "3 1 folder.spr 2 . 3 /dev/zero");
+  SpriteList list;
+  ASSERT_TRUE(list.Load("SpriteList.txt"));
+  for (int32_t index = 0; index < 3; ++index) {
+    EXPECT_EQ(list.Get(index), nullptr) << list.Entry(index).fileName.get();
+  }
+}
+
+TEST(SpriteList, UnreadableListFailsAndSaysWhichFileAndWhere) {
+  std::filesystem::remove("ErrLog.txt");
+  std::filesystem::create_directory("folder.txt");
+  const std::string folder = std::filesystem::current_path().string();
+  const char* names[] = {"absent.txt", "folder.txt", "/dev/zero"};
+  for (const char* name : names) {
+    SpriteList list;
+    EXPECT_FALSE(list.Load(name)) << name;
+    EXPECT_EQ(list.Count(), 0);
+  }
+  std::string expected;
+  for (const char* name : names) {
+    expected += std::string("Cannot read \"") + name + "\" in the working folder \"" + folder + "\".\n";
+  }
+  EXPECT_EQ(ReadText("ErrLog.txt"), expected);
 }
 
 TEST_F(SpriteListGetTest, MalformedFileIsNotLoadable) {

@@ -351,7 +351,7 @@ TEST_F(SpriteLoaderTest, RefusesUnsupportedDepth) {
 
 class WrongMagicTest : public testing::TestWithParam<std::vector<uint8_t>> {};
 
-TEST_P(WrongMagicTest, LogsAndEndsWithExitCodeZero) {
+TEST_P(WrongMagicTest, LogsAndEndsWithExitCodeOne) {
   std::remove("ErrLog.txt");
   WriteBytes("magic.spr", GetParam());
   EXPECT_EXIT(
@@ -360,7 +360,7 @@ TEST_P(WrongMagicTest, LogsAndEndsWithExitCodeZero) {
         sprite.LoadSprite("magic.spr");
         std::exit(3);  // not reached when the error is reported
       },
-      testing::ExitedWithCode(0), "");
+      testing::ExitedWithCode(1), "LoadSprite\\(SPRITE_ID wrong\\) failed\\.");
   EXPECT_EQ(ReadText("ErrLog.txt"), "LoadSprite(SPRITE_ID wrong) failed.\n");
   std::remove("ErrLog.txt");
 }

@@ -127,19 +127,61 @@ TEST_F(ImeTextBoxTest, KeysArrivingWhileSkippingAreSwallowedInsteadOfTheEchoes) 
   EXPECT_EQ(box_.skipCount, 0);
 }
 
-TEST_F(ImeTextBoxTest, ResultThatDoesNotFitIsDroppedWholeAndItsEchoesTyped) {
+TEST_F(ImeTextBoxTest, ResultThatDoesNotFitIsDroppedWholeAndItsEchoesSwallowed) {
   platform::SetAnsiCodePage(936);
   Fill(1022);
   QueueImeResult(kKaoUtf8);
   DispatchThrough(WM_IME_COMPOSITION);
   EXPECT_EQ(box_.length, 1022);
-  EXPECT_EQ(box_.skipCount, 0);
+  EXPECT_EQ(box_.skipCount, 2);
 
-  // The echoes 0x81 and '@' arrive as ordinary typing: the lead byte is ignored, '@' typed.
+  // The echoes 0x81 and '@' still arrive, and neither is typed: no stray '@'.
   DispatchAll();
   EXPECT_EQ(chars_, (std::vector<WPARAM>{0x81, 0x40}));
-  EXPECT_EQ(Text(), std::string(1022, 'x') + "@");
+  EXPECT_EQ(Text(), std::string(1022, 'x'));
   EXPECT_EQ(box_.skipCount, 0);
+}
+
+std::string RepeatText(const std::string& piece, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Code page 949: 갂 (U+AC02) = 81 41, whose trail byte is 'A'.
+const std::string kGakUtf8 = "\xEA\xB0\x82";
+
+struct CutCase {
+  const char* name;
+  size_t filled;          // letters 'x' in the box before the result
+  std::string resultUtf8;
+  std::string taken;      // what the box takes of it, in code page 949
+};
+
+// A result longer than the 256 bytes the box reads, or one that does not fit: whatever part is
+// taken ends on a whole character, and no echo of the rest comes out as a typed letter.
+TEST_F(ImeTextBoxTest, CutOrRefusedResultLeavesNoStrayCharacters) {
+  const CutCase cases[] = {
+      {"280 bytes: the first 256 taken", 0, RepeatText(kGaUtf8, 128) + RepeatText(kGakUtf8, 12),
+       RepeatText(kGa949, 128)},
+      {"odd start: cut before the lead byte at 256", 0, "a" + RepeatText(kGaUtf8, 140),
+       "a" + RepeatText(kGa949, 127)},
+      {"does not fit: refused whole", 1010, RepeatText(kGakUtf8, 10), ""},
+      {"exactly fills the box", 1003, RepeatText(kGakUtf8, 10), RepeatText("\x81\x41", 10)},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_ = ImeEditBox();
+    chars_.clear();
+    if (c.filled > 0) Fill(c.filled);
+    QueueImeResult(c.resultUtf8.c_str());
+    DispatchAll();
+    EXPECT_EQ(Text(), std::string(c.filled, 'x') + c.taken);
+    EXPECT_EQ(box_.skipCount, 0);
+    for (int32_t i = box_.length; i < ImeEditBox::kCapacity; ++i) ASSERT_EQ(box_.text[i], '\0') << i;
+    // Every byte of the result did come back as WM_CHAR.
+    EXPECT_EQ(chars_.size(), platform::Utf8ToAnsi(c.resultUtf8).size());
+  }
 }
 
 TEST_F(ImeTextBoxTest, FullBoxDropsAnyResult) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/globals.h"
@@ -27,7 +28,7 @@ class ReplayHost : public platform::MemoryHost {
 };
 
 // A fatal report ends the process inside WinMain; the state is still written then, from an
-// exit handler, with the exit code 0 the report ends with.
+// exit handler, with the exit code 1 the report ends with.
 ReplayHost* g_replayHost = nullptr;
 std::string g_finalStatePath;
 bool g_finalStateWritten = false;
@@ -35,7 +36,21 @@ bool g_finalStateWritten = false;
 void WriteStateAtExit() {
   if (g_finalStateWritten || g_finalStatePath.empty() || g_replayHost == nullptr) return;
   g_finalStateWritten = true;
-  WriteState(g_finalStatePath, *g_replayHost, 0);
+  WriteState(g_finalStatePath, *g_replayHost, 1);
+}
+
+// The process's peak and current resident memory, as the kernel counts them.
+void LogMemory(FILE* log, int32_t frame) {
+  std::ifstream status("/proc/self/status");
+  long peakKb = -1;
+  long currentKb = -1;
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) peakKb = std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind("VmRSS:", 0) == 0) currentKb = std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  std::fprintf(log, "%d %ld %ld\n", frame, peakKb, currentKb);
+  std::fflush(log);
 }
 
 }  // namespace
@@ -98,7 +113,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "client-replay: cannot write %s\n", it->second.c_str());
     }
   };
+  std::unique_ptr<FILE, int (*)(FILE*)> memoryLog(nullptr, &std::fclose);
+  if (!options->memoryPath.empty()) {
+    memoryLog.reset(std::fopen(options->memoryPath.c_str(), "w"));
+    if (!memoryLog) {
+      std::fprintf(stderr, "client-replay: cannot write %s\n", options->memoryPath.c_str());
+      return 2;
+    }
+  }
+
   host.onSleep = [&](int32_t frame) {
+    if (memoryLog && frame % 1000 == 0) LogMemory(memoryLog.get(), frame);
     const auto [first, last] = states.equal_range(frame);
     for (auto it = first; it != last; ++it) {
       if (!WriteState(it->second, host, std::nullopt))

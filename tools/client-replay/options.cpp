@@ -16,6 +16,8 @@ const char kReplayUsage[] =
     "  --fail CALL[#N]=HR   make the N-th call (default: every call) of platform call CALL fail\n"
     "                       with HRESULT HR (decimal or 0x hex)\n"
     "  --state FILE         write the state as JSON after WinMain returns\n"
+    "  --memory FILE        every 1000 frames, append the frame, the peak and the current\n"
+    "                       resident memory (kB) to FILE\n"
     "Script lines are FRAME EVENT ARGS ('#' starts a comment), the event taking effect at that\n"
     "frame: key NAME down|up, type TEXT, ime TEXT, compose TEXT, langchange NAME, move X Y,\n"
     "press, release, click X Y, close, quit CODE, shot FILE.png, state FILE.json.\n"
@@ -77,7 +79,7 @@ bool ParseFault(const std::string& text, ReplayFault& fault) {
 
 const std::vector<cli::OptionSpec> kReplayOptionSpecs = {
     {"--screen", true}, {"--tick", true},     {"--sleep-ms", true}, {"--frames", true}, {"--codepage", true},
-    {"--ime-name", true}, {"--fullscreen", false}, {"--fail", true},  {"--state", true},
+    {"--ime-name", true}, {"--fullscreen", false}, {"--fail", true},  {"--state", true}, {"--memory", true},
 };
 
 std::optional<ReplayOptions> ReplayOptionsFrom(const cli::ParsedArgs& args, std::string& error) {
@@ -137,6 +139,7 @@ std::optional<ReplayOptions> ReplayOptionsFrom(const cli::ParsedArgs& args, std:
     }
   }
   options.statePath = args.Value("--state");
+  options.memoryPath = args.Value("--memory");
   if (!args.positional.empty()) options.scriptPath = args.positional[0];
   return options;
 }

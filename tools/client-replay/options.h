@@ -25,6 +25,7 @@ struct ReplayOptions {
   bool fullScreen = false;
   std::vector<ReplayFault> faults;
   std::string statePath;
+  std::string memoryPath;
   std::string scriptPath;
 };
 

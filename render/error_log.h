@@ -1,0 +1,14 @@
+// "ErrLog.txt": the one place the client writes what went wrong, each line also on stderr so
+// that whoever started the client from a terminal or a script sees it too.
+#pragma once
+
+#include <string>
+
+// Appends `line` and "\n" to "ErrLog.txt" in the working folder (opened for appending in text
+// mode, never truncated) and writes the same to stderr. False, with nothing written anywhere,
+// when the log cannot be opened.
+bool AppendErrorLog(const std::string& line);
+
+// A data file the start-up needs could not be read: one line naming it and the working folder,
+// in the log and on stderr (on stderr alone when the log cannot be opened).
+void ReportUnreadableFile(const char* fileName);

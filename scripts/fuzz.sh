@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang (ASan + UBSan) in build/fuzz and runs each
+# for a bounded time on its seeds (the content writers' files and the sample world) and on the
+# corpus earlier runs left in build/fuzz/corpus/.
+#
+#   scripts/fuzz.sh [TARGET...]      sprite_file sprite_list map_file window_messages sprite_manifest (default: all)
+#   CLIENT_FUZZ_SECONDS=3600 scripts/fuzz.sh map_file      a longer run of one target
+#
+# CLIENT_FUZZ_SECONDS: seconds per target (default 60). An input that crashes, hangs, leaks or
+# breaks a checked rule is copied to fuzz/regressions/<target>/, which the ordinary test suites
+# replay, and the run fails. Prints, per target, the executions run and the final coverage.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+usage="usage: scripts/fuzz.sh [--help] [sprite_file|sprite_list|map_file|window_messages|sprite_manifest ...]"
+all_targets=(sprite_file sprite_list map_file window_messages sprite_manifest)
+targets=()
+for arg in "$@"; do
+  case "$arg" in
+    -h|--help) echo "$usage"; echo "CLIENT_FUZZ_SECONDS: seconds per target (default 60)"; exit 0 ;;
+    sprite_file|sprite_list|map_file|window_messages|sprite_manifest) targets+=("$arg") ;;
+    *) echo "$usage" >&2; exit 2 ;;
+  esac
+done
+[ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
+seconds=${CLIENT_FUZZ_SECONDS:-60}
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
+  echo "fuzz.sh: CLIENT_FUZZ_SECONDS must be a positive number of seconds" >&2
+  exit 2
+fi
+
+build=build/fuzz
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+  -DCLIENT_BUILD_FUZZ=ON -DCLIENT_BUILD_TESTS=OFF -DCLIENT_BUILD_SDL=OFF >/dev/null
+cmake --build "$build" --target make_fuzz_seeds worldgen "${targets[@]/%/_fuzz}"
+
+# Seeds: the writers' small files, and the sample world's list, sprites and map.
+seeds="$build/seeds"
+rm -rf "$seeds" "$build/sample"
+"$build/fuzz/make_fuzz_seeds" "$seeds"
+"$build/worldgen" "$build/sample"
+cp "$build/sample/SpriteList.txt" "$seeds/sprite_list/sample.txt"
+cp "$build/sample/"*.spr "$seeds/sprite_file/"
+cp "$build/sample/map_01.map" "$seeds/map_file/sample.map"
+
+# Small inputs keep each run fast; the sample world's larger files are cut to this size when
+# they are read as seeds, which still leaves their headers and first records.
+max_len() {
+  case "$1" in
+    window_messages) echo 1024 ;;
+    *) echo 4096 ;;
+  esac
+}
+
+failed=0
+summary=()
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  artifacts="$build/artifacts/$target"
+  log="$build/logs/$target.log"
+  mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
+  rm -f "$artifacts"/*
+  echo "fuzzing $target for ${seconds}s"
+  status=0
+  "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=20 \
+    -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$artifacts/" \
+    "$corpus" "$seeds/$target" >"$log" 2>&1 || status=$?
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
+  summary+=("$target: ${runs:-?} executions, cov ${cov:-?}, exit $status")
+  if [ "$status" -ne 0 ] || compgen -G "$artifacts/*" >/dev/null; then
+    failed=1
+    for found in "$artifacts"/*; do
+      [ -f "$found" ] || continue
+      mkdir -p "fuzz/regressions/$target"
+      cp "$found" "fuzz/regressions/$target/$(basename "$found")"
+      echo "fuzz.sh: $target failed on $found, kept as fuzz/regressions/$target/$(basename "$found")" >&2
+    done
+    tail -n 40 "$log" >&2
+  fi
+done
+printf '%s\n' "${summary[@]}"
+exit "$failed"
