@@ -1,10 +1,12 @@
 #include "app/sdl_entry.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "app/client_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/sdl_host.h"
@@ -30,13 +32,19 @@ std::string UserLocale() {
 
 }  // namespace
 
-int RunSdlClient() {
+int RunSdlClient(const std::string& statePath) {
   platform::SetAnsiCodePage(platform::CodePageFromLocale(UserLocale().c_str()));
   std::unique_ptr<platform::Host> host = platform::CreateSdlHost();
   // Without a display there is no window: the exit code of a failed window creation.
   if (!host) return -1;
   platform::SetHost(host.get());
   const int result = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+  if (!statePath.empty()) {
+    ClientRunFacts run;
+    run.exitCode = result;
+    run.tick = host->TickCount();
+    if (!WriteClientState(statePath, run)) std::fprintf(stderr, "client: cannot write %s\n", statePath.c_str());
+  }
   platform::SetHost(nullptr);
   return result;
 }

@@ -2,5 +2,8 @@
 // host, then the client's WinMain.
 #pragma once
 
-// Returns WinMain's result, or -1 when no window can be shown (no display).
-int RunSdlClient();
+#include <string>
+
+// Returns WinMain's result, or -1 when no window can be shown (no display). With a
+// `statePath`, the client's state JSON is written there when WinMain returns.
+int RunSdlClient(const std::string& statePath = {});

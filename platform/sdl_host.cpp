@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <time.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -23,6 +25,12 @@ using sdl::RendererPtr;
 using sdl::TexturePtr;
 using sdl::ViewLayout;
 using sdl::WindowPtr;
+
+// Set by SIGTERM: the host then reports the close button, so the client ends the way a user
+// ends it (and writes what it writes on the way out).
+volatile std::sig_atomic_t g_terminateRequested = 0;
+
+void OnTerminate(int) { g_terminateRequested = 1; }
 
 // Milliseconds the system had been running when the host started; the tick count continues
 // from there the way the platform's own counter does.
@@ -102,9 +110,9 @@ class SdlHost final : public Host {
     while (out.size() == before) {
       std::vector<SDL_Event> events;
       SDL_Event event;
-      if (SDL_WaitEvent(&event) != 1) {
-        // No event source to wait on; do not spin the processor.
-        SDL_Delay(10);
+      // Waits in short steps: a termination request sets only a flag.
+      if (SDL_WaitEventTimeout(&event, 100) != 1) {
+        DeliverPendingQuit(out);
         continue;
       }
       events.push_back(event);
@@ -191,6 +199,12 @@ class SdlHost final : public Host {
   }
 
   void DeliverPendingQuit(std::vector<HostEvent>& out) {
+    if (g_terminateRequested != 0) {
+      g_terminateRequested = 0;
+      HostEvent close;
+      close.kind = HostEvent::Kind::Close;
+      out.push_back(std::move(close));
+    }
     if (!quitPending_) return;
     quitPending_ = false;
     HostEvent quit;
@@ -305,6 +319,7 @@ std::unique_ptr<Host> CreateSdlHost() {
     SDL_Quit();
     return nullptr;
   }
+  std::signal(SIGTERM, OnTerminate);
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
     std::fprintf(stderr, "No usable display: %s\n", SDL_GetError());

@@ -6,12 +6,12 @@
 #include <map>
 #include <string>
 
+#include "app/client_state.h"
 #include "app/globals.h"
 #include "options.h"
 #include "platform/memory_host.h"
 #include "png_writer.h"
 #include "script.h"
-#include "state.h"
 
 namespace {
 
@@ -31,6 +31,16 @@ class ReplayHost : public platform::MemoryHost {
 ReplayHost* g_replayHost = nullptr;
 std::string g_finalStatePath;
 bool g_finalStateWritten = false;
+
+bool WriteState(const std::string& path, platform::MemoryHost& host, std::optional<int> exitCode) {
+  ClientRunFacts run;
+  run.exitCode = exitCode;
+  run.frames = host.Frame();
+  run.tick = host.TickCount();
+  if (const auto mode = host.CurrentDisplayMode())
+    run.displayMode = ClientRunFacts::DisplayMode{mode->width, mode->height, mode->bpp};
+  return WriteClientState(path, run);
+}
 
 void WriteStateAtExit() {
   if (g_finalStateWritten || g_finalStatePath.empty() || g_replayHost == nullptr) return;
