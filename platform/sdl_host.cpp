@@ -3,15 +3,20 @@
 #include "platform/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 #include <time.h>
 
 #include <csignal>
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ime_bridge.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_handles.h"
 #include "platform/sdl_ime_probe.h"
@@ -32,6 +37,23 @@ volatile std::sig_atomic_t g_terminateRequested = 0;
 
 void OnTerminate(int) { g_terminateRequested = 1; }
 
+// The X key behind an SDL_SYSWMEVENT, with its symbol as the keyboard's modifiers make it.
+std::optional<ime::ImeKey> ReadXKey(const SDL_Event& event) {
+  const SDL_SysWMmsg* message = event.syswm.msg;
+  if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return std::nullopt;
+  XEvent xevent = message->msg.x11.event;
+  if (xevent.type != KeyPress && xevent.type != KeyRelease) return std::nullopt;
+  KeySym keysym = NoSymbol;
+  char text[16];
+  XLookupString(&xevent.xkey, text, sizeof text, &keysym, nullptr);
+  ime::ImeKey key;
+  key.keysym = static_cast<uint32_t>(keysym);
+  key.keycode = xevent.xkey.keycode;
+  key.state = xevent.xkey.state;
+  key.release = xevent.type == KeyRelease;
+  return key;
+}
+
 // Milliseconds the system had been running when the host started; the tick count continues
 // from there the way the platform's own counter does.
 uint64_t MillisecondsSinceBoot() {
@@ -47,9 +69,17 @@ class SdlHost final : public Host {
         screenHeight_(screenHeight),
         tickBase_(MillisecondsSinceBoot() - SDL_GetTicks64()),
         imeSystem_(sdl::SystemImeSystem()),
-        imeName_(sdl::DetectImeName(imeSystem_)),
+        imeBridge_(sdl::ConnectImeBridge(imeSystem_)),
+        imeName_(imeBridge_ ? imeBridge_->EngineName() : sdl::DetectImeName(imeSystem_)),
         translator_([this](int32_t x, int32_t y) { return sdl::WindowToImage(layout_, x, y); },
-                    [this] { return RefreshImeName(); }) {}
+                    [this] { return RefreshImeName(); }) {
+    if (imeBridge_) {
+      // Keys reach the input method through our own connection, as raw X keys; SDL's own
+      // input-method client (which runs only while SDL's text input is on) stays out.
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+      translator_.UseImeBridge(imeBridge_.get(), ReadXKey);
+    }
+  }
 
   ~SdlHost() override {
     // The SDL objects go before SDL itself.
@@ -91,8 +121,10 @@ class SdlHost final : public Host {
     }
     if (fullScreen_) EnterFullScreen();
     UpdateLayout(fullScreen_ ? modeWidth_ : width, fullScreen_ ? modeHeight_ : height);
-    // Typed text and input-method text are wanted all the time, not only in a text field.
-    SDL_StartTextInput();
+    // Typed text and input-method text are wanted all the time, not only in a text field:
+    // from SDL, or from our own input-method connection, which then types every key itself.
+    if (imeBridge_) SDL_StopTextInput();
+    else SDL_StartTextInput();
     ApplyTextInputRect();
   }
 
@@ -100,8 +132,13 @@ class SdlHost final : public Host {
     DeliverPendingQuit(out);
     std::vector<SDL_Event> events;
     SDL_Event event;
-    while (SDL_PollEvent(&event) == 1) events.push_back(event);
+    // A termination request counts after the input that was there when it came, including
+    // input still waiting behind a slow input method.
+    const bool terminating = g_terminateRequested != 0;
+    wmMessages_.clear();
+    while (SDL_PollEvent(&event) == 1) Keep(event, events);
     Translate(events, out);
+    if (terminating) DeliverTermination(out);
   }
 
   void WaitEvents(std::vector<HostEvent>& out) override {
@@ -112,11 +149,12 @@ class SdlHost final : public Host {
       SDL_Event event;
       // Waits in short steps: a termination request sets only a flag.
       if (SDL_WaitEventTimeout(&event, 100) != 1) {
-        DeliverPendingQuit(out);
+        DeliverTermination(out);
         continue;
       }
-      events.push_back(event);
-      while (SDL_PollEvent(&event) == 1) events.push_back(event);
+      wmMessages_.clear();
+      Keep(event, events);
+      while (SDL_PollEvent(&event) == 1) Keep(event, events);
       Translate(events, out);
     }
   }
@@ -176,7 +214,7 @@ class SdlHost final : public Host {
     return true;
   }
 
-  std::string ImeName() const override { return imeName_; }
+  std::string ImeName() const override { return imeBridge_ ? imeBridge_->EngineName() : imeName_; }
 
   void SetTextInputRect(const RECT& rect) override {
     textInputRect_ = rect;
@@ -198,13 +236,25 @@ class SdlHost final : public Host {
     quitPending_ = true;
   }
 
-  void DeliverPendingQuit(std::vector<HostEvent>& out) {
-    if (g_terminateRequested != 0) {
-      g_terminateRequested = 0;
-      HostEvent close;
-      close.kind = HostEvent::Kind::Close;
-      out.push_back(std::move(close));
+  // SDL keeps a window-system message only until the next poll; ours live until the events
+  // have been translated.
+  void Keep(SDL_Event event, std::vector<SDL_Event>& events) {
+    if (event.type == SDL_SYSWMEVENT && event.syswm.msg != nullptr) {
+      wmMessages_.push_back(*event.syswm.msg);
+      event.syswm.msg = &wmMessages_.back();
     }
+    events.push_back(event);
+  }
+
+  void DeliverTermination(std::vector<HostEvent>& out) {
+    if (g_terminateRequested == 0) return;
+    g_terminateRequested = 0;
+    HostEvent close;
+    close.kind = HostEvent::Kind::Close;
+    out.push_back(std::move(close));
+  }
+
+  void DeliverPendingQuit(std::vector<HostEvent>& out) {
     if (!quitPending_) return;
     quitPending_ = false;
     HostEvent quit;
@@ -242,17 +292,32 @@ class SdlHost final : public Host {
     const RECT r = sdl::ImageToWindow(layout_, textInputRect_);
     SDL_Rect rect{r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)};
     SDL_SetTextInputRect(&rect);
+    if (imeBridge_) {
+      // The framework places its window in screen pixels.
+      int windowX = 0;
+      int windowY = 0;
+      SDL_GetWindowPosition(window_.get(), &windowX, &windowY);
+      imeBridge_->SetCursorRect(windowX + rect.x, windowY + rect.y, rect.w, rect.h);
+    }
   }
 
   std::string RefreshImeName() {
-    imeName_ = sdl::DetectImeName(imeSystem_);
+    imeName_ = imeBridge_ ? imeBridge_->EngineName() : sdl::DetectImeName(imeSystem_);
     return imeName_;
   }
 
   void Translate(std::vector<SDL_Event>& events, std::vector<HostEvent>& out) {
     for (const SDL_Event& event : events) {
       // A framework started or stopped while we were away shows when the window comes back.
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) RefreshImeName();
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        if (imeBridge_) {
+          imeBridge_->SetFocus(true);
+          ApplyTextInputRect();
+        }
+        RefreshImeName();
+      }
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && imeBridge_)
+        imeBridge_->SetFocus(false);
       // A lost device takes its textures along; the next Present makes a new one.
       if (event.type == SDL_RENDER_DEVICE_RESET) texture_.reset();
     }
@@ -273,6 +338,8 @@ class SdlHost final : public Host {
   const int32_t screenHeight_;
   const uint64_t tickBase_;
   sdl::ImeSystem imeSystem_;
+  std::unique_ptr<ime::ImeBridge> imeBridge_;
+  std::deque<SDL_SysWMmsg> wmMessages_;
   std::string imeName_;
   ViewLayout layout_;
   sdl::EventTranslator translator_;

@@ -8,6 +8,9 @@ packages=(
   libsdl2-dev libdbus-1-dev libpng-dev nlohmann-json3-dev
   unifont
   xvfb xdotool x11-apps imagemagick
+  libx11-dev dbus-daemon python3
+  ibus ibus-hangul ibus-libpinyin ibus-anthy python3-gi
+  fcitx5 fcitx5-hangul fcitx5-chinese-addons fcitx5-anthy
   clang libclang-rt-14-dev
 )
 
