@@ -1,6 +1,6 @@
 # The two real-window executables; included from app/CMakeLists.txt.
 if(CLIENT_BUILD_SDL)
-  add_library(sdl_entry STATIC ${CMAKE_CURRENT_LIST_DIR}/sdl_entry.cpp ${CMAKE_CURRENT_LIST_DIR}/state_option.cpp)
+  add_library(sdl_entry STATIC ${CMAKE_CURRENT_LIST_DIR}/sdl_entry.cpp)
   target_link_libraries(sdl_entry PUBLIC core platform_sdl client_state)
 
   add_executable(client ${CMAKE_CURRENT_LIST_DIR}/main_sdl.cpp)
