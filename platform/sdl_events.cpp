@@ -62,10 +62,19 @@ void EventTranslator::Translate(const std::vector<SDL_Event>& events, std::vecto
       continue;
     }
     FlushText(out, pollStart);
+    if (bridge_ != nullptr && event.type == SDL_WINDOWEVENT) {
+      // In order with the keys: those before a focus change still belong to the old state.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) bridge_->SetFocus(true);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) bridge_->SetFocus(false);
+    }
     if (bridge_ != nullptr && event.type == SDL_SYSWMEVENT) {
       verdict_.reset();
       const std::optional<ime::ImeKey> key = readKey_ ? readKey_(event) : std::nullopt;
       if (!key) continue;
+      // SDL's own input-method client, idle but present, takes the framework's focus when
+      // the window gains it, sometimes after ours did; each key press takes it back (a no-op
+      // for a context that has it).
+      if (!key->release) bridge_->SetFocus(true);
       std::vector<ime::ImeOutput> outputs;
       KeyVerdict verdict;
       verdict.used = bridge_->ProcessKey(*key, outputs);

@@ -30,6 +30,7 @@ class EventTranslator {
   // (SDL_SYSWMEVENT, read by `readKey`) is handed to the input method first: what it
   // commits or forwards comes out at once, and the SDL key event that follows is dropped
   // when the input method used the key, else delivered with the character the key types.
+  // The window's focus goes to the input method in order with the keys.
   void UseImeBridge(ime::ImeBridge* bridge, KeyReader readKey);
 
   // One poll: every event SDL had, in order, appended to `out`. Text committed by

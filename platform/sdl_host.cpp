@@ -310,14 +310,9 @@ class SdlHost final : public Host {
     for (const SDL_Event& event : events) {
       // A framework started or stopped while we were away shows when the window comes back.
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        if (imeBridge_) {
-          imeBridge_->SetFocus(true);
-          ApplyTextInputRect();
-        }
+        if (imeBridge_) ApplyTextInputRect();
         RefreshImeName();
       }
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && imeBridge_)
-        imeBridge_->SetFocus(false);
       // A lost device takes its textures along; the next Present makes a new one.
       if (event.type == SDL_RENDER_DEVICE_RESET) texture_.reset();
     }

@@ -34,7 +34,7 @@ esac
 for tool in "${needed[@]}"; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
 done
-for tool in Xvfb xdotool dbus-daemon python3; do
+for tool in Xvfb xdotool dbus-daemon python3 import convert; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
 done
 
@@ -127,7 +127,11 @@ case "$framework" in
     groups+=($!)
     wait_for 20 fcitx5-remote || fail "fcitx5 did not come up"
     have_engine() { [ -e "/usr/share/fcitx5/inputmethod/$1.conf" ]; }
-    switch_engine() { fcitx5-remote -s "$1"; }
+    # The engine is chosen for the input context that last had the focus, which is the
+    # client's once its window has it; Fcitx loads an engine when it is first chosen. Asked
+    # again until Fcitx names it for the focused context.
+    engine_is() { fcitx5-remote -s "$1" && [ "$(fcitx5-remote -n)" = "$1" ]; }
+    switch_engine() { wait_for 30 engine_is "$1" || fail "Fcitx did not switch to $1"; }
     keyboard=keyboard-us
     hangul=hangul pinyin=pinyin japanese=anthy
     # Fcitx's engines type their script from the start.
@@ -151,8 +155,14 @@ start_client() {
   done
   [ -n "$window" ] || fail "$name: no window titled Client appeared"
   xdotool windowfocus --sync "$window" 2>/dev/null
-  # The client takes the focus on its next frame; the engine is switched after that.
-  sleep 0.5
+  # The client takes the input method's focus in its frame loop, which starts after the
+  # window shows: wait for the blue frame-rate text at (50, 50) of a drawn frame.
+  wait_for 60 frame_drawn || fail "$name: no frame drawn"
+}
+
+frame_drawn() {
+  import -display "$DISPLAY" -window "$window" "$work/frame.png" 2>/dev/null || return 1
+  [ "$(convert "$work/frame.png" -crop 50x16+50+50 +repage txt:- 2>/dev/null | grep -ci '#0000FF')" -ge 10 ]
 }
 
 # stop_client NAME: SIGTERM, then waits for the state file.

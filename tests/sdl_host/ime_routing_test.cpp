@@ -29,9 +29,11 @@ class ScriptedIme : public ime::ImeBridge {
   std::map<uint32_t, Answer> presses;  // by key symbol; releases are never used
   std::vector<ImeOutput> arriving;     // handed out by the next Poll
   std::vector<ImeKey> seen;
+  std::vector<std::string> calls;  // keys and focus changes, in order
 
   bool ProcessKey(const ImeKey& key, std::vector<ImeOutput>& out) override {
     seen.push_back(key);
+    calls.push_back(key.release ? "up" : "down");
     if (key.release) return false;
     const Answer& answer = presses[key.keysym];
     out.insert(out.end(), answer.outputs.begin(), answer.outputs.end());
@@ -41,7 +43,7 @@ class ScriptedIme : public ime::ImeBridge {
     out.insert(out.end(), arriving.begin(), arriving.end());
     arriving.clear();
   }
-  void SetFocus(bool) override {}
+  void SetFocus(bool focused) override { calls.push_back(focused ? "focus" : "blur"); }
   void SetCursorRect(int32_t, int32_t, int32_t, int32_t) override {}
   std::string EngineName() const override { return "Hangul"; }
 };
@@ -176,6 +178,19 @@ TEST_F(ImeRoutingTest, WhatArrivesWithoutAKeyComesFirstInThePoll) {
   EXPECT_EQ(out[3].text, "Pinyin");
   EXPECT_EQ(out[4].kind, Kind::KeyDown);
   EXPECT_EQ(out[4].typed, uint32_t{'x'});
+}
+
+TEST_F(ImeRoutingTest, FocusReachesTheInputMethodInOrderWithTheKeys) {
+  SDL_Event gained{};
+  gained.type = SDL_WINDOWEVENT;
+  gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_Event lost = gained;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  events.push_back(gained);
+  Key('a', SDLK_a, SDL_SCANCODE_A);
+  events.push_back(lost);
+  Run();
+  EXPECT_EQ(ime.calls, (std::vector<std::string>{"focus", "focus", "down", "up", "blur"}));
 }
 
 TEST_F(ImeRoutingTest, AnSdlKeyWithoutAnXKeyBeforeItIsDeliveredAsIs) {
