@@ -144,7 +144,7 @@ esac
 start_client() {
   local name=$1 locale=$2
   (cd "$work/data" && LANG=$locale LC_ALL=$locale ASAN_OPTIONS=detect_leaks=0 \
-     exec timeout -k 5 60 "$client" --state "$work/$name.json") > "$work/client-$name.log" 2>&1 &
+     exec timeout -k 5 240 "$client" --state "$work/$name.json") > "$work/client-$name.log" 2>&1 &
   client_pid=$!
   window=""
   for _ in $(seq 200); do
@@ -170,7 +170,8 @@ stop_client() {
   local name=$1
   sleep 0.3  # the X server hands the last keys to the client
   kill -TERM "$client_pid" 2>/dev/null
-  for _ in $(seq 100); do
+  # The client takes one message a frame, and a sanitized build draws few frames a second.
+  for _ in $(seq 1200); do
     kill -0 "$client_pid" 2>/dev/null || break
     sleep 0.1
   done
