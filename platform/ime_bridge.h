@@ -45,6 +45,8 @@ class ImeBridge {
   virtual void SetCursorRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
   // The active engine's own name ("Hangul", "Pinyin"), empty for a plain keyboard layout.
   virtual std::string EngineName() const = 0;
+  // False once the framework has gone away (restarted or ended).
+  virtual bool Connected() const = 0;
 };
 
 // Connects to the IBus daemon at `address`; nullptr (with the reason on stderr) on failure.

@@ -68,6 +68,8 @@ class FcitxBridge final : public ImeBridge {
 
   std::string EngineName() const override { return engineName_; }
 
+  bool Connected() const override { return dbus_connection_get_is_connected(connection_.get()) != FALSE; }
+
  private:
   MessagePtr ContextCall(const char* method) {
     return NewCall(service_.c_str(), context_.c_str(), kContextInterface, method);

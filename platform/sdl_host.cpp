@@ -54,6 +54,12 @@ std::optional<ime::ImeKey> ReadXKey(const SDL_Event& event) {
   return key;
 }
 
+// The bridge reads raw X keys; on another video driver SDL's own clients stay in charge.
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && SDL_strcmp(driver, "x11") == 0;
+}
+
 // Milliseconds the system had been running when the host started; the tick count continues
 // from there the way the platform's own counter does.
 uint64_t MillisecondsSinceBoot() {
@@ -69,7 +75,7 @@ class SdlHost final : public Host {
         screenHeight_(screenHeight),
         tickBase_(MillisecondsSinceBoot() - SDL_GetTicks64()),
         imeSystem_(sdl::SystemImeSystem()),
-        imeBridge_(sdl::ConnectImeBridge(imeSystem_)),
+        imeBridge_(OnX11() ? sdl::ConnectImeBridge(imeSystem_) : nullptr),
         imeName_(imeBridge_ ? imeBridge_->EngineName() : sdl::DetectImeName(imeSystem_)),
         translator_([this](int32_t x, int32_t y) { return sdl::WindowToImage(layout_, x, y); },
                     [this] { return RefreshImeName(); }) {
@@ -301,6 +307,15 @@ class SdlHost final : public Host {
     }
   }
 
+  // A framework that restarted gets a new input context; one that is gone leaves the typing
+  // to SDL's own text input.
+  void ReconnectIme() {
+    imeBridge_ = sdl::ConnectImeBridge(imeSystem_);
+    translator_.UseImeBridge(imeBridge_.get(), ReadXKey);
+    if (imeBridge_) SDL_StopTextInput();
+    else SDL_StartTextInput();
+  }
+
   std::string RefreshImeName() {
     imeName_ = imeBridge_ ? imeBridge_->EngineName() : sdl::DetectImeName(imeSystem_);
     return imeName_;
@@ -310,6 +325,7 @@ class SdlHost final : public Host {
     for (const SDL_Event& event : events) {
       // A framework started or stopped while we were away shows when the window comes back.
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        if (imeBridge_ && !imeBridge_->Connected()) ReconnectIme();
         if (imeBridge_) ApplyTextInputRect();
         RefreshImeName();
       }

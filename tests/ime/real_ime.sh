@@ -125,7 +125,12 @@ case "$framework" in
     } > "$XDG_CONFIG_HOME/fcitx5/profile"
     setsid fcitx5 > "$work/fcitx.log" 2>&1 &
     groups+=($!)
-    wait_for 20 fcitx5-remote || fail "fcitx5 did not come up"
+    # Asked without starting it: the bus would start a second Fcitx of its own.
+    fcitx_up() {
+      dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true'
+    }
+    wait_for 20 fcitx_up || fail "fcitx5 did not come up"
     have_engine() { [ -e "/usr/share/fcitx5/inputmethod/$1.conf" ]; }
     # The engine is chosen for the input context that last had the focus, which is the
     # client's once its window has it; Fcitx loads an engine when it is first chosen. Asked
@@ -144,7 +149,7 @@ esac
 start_client() {
   local name=$1 locale=$2
   (cd "$work/data" && LANG=$locale LC_ALL=$locale ASAN_OPTIONS=detect_leaks=0 \
-     exec timeout -k 5 240 "$client" --state "$work/$name.json") > "$work/client-$name.log" 2>&1 &
+     exec timeout -k 150 240 "$client" --state "$work/$name.json") > "$work/client-$name.log" 2>&1 &
   client_pid=$!
   window=""
   for _ in $(seq 200); do

@@ -46,6 +46,7 @@ class ScriptedIme : public ime::ImeBridge {
   void SetFocus(bool focused) override { calls.push_back(focused ? "focus" : "blur"); }
   void SetCursorRect(int32_t, int32_t, int32_t, int32_t) override {}
   std::string EngineName() const override { return "Hangul"; }
+  bool Connected() const override { return true; }
 };
 
 ImeOutput Commit(const char* text) {
