@@ -25,6 +25,12 @@ ConnectionPtr OpenBus(const std::string& address);
 
 MessagePtr NewCall(const char* service, const char* path, const char* interface, const char* method);
 
+// How long a key waits for the engine's answer. A key whose answer times out is typed as it
+// is, and whatever the engine does with it later comes too late: so long enough for a slow
+// engine (one written in Python, on a busy machine) to answer; only a framework that hangs
+// costs that long.
+constexpr int kKeyTimeoutMs = 10000;
+
 // Sends `call` and waits for the answer; nullptr on error or timeout. Signals arriving while
 // waiting stay queued for TakeArrived.
 MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs = 2000);

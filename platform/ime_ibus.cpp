@@ -77,7 +77,7 @@ class IbusBridge final : public ImeBridge {
     const dbus_uint32_t state = key.state | (key.release ? kReleaseMask : 0);
     dbus_message_append_args(call.get(), DBUS_TYPE_UINT32, &keysym, DBUS_TYPE_UINT32, &keycode, DBUS_TYPE_UINT32,
                              &state, DBUS_TYPE_INVALID);
-    MessagePtr reply = CallAndWait(connection_.get(), call.get());
+    MessagePtr reply = CallAndWait(connection_.get(), call.get(), kKeyTimeoutMs);
     dbus_bool_t used = FALSE;
     if (reply) dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_BOOLEAN, &used, DBUS_TYPE_INVALID);
     Poll(out);
