@@ -1,7 +1,7 @@
 # The two real-window executables; included from app/CMakeLists.txt.
 if(CLIENT_BUILD_SDL)
   add_library(sdl_entry STATIC ${CMAKE_CURRENT_LIST_DIR}/sdl_entry.cpp)
-  target_link_libraries(sdl_entry PUBLIC core platform_sdl desktop)
+  target_link_libraries(sdl_entry PUBLIC core platform_sdl desktop client_state)
   target_compile_definitions(sdl_entry PRIVATE CLIENT_VERSION="${PROJECT_VERSION}")
 
   add_executable(client ${CMAKE_CURRENT_LIST_DIR}/main_sdl.cpp)

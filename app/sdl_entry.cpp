@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "app/client_state.h"
 #include "app/desktop/command_line.h"
 #include "app/desktop/data_folder.h"
 #include "app/desktop/screenshot_writer.h"
@@ -83,6 +84,9 @@ int RunSdlClient(int argc, char** argv, bool fullScreen) {
     return 2;
   }
   if (!data.warning.empty()) std::fprintf(stderr, "%s: %s\n", program.c_str(), data.warning.c_str());
+  // The state file is named from where the client was started, not from the data folder.
+  std::filesystem::path statePath;
+  if (!options->statePath.empty()) statePath = std::filesystem::absolute(options->statePath, code);
   if (data.folder != working && chdir(data.folder.c_str()) != 0) {
     std::fprintf(stderr, "%s: cannot enter the data folder %s\n", program.c_str(), data.folder.c_str());
     return 2;
@@ -104,6 +108,13 @@ int RunSdlClient(int argc, char** argv, bool fullScreen) {
   if (!host) return -1;
   platform::SetHost(host.get());
   const int result = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+  if (!statePath.empty()) {
+    ClientRunFacts run;
+    run.exitCode = result;
+    run.tick = host->TickCount();
+    if (!WriteClientState(statePath.string(), run))
+      std::fprintf(stderr, "%s: cannot write %s\n", program.c_str(), statePath.c_str());
+  }
   platform::SetHost(nullptr);
   return result;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/sdl_keymap.h"
+#include "platform/x_keysym.h"
 
 namespace platform::sdl {
 
@@ -24,20 +25,117 @@ bool IsPlainAscii(const std::string& text) {
   return !text.empty();
 }
 
+HostEvent ForwardedKeyEvent(const ime::ImeKey& key) {
+  const uint32_t vk = ime::VirtualKeyForKeysym(key.keysym);
+  const uint32_t character = ime::CharacterForKeysym(key.keysym);
+  HostEvent event;
+  if (vk == 0) {
+    event.kind = HostEvent::Kind::Char;
+    event.typed = key.release ? 0 : character;
+    return event;
+  }
+  event.kind = key.release ? HostEvent::Kind::KeyUp : HostEvent::Kind::KeyDown;
+  event.vk = vk;
+  if (!key.release) event.typed = character != 0 ? character : ControlCharacterFor(vk);
+  return event;
+}
+
 EventTranslator::EventTranslator(PointMapper mapPoint, ImeNameSource imeName)
     : mapPoint_(std::move(mapPoint)), imeName_(std::move(imeName)) {}
 
+void EventTranslator::UseImeBridge(ime::ImeBridge* bridge, KeyReader readKey) {
+  bridge_ = bridge;
+  readKey_ = std::move(readKey);
+  verdict_.reset();
+}
+
 void EventTranslator::Translate(const std::vector<SDL_Event>& events, std::vector<HostEvent>& out) {
   const size_t pollStart = out.size();
+  if (bridge_ != nullptr) {
+    std::vector<ime::ImeOutput> arrived;
+    bridge_->Poll(arrived);
+    TakeImeOutput(arrived, out, pollStart);
+  }
   for (const SDL_Event& event : events) {
     if (event.type == SDL_TEXTINPUT) {
       pendingText_ += event.text.text;
       continue;
     }
     FlushText(out, pollStart);
+    if (bridge_ != nullptr && event.type == SDL_WINDOWEVENT) {
+      // In order with the keys: those before a focus change still belong to the old state.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) bridge_->SetFocus(true);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) bridge_->SetFocus(false);
+    }
+    if (bridge_ != nullptr && event.type == SDL_SYSWMEVENT) {
+      verdict_.reset();
+      const std::optional<ime::ImeKey> key = readKey_ ? readKey_(event) : std::nullopt;
+      if (!key) continue;
+      // SDL's own input-method client, idle but present, takes the framework's focus when
+      // the window gains it, sometimes after ours did; each key press takes it back (a no-op
+      // for a context that has it).
+      if (!key->release) bridge_->SetFocus(true);
+      std::vector<ime::ImeOutput> outputs;
+      KeyVerdict verdict;
+      verdict.used = bridge_->ProcessKey(*key, outputs);
+      verdict.release = key->release;
+      verdict.typed = ime::CharacterForKeysym(key->keysym);
+      TakeImeOutput(outputs, out, pollStart);
+      verdict_ = verdict;
+      continue;
+    }
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+      // SDL reports the X key right after the SYSWM event that carried it.
+      const std::optional<KeyVerdict> verdict = std::exchange(verdict_, std::nullopt);
+      if (verdict && verdict->release == (event.type == SDL_KEYUP)) {
+        if (verdict->used) continue;
+        const size_t before = out.size();
+        TranslateOne(event, out);
+        if (out.size() > before && out.back().kind == HostEvent::Kind::KeyDown && verdict->typed != 0)
+          out.back().typed = verdict->typed;
+        continue;
+      }
+    } else {
+      verdict_.reset();
+    }
     TranslateOne(event, out);
   }
   FlushText(out, pollStart);
+}
+
+void EventTranslator::TakeImeOutput(const std::vector<ime::ImeOutput>& outputs, std::vector<HostEvent>& out,
+                                    size_t pollStart) {
+  for (const ime::ImeOutput& output : outputs) {
+    switch (output.kind) {
+      case ime::ImeOutput::Kind::Commit:
+        pendingText_ += output.text;
+        // A commit is text of its own, never the character of a key reported before it.
+        if (IsPlainAscii(pendingText_)) {
+          for (const char c : std::exchange(pendingText_, std::string())) {
+            HostEvent typed;
+            typed.kind = HostEvent::Kind::Char;
+            typed.typed = static_cast<unsigned char>(c);
+            out.push_back(std::move(typed));
+          }
+        } else {
+          FlushText(out, pollStart);
+        }
+        break;
+      case ime::ImeOutput::Kind::Forward: {
+        HostEvent key = ForwardedKeyEvent(output.key);
+        if (key.kind == HostEvent::Kind::Char && key.typed == 0) break;
+        out.push_back(std::move(key));
+        break;
+      }
+      case ime::ImeOutput::Kind::EngineChanged: {
+        HostEvent change;
+        change.kind = HostEvent::Kind::InputLangChange;
+        change.text = output.text;
+        out.push_back(std::move(change));
+        break;
+      }
+    }
+  }
 }
 
 void EventTranslator::FlushText(std::vector<HostEvent>& out, size_t pollStart) {

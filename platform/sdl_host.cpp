@@ -3,15 +3,22 @@
 #include "platform/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 #include <time.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/ime_bridge.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_handles.h"
 #include "platform/sdl_ime_probe.h"
@@ -25,6 +32,35 @@ using sdl::RendererPtr;
 using sdl::TexturePtr;
 using sdl::ViewLayout;
 using sdl::WindowPtr;
+
+// Set by SIGTERM: the host then reports the close button, so the client ends the way a user
+// ends it (and writes what it writes on the way out).
+volatile std::sig_atomic_t g_terminateRequested = 0;
+
+void OnTerminate(int) { g_terminateRequested = 1; }
+
+// The X key behind an SDL_SYSWMEVENT, with its symbol as the keyboard's modifiers make it.
+std::optional<ime::ImeKey> ReadXKey(const SDL_Event& event) {
+  const SDL_SysWMmsg* message = event.syswm.msg;
+  if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return std::nullopt;
+  XEvent xevent = message->msg.x11.event;
+  if (xevent.type != KeyPress && xevent.type != KeyRelease) return std::nullopt;
+  KeySym keysym = NoSymbol;
+  char text[16];
+  XLookupString(&xevent.xkey, text, sizeof text, &keysym, nullptr);
+  ime::ImeKey key;
+  key.keysym = static_cast<uint32_t>(keysym);
+  key.keycode = xevent.xkey.keycode;
+  key.state = xevent.xkey.state;
+  key.release = xevent.type == KeyRelease;
+  return key;
+}
+
+// The bridge reads raw X keys; on another video driver SDL's own clients stay in charge.
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && SDL_strcmp(driver, "x11") == 0;
+}
 
 // Milliseconds the system had been running when the host started; the tick count continues
 // from there the way the platform's own counter does.
@@ -42,9 +78,17 @@ class SdlHost final : public Host {
         screenHeight_(screenHeight),
         tickBase_(MillisecondsSinceBoot() - SDL_GetTicks64()),
         imeSystem_(sdl::SystemImeSystem()),
-        imeName_(sdl::DetectImeName(imeSystem_)),
+        imeBridge_(OnX11() ? sdl::ConnectImeBridge(imeSystem_) : nullptr),
+        imeName_(imeBridge_ ? imeBridge_->EngineName() : sdl::DetectImeName(imeSystem_)),
         translator_([this](int32_t x, int32_t y) { return sdl::WindowToImage(layout_, x, y); },
-                    [this] { return RefreshImeName(); }) {}
+                    [this] { return RefreshImeName(); }) {
+    if (imeBridge_) {
+      // Keys reach the input method through our own connection, as raw X keys; SDL's own
+      // input-method client (which runs only while SDL's text input is on) stays out.
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+      translator_.UseImeBridge(imeBridge_.get(), ReadXKey);
+    }
+  }
 
   ~SdlHost() override {
     // The SDL objects go before SDL itself.
@@ -89,8 +133,10 @@ class SdlHost final : public Host {
     SDL_ShowWindow(window_.get());
     if (fullScreen_) EnterFullScreen();
     UpdateLayout(fullScreen_ ? modeWidth_ : width, fullScreen_ ? modeHeight_ : height);
-    // Typed text and input-method text are wanted all the time, not only in a text field.
-    SDL_StartTextInput();
+    // Typed text and input-method text are wanted all the time, not only in a text field:
+    // from SDL, or from our own input-method connection, which then types every key itself.
+    if (imeBridge_) SDL_StopTextInput();
+    else SDL_StartTextInput();
     ApplyTextInputRect();
   }
 
@@ -98,8 +144,13 @@ class SdlHost final : public Host {
     DeliverPendingQuit(out);
     std::vector<SDL_Event> events;
     SDL_Event event;
-    while (SDL_PollEvent(&event) == 1) events.push_back(event);
+    // A termination request counts after the input that was there when it came, including
+    // input still waiting behind a slow input method.
+    const bool terminating = g_terminateRequested != 0;
+    wmMessages_.clear();
+    while (SDL_PollEvent(&event) == 1) Keep(event, events);
     Translate(events, out);
+    if (terminating) DeliverTermination(out);
   }
 
   void WaitEvents(std::vector<HostEvent>& out) override {
@@ -108,13 +159,14 @@ class SdlHost final : public Host {
     while (out.size() == before) {
       std::vector<SDL_Event> events;
       SDL_Event event;
-      if (SDL_WaitEvent(&event) != 1) {
-        // No event source to wait on; do not spin the processor.
-        SDL_Delay(10);
+      // Waits in short steps: a termination request sets only a flag.
+      if (SDL_WaitEventTimeout(&event, 100) != 1) {
+        DeliverTermination(out);
         continue;
       }
-      events.push_back(event);
-      while (SDL_PollEvent(&event) == 1) events.push_back(event);
+      wmMessages_.clear();
+      Keep(event, events);
+      while (SDL_PollEvent(&event) == 1) Keep(event, events);
       Translate(events, out);
     }
   }
@@ -178,7 +230,7 @@ class SdlHost final : public Host {
     return true;
   }
 
-  std::string ImeName() const override { return imeName_; }
+  std::string ImeName() const override { return imeBridge_ ? imeBridge_->EngineName() : imeName_; }
 
   void SetTextInputRect(const RECT& rect) override {
     textInputRect_ = rect;
@@ -238,6 +290,24 @@ class SdlHost final : public Host {
     quitPending_ = true;
   }
 
+  // SDL keeps a window-system message only until the next poll; ours live until the events
+  // have been translated.
+  void Keep(SDL_Event event, std::vector<SDL_Event>& events) {
+    if (event.type == SDL_SYSWMEVENT && event.syswm.msg != nullptr) {
+      wmMessages_.push_back(*event.syswm.msg);
+      event.syswm.msg = &wmMessages_.back();
+    }
+    events.push_back(event);
+  }
+
+  void DeliverTermination(std::vector<HostEvent>& out) {
+    if (g_terminateRequested == 0) return;
+    g_terminateRequested = 0;
+    HostEvent close;
+    close.kind = HostEvent::Kind::Close;
+    out.push_back(std::move(close));
+  }
+
   void DeliverPendingQuit(std::vector<HostEvent>& out) {
     if (!quitPending_) return;
     quitPending_ = false;
@@ -276,17 +346,37 @@ class SdlHost final : public Host {
     const RECT r = sdl::ImageToWindow(layout_, textInputRect_);
     SDL_Rect rect{r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)};
     SDL_SetTextInputRect(&rect);
+    if (imeBridge_) {
+      // The framework places its window in screen pixels.
+      int windowX = 0;
+      int windowY = 0;
+      SDL_GetWindowPosition(window_.get(), &windowX, &windowY);
+      imeBridge_->SetCursorRect(windowX + rect.x, windowY + rect.y, rect.w, rect.h);
+    }
+  }
+
+  // A framework that restarted gets a new input context; one that is gone leaves the typing
+  // to SDL's own text input.
+  void ReconnectIme() {
+    imeBridge_ = sdl::ConnectImeBridge(imeSystem_);
+    translator_.UseImeBridge(imeBridge_.get(), ReadXKey);
+    if (imeBridge_) SDL_StopTextInput();
+    else SDL_StartTextInput();
   }
 
   std::string RefreshImeName() {
-    imeName_ = sdl::DetectImeName(imeSystem_);
+    imeName_ = imeBridge_ ? imeBridge_->EngineName() : sdl::DetectImeName(imeSystem_);
     return imeName_;
   }
 
   void Translate(std::vector<SDL_Event>& events, std::vector<HostEvent>& out) {
     for (const SDL_Event& event : events) {
       // A framework started or stopped while we were away shows when the window comes back.
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) RefreshImeName();
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        if (imeBridge_ && !imeBridge_->Connected()) ReconnectIme();
+        if (imeBridge_) ApplyTextInputRect();
+        RefreshImeName();
+      }
       // A lost device takes its textures along; the next Present makes a new one.
       if (event.type == SDL_RENDER_DEVICE_RESET) texture_.reset();
       if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
@@ -311,6 +401,8 @@ class SdlHost final : public Host {
   const int32_t screenHeight_;
   const uint64_t tickBase_;
   sdl::ImeSystem imeSystem_;
+  std::unique_ptr<ime::ImeBridge> imeBridge_;
+  std::deque<SDL_SysWMmsg> wmMessages_;
   std::string imeName_;
   ViewLayout layout_;
   sdl::EventTranslator translator_;
@@ -359,6 +451,7 @@ std::unique_ptr<Host> CreateSdlHost(SdlHostOptions options) {
     SDL_Quit();
     return nullptr;
   }
+  std::signal(SIGTERM, OnTerminate);
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
     std::fprintf(stderr, "No usable display: %s\n", SDL_GetError());

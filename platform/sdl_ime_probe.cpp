@@ -16,12 +16,16 @@ std::string Trim(const std::string& s) {
   return s.substr(begin, end - begin + 1);
 }
 
-bool FcitxRequested(const ImeSystem& system) {
+}  // namespace
+
+bool FcitxChosen(const ImeSystem& system) {
   const auto module = system.getEnv("SDL_IM_MODULE");
   if (module) return *module == "fcitx";
   const auto modifiers = system.getEnv("XMODIFIERS");
   return modifiers && modifiers->find("@im=fcitx") != std::string::npos;
 }
+
+namespace {
 
 std::optional<std::string> MachineId(const ImeSystem& system) {
   for (const char* path : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
@@ -56,18 +60,20 @@ std::optional<std::string> IbusAddressFile(const ImeSystem& system) {
   return config + "/ibus/bus/" + *machine + "-" + host + "-" + number;
 }
 
-bool IbusReachable(const ImeSystem& system) {
-  if (const auto address = system.getEnv("IBUS_ADDRESS"); address && !address->empty()) return true;
+}  // namespace
+
+std::optional<std::string> FindIbusAddress(const ImeSystem& system) {
+  if (const auto address = system.getEnv("IBUS_ADDRESS"); address && !address->empty()) return address;
   const auto path = IbusAddressFile(system);
-  if (!path) return false;
+  if (!path) return std::nullopt;
   const auto contents = system.readFile(*path);
-  if (!contents) return false;
-  bool haveAddress = false;
+  if (!contents) return std::nullopt;
+  std::string address;
   std::optional<int64_t> pid;
   std::istringstream lines(*contents);
   for (std::string line; std::getline(lines, line);) {
     line = Trim(line);
-    if (line.rfind("IBUS_ADDRESS=", 0) == 0) haveAddress = line.size() > 13;
+    if (line.rfind("IBUS_ADDRESS=", 0) == 0) address = line.substr(13);
     if (line.rfind("IBUS_DAEMON_PID=", 0) == 0) {
       int64_t value = -1;  // an unreadable pid cannot name a live daemon
       const char* first = line.data() + 16;
@@ -76,16 +82,15 @@ bool IbusReachable(const ImeSystem& system) {
       pid = value;
     }
   }
-  if (!haveAddress) return false;
+  if (address.empty()) return std::nullopt;
   // A daemon that went away leaves its file behind; the pid tells.
-  return !pid || (*pid > 0 && system.processAlive(*pid));
+  if (pid && !(*pid > 0 && system.processAlive(*pid))) return std::nullopt;
+  return address;
 }
 
-}  // namespace
-
 std::string DetectImeName(const ImeSystem& system) {
-  if (FcitxRequested(system)) return system.sessionBusHasOwner(kFcitxBusName) ? "Fcitx" : "";
-  return IbusReachable(system) ? "IBus" : "";
+  if (FcitxChosen(system)) return system.sessionBusHasOwner(kFcitxBusName) ? "Fcitx" : "";
+  return FindIbusAddress(system) ? "IBus" : "";
 }
 
 }  // namespace platform::sdl

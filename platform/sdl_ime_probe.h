@@ -4,8 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace platform::ime {
+class ImeBridge;
+}
 
 namespace platform::sdl {
 
@@ -23,7 +28,20 @@ struct ImeSystem {
 // IBus through IBUS_ADDRESS or the address file its daemon writes (with the daemon alive).
 std::string DetectImeName(const ImeSystem& system);
 
+// SDL's rule above: true when the framework of this session is Fcitx.
+bool FcitxChosen(const ImeSystem& system);
+
+// The address of the IBus daemon's bus (IBUS_ADDRESS, else the daemon's address file while
+// the daemon lives), if there is one.
+std::optional<std::string> FindIbusAddress(const ImeSystem& system);
+
 // The real environment, files, processes and session bus.
 ImeSystem SystemImeSystem();
+
+// The session bus this process would use, if one is already there.
+std::optional<std::string> SessionBusAddress();
+
+// The client's own connection to the framework SDL's rule picks; nullptr when none answers.
+std::unique_ptr<ime::ImeBridge> ConnectImeBridge(const ImeSystem& system);
 
 }  // namespace platform::sdl

@@ -1,4 +1,5 @@
-// The real system behind the input-method probe: environment, files, processes, D-Bus.
+// The real system behind the input-method probe: environment, files, processes, D-Bus; and
+// the connection to the framework it finds.
 #include <dbus/dbus.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,27 +10,11 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/ime_bridge.h"
+#include "platform/ime_dbus.h"
 #include "platform/sdl_ime_probe.h"
 
 namespace platform::sdl {
-
-namespace {
-
-struct ConnectionCloser {
-  void operator()(DBusConnection* connection) const {
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
-  }
-};
-using ConnectionPtr = std::unique_ptr<DBusConnection, ConnectionCloser>;
-
-struct ErrorGuard {
-  DBusError error;
-  ErrorGuard() { dbus_error_init(&error); }
-  ~ErrorGuard() { dbus_error_free(&error); }
-  ErrorGuard(const ErrorGuard&) = delete;
-  ErrorGuard& operator=(const ErrorGuard&) = delete;
-};
 
 // Only a bus that is already there: libdbus would otherwise try to auto-launch one.
 std::optional<std::string> SessionBusAddress() {
@@ -42,17 +27,19 @@ std::optional<std::string> SessionBusAddress() {
   return std::nullopt;
 }
 
+namespace {
+
 bool SessionBusHasOwner(const std::string& name) {
   const auto address = SessionBusAddress();
   if (!address) return false;
-  ErrorGuard guard;
-  ConnectionPtr connection(dbus_connection_open_private(address->c_str(), &guard.error));
+  const ime::ConnectionPtr connection = ime::OpenBus(*address);
   if (!connection) return false;
-  // A private connection must not end the process when the bus goes away.
-  dbus_connection_set_exit_on_disconnect(connection.get(), FALSE);
-  if (!dbus_bus_register(connection.get(), &guard.error)) return false;
-  const bool owned = dbus_bus_name_has_owner(connection.get(), name.c_str(), &guard.error);
-  return owned && !dbus_error_is_set(&guard.error);
+  DBusError error;
+  dbus_error_init(&error);
+  const bool owned = dbus_bus_name_has_owner(connection.get(), name.c_str(), &error);
+  const bool failed = dbus_error_is_set(&error);
+  dbus_error_free(&error);
+  return owned && !failed;
 }
 
 }  // namespace
@@ -78,6 +65,15 @@ ImeSystem SystemImeSystem() {
   };
   system.sessionBusHasOwner = SessionBusHasOwner;
   return system;
+}
+
+std::unique_ptr<ime::ImeBridge> ConnectImeBridge(const ImeSystem& system) {
+  if (FcitxChosen(system)) {
+    const auto address = SessionBusAddress();
+    return address ? ime::ConnectFcitx(*address) : nullptr;
+  }
+  const auto address = FindIbusAddress(system);
+  return address ? ime::ConnectIbus(*address) : nullptr;
 }
 
 }  // namespace platform::sdl

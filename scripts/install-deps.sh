@@ -10,6 +10,9 @@ packages=(
   unifont
   xvfb xdotool x11-apps imagemagick
   dpkg-dev file desktop-file-utils
+  libx11-dev dbus-daemon
+  ibus ibus-hangul ibus-libpinyin ibus-anthy python3-gi
+  fcitx5 fcitx5-hangul fcitx5-chinese-addons fcitx5-anthy
   clang libclang-rt-14-dev
   python3
 )

@@ -45,6 +45,15 @@ bool ApplyFullScreen(ClientOptions& options, const std::string&, std::string&) {
   return true;
 }
 
+bool ApplyState(ClientOptions& options, const std::string& value, std::string& error) {
+  if (value.empty()) {
+    error = "--state needs a file name";
+    return false;
+  }
+  options.statePath = value;
+  return true;
+}
+
 bool ApplyHelp(ClientOptions& options, const std::string&, std::string&) {
   options.help = true;
   return true;
@@ -63,6 +72,8 @@ constexpr OptionSpec kOptions[] = {
     {"--scale", "N", "open the window N times as large, 1 to 16 (default: the largest that fits the desktop)",
      ApplyScale},
     {"--fullscreen", nullptr, "take the whole screen, like client-fullscreen", ApplyFullScreen},
+    {"--state", "FILE", "when the client ends, write its state (text box, player, camera) to FILE as JSON",
+     ApplyState},
     {"--help", nullptr, "print this help and exit", ApplyHelp},
     {"--version", nullptr, "print the version and exit", ApplyVersion},
 };

@@ -11,6 +11,7 @@ struct ClientOptions {
   bool fullScreen = false; // --fullscreen
   bool help = false;       // --help
   bool version = false;    // --version
+  std::string statePath;   // --state FILE: the state JSON written when the client ends
 };
 
 // The options, or nothing with a one-line reason in `error`: the caller prints it and ends

@@ -37,6 +37,28 @@ TEST(CommandLine, AcceptsEveryOptionInBothSpellings) {
   }
 }
 
+TEST(CommandLine, StateFileIsTheValueTheUserNamed) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string state;  // empty: refused
+  };
+  for (const Case& c : {Case{{"--state", "out.json"}, "out.json"}, Case{{"--state=s.json", "--scale", "2"}, "s.json"},
+                        // A file name that looks like an option is still the file the user named.
+                        Case{{"--state", "--help"}, "--help"}, Case{{"--state"}, ""}, Case{{"--state="}, ""},
+                        Case{{"--state", ""}, ""}}) {
+    std::string error;
+    const auto options = Parse(c.args, error);
+    if (c.state.empty()) {
+      EXPECT_FALSE(options.has_value()) << c.args.size();
+      EXPECT_NE(error.find("--state"), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->statePath, c.state);
+    EXPECT_FALSE(options->help);
+  }
+}
+
 TEST(CommandLine, MisuseGivesOneLineNamingTheFault) {
   struct Case {
     std::vector<const char*> args;
@@ -58,7 +80,7 @@ TEST(CommandLine, MisuseGivesOneLineNamingTheFault) {
 TEST(CommandLine, UsageListsEveryOption) {
   const std::string usage = ClientUsage("client");
   EXPECT_EQ(usage.rfind("usage: client", 0), 0u);
-  for (const char* option : {"--data DIR", "--scale N", "--fullscreen", "--help", "--version"}) {
+  for (const char* option : {"--data DIR", "--scale N", "--fullscreen", "--state FILE", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -24,6 +24,10 @@ TEST_F(CodePageTest, ConvertsBothWays) {
   const std::vector<ConversionCase> cases{
       {949, "한", "\xC7\xD1"},  {949, "가a", "\xB0\xA1" "a"}, {936, "中", "\xD6\xD0"}, {950, "中", "\xA4\xA4"},
       {932, "日", "\x93\xFA"},  {1252, "é€", "\xE9\x80"},    {1252, "plain", "plain"},
+      // Code page 932: kana, half-width katakana (one byte), and the characters where it
+      // differs from plain Shift-JIS (the wave dash's full-width form, circled digits).
+      {932, "にほんご", "\x82\xC9\x82\xD9\x82\xF1\x82\xB2"}, {932, "ｱa", "\xB1" "a"},
+      {932, "～①", "\x81\x60\x87\x40"},
   };
   for (const ConversionCase& c : cases) {
     platform::SetAnsiCodePage(c.codePage);

@@ -243,6 +243,29 @@ TEST_F(MessageQueueTest, DefWindowProcTurnsADoubleByteResultIntoImeCharThenTwoCh
   ImmReleaseContext(hwnd, context);
 }
 
+// In code page 932 the half-width katakana (0xA1..0xDF) stand alone between the two lead-byte
+// ranges: a Japanese result splits into characters of one and of two bytes.
+TEST_F(MessageQueueTest, CodePage932ResultSplitsIntoSingleAndDoubleByteCharacters) {
+  platform::SetAnsiCodePage(932);
+  HWND hwnd = MakeWindow();
+  host_.QueueEvent(1, TextEvent(Kind::ImeResult, "ｱ日a～"));
+  MSG msg{};
+  while (TakeOne(&msg)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  std::vector<WPARAM> imeChars;
+  for (const SeenMessage& m : SeenMessages())
+    if (m.message == WM_IME_CHAR) imeChars.push_back(m.wParam);
+  EXPECT_EQ(imeChars, (std::vector<WPARAM>{0xB1, 0x93FA, 'a', 0x8160}));
+
+  char buffer[16] = {};
+  HIMC context = ImmGetContext(hwnd);
+  EXPECT_EQ(ImmGetCompositionStringA(context, GCS_RESULTSTR, buffer, sizeof buffer), 6);
+  EXPECT_EQ(std::string(buffer, 6), "\xB1\x93\xFA" "a\x81\x60");
+  ImmReleaseContext(hwnd, context);
+}
+
 TEST_F(MessageQueueTest, ImeResultCharactersComeBeforeLaterInput) {
   platform::SetAnsiCodePage(949);
   MakeWindow();

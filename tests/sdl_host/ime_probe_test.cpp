@@ -51,9 +51,11 @@ TEST(ImeProbe, IbusFoundThroughItsAddressFile) {
   s.files[kAddressFile] = "# comment\nIBUS_ADDRESS=unix:path=/tmp/x\nIBUS_DAEMON_PID=4242\n";
   s.alive = {4242};
   EXPECT_EQ(DetectImeName(s.Get()), "IBus");
+  EXPECT_EQ(FindIbusAddress(s.Get()), "unix:path=/tmp/x");
   // The daemon is gone but its file stayed.
   s.alive.clear();
   EXPECT_EQ(DetectImeName(s.Get()), "");
+  EXPECT_EQ(FindIbusAddress(s.Get()), std::nullopt);
   // A pid that is not a number names nothing.
   s.files[kAddressFile] = "IBUS_ADDRESS=unix:path=/tmp/x\nIBUS_DAEMON_PID=12ab\n";
   s.alive = {12};
@@ -74,20 +76,23 @@ TEST(ImeProbe, IbusAddressInTheEnvironment) {
   FakeSystem s = Desktop();
   s.env["IBUS_ADDRESS"] = "unix:path=/tmp/ibus";
   EXPECT_EQ(DetectImeName(s.Get()), "IBus");
+  EXPECT_EQ(FindIbusAddress(s.Get()), "unix:path=/tmp/ibus");
 }
 
 TEST(ImeProbe, FcitxWhenAskedForAndOnTheBus) {
-  struct Case { std::map<std::string, std::string> env; bool onBus; std::string expected; };
-  for (const Case& c : {Case{{{"XMODIFIERS", "@im=fcitx"}}, true, "Fcitx"},
-                        Case{{{"XMODIFIERS", "@im=fcitx"}}, false, ""},
-                        Case{{{"SDL_IM_MODULE", "fcitx"}}, true, "Fcitx"},
+  // chosen: Fcitx is the framework of the session, running or not.
+  struct Case { std::map<std::string, std::string> env; bool onBus; std::string expected; bool chosen; };
+  for (const Case& c : {Case{{{"XMODIFIERS", "@im=fcitx"}}, true, "Fcitx", true},
+                        Case{{{"XMODIFIERS", "@im=fcitx"}}, false, "", true},
+                        Case{{{"SDL_IM_MODULE", "fcitx"}}, true, "Fcitx", true},
                         // SDL_IM_MODULE wins over XMODIFIERS, and SDL then falls back to IBus.
-                        Case{{{"SDL_IM_MODULE", "ibus"}, {"XMODIFIERS", "@im=fcitx"}}, true, ""},
-                        Case{{{"XMODIFIERS", "@im=ibus"}}, true, ""}}) {
+                        Case{{{"SDL_IM_MODULE", "ibus"}, {"XMODIFIERS", "@im=fcitx"}}, true, "", false},
+                        Case{{{"XMODIFIERS", "@im=ibus"}}, true, "", false}}) {
     FakeSystem s = Desktop();
     for (const auto& [name, value] : c.env) s.env[name] = value;
     if (c.onBus) s.busNames.insert("org.freedesktop.portal.Fcitx");
     EXPECT_EQ(DetectImeName(s.Get()), c.expected);
+    EXPECT_EQ(FcitxChosen(s.Get()), c.chosen);
   }
 }
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "app/client_state.h"
 #include "app/globals.h"
 #include "options.h"
 #include "platform/memory_host.h"
 #include "content/png_image.h"
 #include "script.h"
-#include "state.h"
 
 namespace {
 
@@ -32,6 +32,16 @@ class ReplayHost : public platform::MemoryHost {
 ReplayHost* g_replayHost = nullptr;
 std::string g_finalStatePath;
 bool g_finalStateWritten = false;
+
+bool WriteState(const std::string& path, platform::MemoryHost& host, std::optional<int> exitCode) {
+  ClientRunFacts run;
+  run.exitCode = exitCode;
+  run.frames = host.Frame();
+  run.tick = host.TickCount();
+  if (const auto mode = host.CurrentDisplayMode())
+    run.displayMode = ClientRunFacts::DisplayMode{mode->width, mode->height, mode->bpp};
+  return WriteClientState(path, run);
+}
 
 void WriteStateAtExit() {
   if (g_finalStateWritten || g_finalStatePath.empty() || g_replayHost == nullptr) return;

@@ -1,4 +1,4 @@
-#include "state.h"
+#include "app/client_state.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -72,17 +72,18 @@ json TextBoxState() {
 
 }  // namespace
 
-bool WriteState(const std::string& path, platform::MemoryHost& host, std::optional<int> exitCode) {
+bool WriteClientState(const std::string& path, const ClientRunFacts& run) {
   json state;
-  state["exitCode"] = exitCode ? json(*exitCode) : json(nullptr);
-  state["frames"] = host.Frame();
-  state["tick"] = host.TickCount();
+  state["exitCode"] = run.exitCode ? json(*run.exitCode) : json(nullptr);
+  state["frames"] = run.frames ? json(*run.frames) : json(nullptr);
+  state["tick"] = run.tick;
   state["fps"] = g_fpsCounter.framesPerSecond;
   state["window"] = WindowState();
   WorldState(state);
   state["textBox"] = TextBoxState();
-  if (const auto mode = host.CurrentDisplayMode())
-    state["displayMode"] = {{"width", mode->width}, {"height", mode->height}, {"bpp", mode->bpp}};
+  if (run.displayMode)
+    state["displayMode"] = {{"width", run.displayMode->width}, {"height", run.displayMode->height},
+                            {"bpp", run.displayMode->bpp}};
   else
     state["displayMode"] = nullptr;
 

@@ -1,0 +1,25 @@
+// The client's state as JSON: what the world, the player and the text box look like now.
+// Written by client-replay along its script and by the real client when it ends, so tests
+// read both the same way.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What only the runner knows: how far the run has come and how it ended.
+struct ClientRunFacts {
+  std::optional<int> exitCode;             // null while the client is still running
+  std::optional<int64_t> frames;           // null when the host does not count frames
+  uint32_t tick = 0;                       // GetTickCount now
+  struct DisplayMode {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bpp = 0;
+  };
+  std::optional<DisplayMode> displayMode;  // null when no display mode was set
+};
+
+// Writes exitCode, frames, tick, fps, window and the state of each subsystem. False when the
+// file cannot be written.
+bool WriteClientState(const std::string& path, const ClientRunFacts& run);

@@ -1,0 +1,48 @@
+// The little of libdbus the input-method bridges need: owned connections and messages, a
+// blocking call, and the messages that arrived in the meantime, in order.
+#pragma once
+
+#include <dbus/dbus.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::ime {
+
+struct ConnectionCloser {
+  void operator()(DBusConnection* connection) const;
+};
+using ConnectionPtr = std::unique_ptr<DBusConnection, ConnectionCloser>;
+
+struct MessageUnref {
+  void operator()(DBusMessage* message) const { dbus_message_unref(message); }
+};
+using MessagePtr = std::unique_ptr<DBusMessage, MessageUnref>;
+
+// A private connection to the bus at `address`, registered with it; nullptr on failure.
+ConnectionPtr OpenBus(const std::string& address);
+
+MessagePtr NewCall(const char* service, const char* path, const char* interface, const char* method);
+
+// How long a key waits for the engine's answer. A key whose answer times out is typed as it
+// is, and whatever the engine does with it later comes too late: so long enough for a slow
+// engine (one written in Python, on a busy machine) to answer; only a framework that hangs
+// costs that long.
+constexpr int kKeyTimeoutMs = 10000;
+
+// Sends `call` and waits for the answer; nullptr on error or timeout. Signals arriving while
+// waiting stay queued for TakeArrived.
+MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs = 2000);
+// Sends without waiting for an answer.
+void Send(DBusConnection* connection, DBusMessage* message);
+
+// Every message that has arrived, oldest first; never blocks.
+std::vector<MessagePtr> TakeArrived(DBusConnection* connection);
+
+void AddMatch(DBusConnection* connection, const std::string& rule);
+
+// Reads the first argument as a string/bool (false when it is not one).
+bool FirstString(DBusMessage* message, std::string& value);
+
+}  // namespace platform::ime
