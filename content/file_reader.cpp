@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace content {
 namespace {
 
@@ -22,12 +24,15 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
     error = std::strerror(errno);
     return false;
   }
-  uint8_t chunk[1 << 16];
-  for (;;) {
-    const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (got < sizeof chunk) break;
+  // Only a regular file, and no more than the size it had when opened: a folder, a device such
+  // as /dev/zero or a pipe would otherwise be read without end.
+  struct stat status {};
+  if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    return false;
   }
+  bytes.resize(static_cast<size_t>(status.st_size));
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
   if (std::ferror(file.get())) {
     error = errno != 0 ? std::strerror(errno) : "read error";
     bytes.clear();

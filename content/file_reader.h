@@ -1,5 +1,6 @@
 // Reads a whole file for the content tools, with the system's reason on failure (a folder,
-// a missing file, a read error) instead of an exception.
+// a missing file, a read error) instead of an exception. Only regular files are read, and no
+// more than their size when opened.
 #pragma once
 
 #include <cstdint>

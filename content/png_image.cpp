@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "content/file_reader.h"
+
 namespace content {
 
 namespace {
@@ -38,15 +40,12 @@ bool FinishRead(png_image& png, RgbaImage& image, std::string& error) {
 }  // namespace
 
 bool ReadPngFile(const std::string& path, RgbaImage& image, std::string& error) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    error = png.message;
-    png_image_free(&png);
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes, error)) {
     image = RgbaImage{};
     return false;
   }
-  return FinishRead(png, image, error);
+  return ReadPngBytes(bytes.data(), bytes.size(), image, error);
 }
 
 bool ReadPngBytes(const uint8_t* bytes, size_t size, RgbaImage& image, std::string& error) {

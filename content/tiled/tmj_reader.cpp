@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/file_reader.h"
 #include "content/tiled/layer_data.h"
 #include "content/tiled/tileset_files.h"
 
@@ -17,14 +18,13 @@ namespace {
 using Json = nlohmann::json;
 
 bool LoadJson(const std::string& path, Json& json, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the file";
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!content::ReadFileBytes(path, bytes, why)) {
+    error = path + ": cannot open the file (" + why + ")";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  json = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  json = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) {
     error = path + ": not well-formed JSON";
     return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "content/file_reader.h"
 #include "content/tiled/layer_data.h"
 #include "content/tiled/tileset_files.h"
 
@@ -12,12 +13,16 @@ namespace tiled {
 namespace {
 
 bool LoadXml(const std::string& path, pugi::xml_document& document, std::string& error) {
-  const pugi::xml_parse_result result = document.load_file(path.c_str());
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!content::ReadFileBytes(path, bytes, why)) {
+    error = path + ": cannot open the file (" + why + ")";
+    return false;
+  }
+  const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size());
   if (!result) {
-    error = path + ": " + (result.status == pugi::status_file_not_found ? std::string("cannot open the file")
-                                                                           : std::string("not well-formed XML (") +
-                                                                                 result.description() + " at byte " +
-                                                                                 std::to_string(result.offset) + ")");
+    error = path + ": not well-formed XML (" + result.description() + " at byte " + std::to_string(result.offset) +
+            ")";
     return false;
   }
   return true;

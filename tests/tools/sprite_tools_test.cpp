@@ -124,7 +124,7 @@ TEST(SpriteTools, RefusedManifestWritesNothing) {
   EXPECT_EQ(Listing(folder), std::set<std::string>{"m.json"});
 }
 
-TEST(SpriteTools, MissingFilesAndFoldersAsInputAreRefusedWithOneLine) {
+TEST(SpriteTools, MissingFilesFoldersAndDevicesAsInputAreRefusedWithOneLine) {
   const struct {
     std::vector<std::string> args;
     std::string line;
@@ -135,6 +135,9 @@ TEST(SpriteTools, MissingFilesAndFoldersAsInputAreRefusedWithOneLine) {
       {{SPRITEDUMP_PATH, "folder"}, "spritedump: folder: cannot read: Is a directory\n"},
       {{SPRITESHEET_PATH, "gone.spr", "-o", "x.png"}, "spritesheet: gone.spr: cannot read: No such file or directory\n"},
       {{SPRITESHEET_PATH, "folder", "-o", "x.png"}, "spritesheet: folder: cannot read: Is a directory\n"},
+      // A device would otherwise be read without end.
+      {{SPRITEDUMP_PATH, "/dev/zero"}, "spritedump: /dev/zero: cannot read: not a regular file\n"},
+      {{SPRITEC_PATH, "/dev/zero", "-o", "x.spr"}, "spritec: /dev/zero: cannot read: not a regular file\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -17,7 +17,7 @@ struct Tool {
 
 const Tool kTools[] = {
     {"spritec", SPRITEC_PATH},         {"spritedump", SPRITEDUMP_PATH}, {"spritesheet", SPRITESHEET_PATH},
-    {"client-replay", CLIENT_REPLAY_PATH}, {"worldgen", WORLDGEN_PATH},
+    {"client-replay", CLIENT_REPLAY_PATH}, {"worldgen", WORLDGEN_PATH},      {"worldicon", WORLDICON_PATH},
 };
 
 std::filesystem::path EmptyFolder(const std::string& name) {
@@ -68,6 +68,8 @@ TEST(ToolCommandLine, MisuseIsOneLineOnStderrAndExitCodeTwo) {
       {"client-replay", {"a.txt", "b.txt"}, "client-replay: unexpected argument b.txt"},
       {"worldgen", {"--bogus", "out"}, "worldgen: unknown option --bogus"},
       {"worldgen", {}, "worldgen: missing argument"},
+      {"worldicon", {"--bogus", "icon.png"}, "worldicon: unknown option --bogus"},
+      {"worldicon", {}, "worldicon: missing argument"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "content/file_reader.h"
 #include "content/byte_writer.h"
 #include "content/sprite_writer.h"
 #include "content/tiled/map_converter.h"
@@ -29,10 +30,8 @@ const char kUsage[] =
     "  --walker FILE.spr  the figures' sprite (default: the sample world's walker)\n";
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::string why;
+  return content::ReadFileBytes(path, bytes, why);
 }
 
 // The walker must load in the client and walk in all eight directions.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "content/file_reader.h"
 #include "content/map_reader.h"
 
 namespace {
@@ -26,12 +27,12 @@ int main(int argc, char** argv) {
   const auto args = cli::Parse(argc, argv, {{"--grid", false}}, 1, 1, "mapdump", kUsage, exitCode);
   if (!args) return exitCode;
   const std::string path = args->positional[0];
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "mapdump: %s: cannot open the file\n", path.c_str());
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!content::ReadFileBytes(path, bytes, why)) {
+    std::fprintf(stderr, "mapdump: %s: cannot open the file (%s)\n", path.c_str(), why.c_str());
     return 1;
   }
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 
   MapFile map;
   MapFileReport report;

@@ -16,6 +16,7 @@
 #include "character/map_refs.h"
 #include "character/player_character.h"
 #include "command_line.h"
+#include "content/file_reader.h"
 #include "content/map_reader.h"
 #include "content/png_image.h"
 #include "map/map.h"
@@ -90,10 +91,8 @@ Bounds MapBounds(Map& map) {
 }
 
 bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  std::string why;
+  return content::ReadFileBytes(path.string(), bytes, why);
 }
 
 }  // namespace
