@@ -1,5 +1,7 @@
 #include "platform/ime_dbus.h"
 
+#include <utility>
+
 namespace platform::ime {
 
 namespace {
@@ -65,6 +67,55 @@ bool FirstString(DBusMessage* message, std::string& value) {
   dbus_message_iter_get_basic(&it, &text);
   value = text != nullptr ? text : "";
   return true;
+}
+
+DbusContextBridge::DbusContextBridge(ConnectionPtr connection, std::string service, std::string context,
+                                     const char* contextInterface, const char* cursorMethod)
+    : connection_(std::move(connection)),
+      service_(std::move(service)),
+      context_(std::move(context)),
+      contextInterface_(contextInterface),
+      cursorMethod_(cursorMethod) {
+  AddMatch(connection_.get(), "type='signal',interface='" + std::string(contextInterface_) + "',path='" + context_ + "'");
+}
+
+MessagePtr DbusContextBridge::ContextCall(const char* method) const {
+  return NewCall(service_.c_str(), context_.c_str(), contextInterface_, method);
+}
+
+bool DbusContextBridge::AskAboutKey(DBusMessage* call, std::vector<ImeOutput>& out) {
+  MessagePtr reply = CallAndWait(connection_.get(), call, kKeyTimeoutMs);
+  dbus_bool_t used = FALSE;
+  if (reply) dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_BOOLEAN, &used, DBUS_TYPE_INVALID);
+  Poll(out);
+  return used != FALSE;
+}
+
+void DbusContextBridge::Poll(std::vector<ImeOutput>& out) {
+  for (const MessagePtr& message : TakeArrived(connection_.get())) Handle(message.get(), out);
+}
+
+void DbusContextBridge::SetFocus(bool focused) {
+  MessagePtr call = ContextCall(focused ? "FocusIn" : "FocusOut");
+  Send(connection_.get(), call.get());
+}
+
+void DbusContextBridge::SetCursorRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+  MessagePtr call = ContextCall(cursorMethod_);
+  dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y, DBUS_TYPE_INT32, &width,
+                           DBUS_TYPE_INT32, &height, DBUS_TYPE_INVALID);
+  Send(connection_.get(), call.get());
+}
+
+bool DbusContextBridge::Connected() const { return dbus_connection_get_is_connected(connection_.get()) != FALSE; }
+
+void DbusContextBridge::EngineNamed(std::string name, std::vector<ImeOutput>& out) {
+  if (name == engineName_) return;
+  engineName_ = name;
+  ImeOutput changed;
+  changed.kind = ImeOutput::Kind::EngineChanged;
+  changed.text = std::move(name);
+  out.push_back(std::move(changed));
 }
 
 }  // namespace platform::ime

@@ -4,9 +4,13 @@
 
 #include <dbus/dbus.h>
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/ime_bridge.h"
 
 namespace platform::ime {
 
@@ -44,5 +48,37 @@ void AddMatch(DBusConnection* connection, const std::string& rule);
 
 // Reads the first argument as a string/bool (false when it is not one).
 bool FirstString(DBusMessage* message, std::string& value);
+
+// What the IBus and Fcitx bridges share: one input context object on a bus, whose signals
+// arrive on the bridge's own connection. A bridge adds how it asks about a key and what its
+// signals mean.
+class DbusContextBridge : public ImeBridge {
+ public:
+  void Poll(std::vector<ImeOutput>& out) override;
+  void SetFocus(bool focused) override;
+  void SetCursorRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+  std::string EngineName() const override { return engineName_; }
+  bool Connected() const override;
+
+ protected:
+  // `cursorMethod`: the context's method that places the input method's window.
+  DbusContextBridge(ConnectionPtr connection, std::string service, std::string context,
+                    const char* contextInterface, const char* cursorMethod);
+
+  MessagePtr ContextCall(const char* method) const;
+  // Sends a ProcessKeyEvent call built by the bridge and waits for the engine's verdict; what
+  // the engine committed or forwarded meanwhile goes to `out` first.
+  bool AskAboutKey(DBusMessage* call, std::vector<ImeOutput>& out);
+  // Reports a new engine name once, as an EngineChanged output.
+  void EngineNamed(std::string name, std::vector<ImeOutput>& out);
+  virtual void Handle(DBusMessage* message, std::vector<ImeOutput>& out) = 0;
+
+  ConnectionPtr connection_;
+  const std::string service_;
+  const std::string context_;
+  const char* const contextInterface_;
+  const char* const cursorMethod_;
+  std::string engineName_;
+};
 
 }  // namespace platform::ime

@@ -21,11 +21,11 @@ std::string DisplayName(const std::string& uniqueName, const std::string& name) 
   return name.empty() ? uniqueName : name;
 }
 
-class FcitxBridge final : public ImeBridge {
+class FcitxBridge final : public DbusContextBridge {
  public:
   FcitxBridge(ConnectionPtr connection, std::string service, std::string context)
-      : connection_(std::move(connection)), service_(std::move(service)), context_(std::move(context)) {
-    AddMatch(connection_.get(), "type='signal',interface='" + std::string(kContextInterface) + "',path='" + context_ + "'");
+      : DbusContextBridge(std::move(connection), std::move(service), std::move(context), kContextInterface,
+                          "SetCursorRect") {
     // No preedit capability: Fcitx shows the composition in its own window at the cursor.
     MessagePtr caps = ContextCall("SetCapability");
     const dbus_uint64_t capabilities = 0;
@@ -43,39 +43,11 @@ class FcitxBridge final : public ImeBridge {
     const dbus_uint32_t time = 0;
     dbus_message_append_args(call.get(), DBUS_TYPE_UINT32, &keysym, DBUS_TYPE_UINT32, &keycode, DBUS_TYPE_UINT32,
                              &state, DBUS_TYPE_BOOLEAN, &release, DBUS_TYPE_UINT32, &time, DBUS_TYPE_INVALID);
-    MessagePtr reply = CallAndWait(connection_.get(), call.get(), kKeyTimeoutMs);
-    dbus_bool_t used = FALSE;
-    if (reply) dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_BOOLEAN, &used, DBUS_TYPE_INVALID);
-    Poll(out);
-    return used != FALSE;
+    return AskAboutKey(call.get(), out);
   }
-
-  void Poll(std::vector<ImeOutput>& out) override {
-    for (const MessagePtr& message : TakeArrived(connection_.get())) Handle(message.get(), out);
-  }
-
-  void SetFocus(bool focused) override {
-    MessagePtr call = ContextCall(focused ? "FocusIn" : "FocusOut");
-    Send(connection_.get(), call.get());
-  }
-
-  void SetCursorRect(int32_t x, int32_t y, int32_t width, int32_t height) override {
-    MessagePtr call = ContextCall("SetCursorRect");
-    dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y, DBUS_TYPE_INT32, &width,
-                             DBUS_TYPE_INT32, &height, DBUS_TYPE_INVALID);
-    Send(connection_.get(), call.get());
-  }
-
-  std::string EngineName() const override { return engineName_; }
-
-  bool Connected() const override { return dbus_connection_get_is_connected(connection_.get()) != FALSE; }
 
  private:
-  MessagePtr ContextCall(const char* method) {
-    return NewCall(service_.c_str(), context_.c_str(), kContextInterface, method);
-  }
-
-  void Handle(DBusMessage* message, std::vector<ImeOutput>& out) {
+  void Handle(DBusMessage* message, std::vector<ImeOutput>& out) override {
     if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_SIGNAL) return;
     if (dbus_message_is_signal(message, kContextInterface, "CommitString")) {
       std::string text;
@@ -104,17 +76,8 @@ class FcitxBridge final : public ImeBridge {
       if (!dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &uniqueName,
                                  DBUS_TYPE_STRING, &language, DBUS_TYPE_INVALID))
         return;
-      Changed(DisplayName(uniqueName, name), out);
+      EngineNamed(DisplayName(uniqueName, name), out);
     }
-  }
-
-  void Changed(std::string name, std::vector<ImeOutput>& out) {
-    if (name == engineName_) return;
-    engineName_ = name;
-    ImeOutput changed;
-    changed.kind = ImeOutput::Kind::EngineChanged;
-    changed.text = std::move(name);
-    out.push_back(std::move(changed));
   }
 
   // The active input method at start: its unique name, then its display name from the list
@@ -149,10 +112,6 @@ class FcitxBridge final : public ImeBridge {
     return uniqueName;
   }
 
-  ConnectionPtr connection_;
-  std::string service_;
-  std::string context_;
-  std::string engineName_;
 };
 
 }  // namespace

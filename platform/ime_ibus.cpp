@@ -56,11 +56,11 @@ bool ReadUints(DBusMessage* message, uint32_t* values, int count) {
   return true;
 }
 
-class IbusBridge final : public ImeBridge {
+class IbusBridge final : public DbusContextBridge {
  public:
   IbusBridge(ConnectionPtr connection, std::string context)
-      : connection_(std::move(connection)), context_(std::move(context)) {
-    AddMatch(connection_.get(), "type='signal',interface='" + std::string(kContextInterface) + "',path='" + context_ + "'");
+      : DbusContextBridge(std::move(connection), kService, std::move(context), kContextInterface,
+                          "SetCursorLocation") {
     AddMatch(connection_.get(), "type='signal',interface='" + std::string(kBusInterface) + "',member='GlobalEngineChanged'");
     MessagePtr caps = ContextCall("SetCapabilities");
     const dbus_uint32_t capabilities = kCapFocus;
@@ -77,39 +77,11 @@ class IbusBridge final : public ImeBridge {
     const dbus_uint32_t state = key.state | (key.release ? kReleaseMask : 0);
     dbus_message_append_args(call.get(), DBUS_TYPE_UINT32, &keysym, DBUS_TYPE_UINT32, &keycode, DBUS_TYPE_UINT32,
                              &state, DBUS_TYPE_INVALID);
-    MessagePtr reply = CallAndWait(connection_.get(), call.get(), kKeyTimeoutMs);
-    dbus_bool_t used = FALSE;
-    if (reply) dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_BOOLEAN, &used, DBUS_TYPE_INVALID);
-    Poll(out);
-    return used != FALSE;
+    return AskAboutKey(call.get(), out);
   }
-
-  void Poll(std::vector<ImeOutput>& out) override {
-    for (const MessagePtr& message : TakeArrived(connection_.get())) Handle(message.get(), out);
-  }
-
-  void SetFocus(bool focused) override {
-    MessagePtr call = ContextCall(focused ? "FocusIn" : "FocusOut");
-    Send(connection_.get(), call.get());
-  }
-
-  void SetCursorRect(int32_t x, int32_t y, int32_t width, int32_t height) override {
-    MessagePtr call = ContextCall("SetCursorLocation");
-    dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y, DBUS_TYPE_INT32, &width,
-                             DBUS_TYPE_INT32, &height, DBUS_TYPE_INVALID);
-    Send(connection_.get(), call.get());
-  }
-
-  std::string EngineName() const override { return engineName_; }
-
-  bool Connected() const override { return dbus_connection_get_is_connected(connection_.get()) != FALSE; }
 
  private:
-  MessagePtr ContextCall(const char* method) {
-    return NewCall(kService, context_.c_str(), kContextInterface, method);
-  }
-
-  void Handle(DBusMessage* message, std::vector<ImeOutput>& out) {
+  void Handle(DBusMessage* message, std::vector<ImeOutput>& out) override {
     if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_SIGNAL) return;
     if (dbus_message_is_signal(message, kContextInterface, "CommitText")) {
       DBusMessageIter it;
@@ -131,13 +103,7 @@ class IbusBridge final : public ImeBridge {
       forward.key.release = (values[2] & kReleaseMask) != 0;
       out.push_back(std::move(forward));
     } else if (dbus_message_is_signal(message, kBusInterface, "GlobalEngineChanged")) {
-      std::string name = QueryEngineName();
-      if (name == engineName_) return;
-      engineName_ = name;
-      ImeOutput changed;
-      changed.kind = ImeOutput::Kind::EngineChanged;
-      changed.text = std::move(name);
-      out.push_back(std::move(changed));
+      EngineNamed(QueryEngineName(), out);
     }
   }
 
@@ -156,9 +122,6 @@ class IbusBridge final : public ImeBridge {
     return fields[1].empty() ? fields[0] : fields[1];
   }
 
-  ConnectionPtr connection_;
-  std::string context_;
-  std::string engineName_;
 };
 
 }  // namespace
