@@ -39,13 +39,14 @@ trap stop_all EXIT
 
 # start_xvfb WxH: a private display of that size; Xvfb picks a free number itself. Several
 # Xvfb starting at once can race for a number; one that does not answer with its own size is
-# replaced.
+# replaced. -noreset: by default the server resets when its last client leaves, and a client
+# connecting during that reset (the window just after the size check) is refused.
 start_xvfb() {
   local size=$1 attempt number
   for attempt in 1 2 3 4 5; do
     stop_all
     : > "$work/display"
-    Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp > "$work/display" 2>> "$work/xvfb.log" &
+    Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp -noreset > "$work/display" 2>> "$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
       grep -q '^[0-9]' "$work/display" 2>/dev/null && break

@@ -74,7 +74,7 @@ wait_for() {
   return 1
 }
 
-setsid Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$work/display" 2> "$work/xvfb.log" &
+setsid Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset > "$work/display" 2> "$work/xvfb.log" &
 groups+=($!)
 wait_for 10 grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"

@@ -47,7 +47,7 @@ trap cleanup EXIT
 
 # A desktop larger than twice the mode, so the full-screen view is scaled by 2 and
 # letter-boxed; Xvfb picks a free display number itself.
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp > "$work/display" 2> "$work/xvfb.log" &
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset > "$work/display" 2> "$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
   grep -q '^[0-9]' "$work/display" 2>/dev/null && break
