@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,15 +18,24 @@
 
 namespace {
 
-void BM_MapDrawStartView(benchmark::State& state) {
+// Writes the sample world into a scratch folder and moves into it, as the client runs in its
+// data folder. Returns the folder to go back to, or nothing after marking `state` skipped.
+std::optional<std::filesystem::path> EnterSampleWorld(benchmark::State& state) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "world_bench_data";
   std::string error;
   if (!WriteSampleWorld(folder.string(), error)) {
     state.SkipWithError(("cannot write " + error).c_str());
-    return;
+    return std::nullopt;
   }
-  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);
+  return previous;
+}
+
+void BM_MapDrawStartView(benchmark::State& state) {
+  const std::optional<std::filesystem::path> entered = EnterSampleWorld(state);
+  if (!entered) return;
+  const std::filesystem::path& previous = *entered;
   g_bitsPerPixel = 32;
   Map map;
   if (!map.spriteList.Load("SpriteList.txt") || !map.Load("map_01.map")) {
@@ -77,14 +87,9 @@ void GroundMap(Map& map, int32_t side) {
 }
 
 void MapDrawBySize(benchmark::State& state, bool everyObject) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "world_bench_data";
-  std::string error;
-  if (!WriteSampleWorld(folder.string(), error)) {
-    state.SkipWithError(("cannot write " + error).c_str());
-    return;
-  }
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
+  const std::optional<std::filesystem::path> entered = EnterSampleWorld(state);
+  if (!entered) return;
+  const std::filesystem::path& previous = *entered;
   g_bitsPerPixel = 32;
   {
     Map map;
