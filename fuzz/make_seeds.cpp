@@ -147,7 +147,10 @@ int main(int argc, char** argv) {
   smallest.tiles.resize(1);
   ok = ok && Write(out / "map_file" / "smallest.map", EncodeMapFile(smallest));
   int n = 0;
-  for (const auto& session : MessageSessions()) {
+  for (auto session : MessageSessions()) {
+    // Each in the world whose sprites all load, and in the one with broken sprites.
+    ok = ok && Write(out / "window_messages" / ("session" + std::to_string(n++)), session);
+    session[0] |= 0x80;
     ok = ok && Write(out / "window_messages" / ("session" + std::to_string(n++)), session);
   }
   ok = ok && WriteTiledSeeds(out);
