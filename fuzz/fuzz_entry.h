@@ -25,3 +25,5 @@ int FuzzSpriteList(const uint8_t* data, size_t size);
 int FuzzMapFile(const uint8_t* data, size_t size);
 int FuzzWindowMessages(const uint8_t* data, size_t size);
 int FuzzSpriteManifest(const uint8_t* data, size_t size);
+int FuzzTiledMap(const uint8_t* data, size_t size);
+int FuzzPngImage(const uint8_t* data, size_t size);

@@ -8,6 +8,7 @@
 
 #include "content/map_writer.h"
 #include "content/sprite_writer.h"
+#include "tiled_fixture.h"
 
 namespace {
 
@@ -90,6 +91,28 @@ std::vector<std::vector<uint8_t>> MessageSessions() {
   return sessions;
 }
 
+// The Tiled tests' drawn world: its map in both forms and every layer encoding (the first byte
+// picks the form), and its images.
+bool WriteTiledSeeds(const fs::path& out) {
+  using namespace tiledfixture;
+  const std::vector<uint8_t> gids = LittleEndian(GroundGids());
+  const std::string xml(1, '\0');
+  bool ok = Write(out / "tiled_map" / "csv.tmx", xml + TmxText()) &&
+            Write(out / "tiled_map" / "base64.tmx", xml + TmxText(Base64(gids), "base64")) &&
+            Write(out / "tiled_map" / "zlib.tmx", xml + TmxText(Base64(Zlib(gids)), "base64", "zlib")) &&
+            Write(out / "tiled_map" / "gzip.tmx", xml + TmxText(Base64(Gzip(gids)), "base64", "gzip")) &&
+            Write(out / "tiled_map" / "zstd.tmx", xml + TmxText(Base64(Zstd(gids)), "base64", "zstd")) &&
+            Write(out / "tiled_map" / "map.tmj", "\1" + TmjText());
+  const fs::path drawn = out / ".tiled";
+  tiledfixture::Write(drawn);
+  std::error_code error;
+  for (const char* image : {"ground.png", "pillar.png", "crate.png"}) {
+    ok = ok && fs::copy_file(drawn / "art" / image, out / "png_image" / image, fs::copy_options::overwrite_existing, error);
+  }
+  fs::remove_all(drawn, error);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,7 +126,8 @@ int main(int argc, char** argv) {
   }
   const fs::path out = argv[1];
   std::error_code error;
-  for (const char* target : {"sprite_file", "sprite_list", "map_file", "window_messages", "sprite_manifest"}) {
+  for (const char* target : {"sprite_file", "sprite_list", "map_file", "window_messages", "sprite_manifest", "tiled_map",
+                             "png_image"}) {
     fs::create_directories(out / target, error);
   }
   bool ok = Write(out / "sprite_file" / "format0.spr", EncodeSpriteFile(SmallSprite(0))) &&
@@ -123,9 +147,13 @@ int main(int argc, char** argv) {
   smallest.tiles.resize(1);
   ok = ok && Write(out / "map_file" / "smallest.map", EncodeMapFile(smallest));
   int n = 0;
-  for (const auto& session : MessageSessions()) {
+  for (auto session : MessageSessions()) {
+    // Each in the world whose sprites all load, and in the one with broken sprites.
+    ok = ok && Write(out / "window_messages" / ("session" + std::to_string(n++)), session);
+    session[0] |= 0x80;
     ok = ok && Write(out / "window_messages" / ("session" + std::to_string(n++)), session);
   }
+  ok = ok && WriteTiledSeeds(out);
   if (!ok) {
     std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", out.c_str());
     return 1;

@@ -87,14 +87,17 @@ class World {
     list += " 6 .";
     std::filesystem::create_directory(folder_ + "/folder.spr");
     ParseSpriteList(reinterpret_cast<const uint8_t*>(list.data()), list.size(), g_map.spriteList);
-    mapBytes_ = EncodeMapFile(MakeMap());
+    mapBytes_[0] = EncodeMapFile(MakeMap(/*brokenSprites=*/false));
+    mapBytes_[1] = EncodeMapFile(MakeMap(/*brokenSprites=*/true));
   }
   ~World() {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  const std::vector<uint8_t>& MapBytes() const { return mapBytes_; }
+  // With broken sprites some object's sprite never loads, so every frame visits every object;
+  // without, the frames draw through the view index.
+  const std::vector<uint8_t>& MapBytes(bool brokenSprites) const { return mapBytes_[brokenSprites ? 1 : 0]; }
 
  private:
   void WriteSprites() {
@@ -144,7 +147,7 @@ class World {
     WriteSpriteFile(folder_ + "/walker.spr", walker);
   }
 
-  static MapFile MakeMap() {
+  static MapFile MakeMap(bool brokenSprites) {
     MapFile map;
     map.width = 16;
     map.height = 16;
@@ -158,18 +161,20 @@ class World {
       // Scenery on every eighth tile: enough to draw in depth order, few enough to keep
       // each frame cheap.
       if (i % 8 == 3) {
-        map.statics.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), 0, i % 3 == 0 ? 5 : 1, "stand", 0});
+        const int32_t id = i % 3 == 0 ? 5 : 1;
+        map.statics.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), 0, id, "stand", 0});
       }
     }
-    map.dynamics.push_back({3, 3, 3, 3, 0, 3, "stand", 0});
-    map.dynamics.push_back({5, 9, 6, 9, 0, 4, "stand", 0});
-    map.dynamics.push_back({12, 12, 12, 12, 0, 6, "stand", 0});
+    // Ids 3, 4 and 6 name a missing file, a folder and "."; 5 is the ground again.
+    map.dynamics.push_back({3, 3, 3, 3, 0, brokenSprites ? 3 : 5, "stand", 0});
+    map.dynamics.push_back({5, 9, 6, 9, 0, brokenSprites ? 4 : 1, "stand", 0});
+    map.dynamics.push_back({12, 12, 12, 12, 0, brokenSprites ? 6 : 5, "stand", 0});
     map.dynamics.push_back({9, 5, 9, 5, 0, 77, "stand", 0});  // an id not in the list
     return map;
   }
 
   std::string folder_;
-  std::vector<uint8_t> mapBytes_;
+  std::vector<uint8_t> mapBytes_[2];
 };
 
 HostEvent Event(HostEvent::Kind kind, uint32_t vk = 0, uint32_t typed = 0) {
@@ -208,7 +213,7 @@ class Bytes {
 
 class Session {
  public:
-  Session(uint32_t codePage, const World& world) : codePage_(codePage) {
+  Session(uint32_t codePage, bool brokenSprites, const World& world) : codePage_(codePage) {
     // A fresh platform and host for every input, as if the client had just started.
     platform::ResetPlatform();
     host_ = std::make_unique<platform::MemoryHost>();
@@ -220,7 +225,8 @@ class Session {
     g_player.~PlayerCharacter();
     new (&g_player) PlayerCharacter();
     g_map.Clear();
-    if (!g_map.Parse(world.MapBytes().data(), world.MapBytes().size())) std::abort();
+    const std::vector<uint8_t>& mapBytes = world.MapBytes(brokenSprites);
+    if (!g_map.Parse(mapBytes.data(), mapBytes.size())) std::abort();
     g_currentMap = &g_map;
     g_pathMap = &g_map;
     g_map.cameraX = kStartX;
@@ -355,7 +361,9 @@ const char* const kImeNames[] = {"", "IBus", "Fcitx 5", "\xED\x95\x9C\xEA\xB8\x8
 CLIENT_FUZZ_TARGET(FuzzWindowMessages) {
   static World world;
   Bytes in(data, size);
-  Session session(kCodePages[in.U8() % std::size(kCodePages)], world);
+  // The first byte: the code page, and in its top bit whether the world has broken sprites.
+  const uint8_t head = in.U8();
+  Session session(kCodePages[(head & 0x7F) % std::size(kCodePages)], (head & 0x80) != 0, world);
   while (in.More() && !session.Ended()) {
     switch (in.U8() % 13) {
       case 0:  // WM_CHAR with any code, the high half of a 64-bit WPARAM included

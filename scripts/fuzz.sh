@@ -3,7 +3,8 @@
 # for a bounded time on its seeds (the content writers' files and the sample world) and on the
 # corpus earlier runs left in build/fuzz/corpus/.
 #
-#   scripts/fuzz.sh [TARGET...]      sprite_file sprite_list map_file window_messages sprite_manifest (default: all)
+#   scripts/fuzz.sh [TARGET...]      sprite_file sprite_list map_file window_messages sprite_manifest
+#                                    tiled_map png_image (default: all)
 #   CLIENT_FUZZ_SECONDS=3600 scripts/fuzz.sh map_file      a longer run of one target
 #
 # CLIENT_FUZZ_SECONDS: seconds per target (default 60). An input that crashes, hangs, leaks or
@@ -12,13 +13,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage="usage: scripts/fuzz.sh [--help] [sprite_file|sprite_list|map_file|window_messages|sprite_manifest ...]"
-all_targets=(sprite_file sprite_list map_file window_messages sprite_manifest)
+usage="usage: scripts/fuzz.sh [--help] [sprite_file|sprite_list|map_file|window_messages|sprite_manifest|tiled_map|png_image ...]"
+all_targets=(sprite_file sprite_list map_file window_messages sprite_manifest tiled_map png_image)
 targets=()
 for arg in "$@"; do
   case "$arg" in
     -h|--help) echo "$usage"; echo "CLIENT_FUZZ_SECONDS: seconds per target (default 60)"; exit 0 ;;
-    sprite_file|sprite_list|map_file|window_messages|sprite_manifest) targets+=("$arg") ;;
+    sprite_file|sprite_list|map_file|window_messages|sprite_manifest|tiled_map|png_image) targets+=("$arg") ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done

@@ -92,5 +92,9 @@ struct Map {
 bool ReadMap(const std::string& path, Map& map, std::string& error);
 bool ReadTmx(const std::string& path, Map& map, std::string& error);
 bool ReadTmj(const std::string& path, Map& map, std::string& error);
+// The same from the file's bytes, already read: `path` names the file in messages and is where
+// the tilesets and images it names are looked up.
+bool ParseTmx(const std::string& path, const uint8_t* bytes, size_t size, Map& map, std::string& error);
+bool ParseTmj(const std::string& path, const uint8_t* bytes, size_t size, Map& map, std::string& error);
 
 }  // namespace tiled

@@ -3,7 +3,16 @@
 #include <cctype>
 #include <filesystem>
 
+#include "content/file_reader.h"
+
 namespace tiled {
+
+bool ReadTiledFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::string why;
+  if (content::ReadFileBytes(path, bytes, why)) return true;
+  error = path + ": cannot open the file (" + why + ")";
+  return false;
+}
 
 std::string ResolveBeside(const std::string& file, const std::string& name) {
   const std::filesystem::path named(name);

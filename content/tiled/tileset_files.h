@@ -2,7 +2,9 @@
 // map of either kind may name a tileset of either kind.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/tiled/tiled_map.h"
 
@@ -13,6 +15,9 @@ bool ReadTsx(const std::string& path, Tileset& tileset, std::string& error);
 bool ReadTsj(const std::string& path, Tileset& tileset, std::string& error);
 // By the file name's ending: ".tsj" and ".json" are JSON, anything else XML.
 bool ReadTilesetFile(const std::string& path, Tileset& tileset, std::string& error);
+
+// The whole of a map or tileset file; false with `error` naming it and saying why not.
+bool ReadTiledFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // Files named inside `file` are relative to its folder.
 std::string ResolveBeside(const std::string& file, const std::string& name);

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "content/file_reader.h"
 #include "content/tiled/layer_data.h"
 #include "content/tiled/tileset_files.h"
 
@@ -17,14 +16,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool LoadJson(const std::string& path, Json& json, std::string& error) {
-  std::vector<uint8_t> bytes;
-  std::string why;
-  if (!content::ReadFileBytes(path, bytes, why)) {
-    error = path + ": cannot open the file (" + why + ")";
-    return false;
-  }
-  json = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+bool ParseJson(const std::string& path, const uint8_t* bytes, size_t size, Json& json, std::string& error) {
+  json = Json::parse(bytes, bytes + size, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) {
     error = path + ": not well-formed JSON";
     return false;
@@ -34,6 +27,12 @@ bool LoadJson(const std::string& path, Json& json, std::string& error) {
     return false;
   }
   return true;
+}
+
+bool LoadJson(const std::string& path, Json& json, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadTiledFile(path, bytes, error)) return false;
+  return ParseJson(path, bytes.data(), bytes.size(), json, error);
 }
 
 const Json* Field(const Json& owner, const char* key) {
@@ -241,8 +240,14 @@ bool ReadTsj(const std::string& path, Tileset& tileset, std::string& error) {
 }
 
 bool ReadTmj(const std::string& path, Map& map, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadTiledFile(path, bytes, error)) return false;
+  return ParseTmj(path, bytes.data(), bytes.size(), map, error);
+}
+
+bool ParseTmj(const std::string& path, const uint8_t* bytes, size_t size, Map& map, std::string& error) {
   Json json;
-  if (!LoadJson(path, json, error)) return false;
+  if (!ParseJson(path, bytes, size, json, error)) return false;
   map.path = path;
   map.orientation = Text(json, "orientation");
   map.width = Integer(json, "width");

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "content/file_reader.h"
 #include "content/tiled/layer_data.h"
 #include "content/tiled/tileset_files.h"
 
@@ -12,20 +11,21 @@ namespace tiled {
 
 namespace {
 
-bool LoadXml(const std::string& path, pugi::xml_document& document, std::string& error) {
-  std::vector<uint8_t> bytes;
-  std::string why;
-  if (!content::ReadFileBytes(path, bytes, why)) {
-    error = path + ": cannot open the file (" + why + ")";
-    return false;
-  }
-  const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size());
+bool ParseXml(const std::string& path, const uint8_t* bytes, size_t size, pugi::xml_document& document,
+              std::string& error) {
+  const pugi::xml_parse_result result = document.load_buffer(bytes, size);
   if (!result) {
     error = path + ": not well-formed XML (" + result.description() + " at byte " + std::to_string(result.offset) +
             ")";
     return false;
   }
   return true;
+}
+
+bool LoadXml(const std::string& path, pugi::xml_document& document, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadTiledFile(path, bytes, error)) return false;
+  return ParseXml(path, bytes.data(), bytes.size(), document, error);
 }
 
 bool BoolProperty(const pugi::xml_node& owner, const char* name) {
@@ -177,8 +177,14 @@ bool ReadTsx(const std::string& path, Tileset& tileset, std::string& error) {
 }
 
 bool ReadTmx(const std::string& path, Map& map, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadTiledFile(path, bytes, error)) return false;
+  return ParseTmx(path, bytes.data(), bytes.size(), map, error);
+}
+
+bool ParseTmx(const std::string& path, const uint8_t* bytes, size_t size, Map& map, std::string& error) {
   pugi::xml_document document;
-  if (!LoadXml(path, document, error)) return false;
+  if (!ParseXml(path, bytes, size, document, error)) return false;
   const pugi::xml_node root = document.child("map");
   if (!root) {
     error = path + ": not a Tiled map (no <map> element)";

@@ -24,6 +24,8 @@ const Target kTargets[] = {
     {"map_file", FuzzMapFile},
     {"window_messages", FuzzWindowMessages},
     {"sprite_manifest", FuzzSpriteManifest},
+    {"tiled_map", FuzzTiledMap},
+    {"png_image", FuzzPngImage},
 };
 
 void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }

@@ -29,11 +29,6 @@ const char kUsage[] =
     "  -o DIR             the data folder to write\n"
     "  --walker FILE.spr  the figures' sprite (default: the sample world's walker)\n";
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::string why;
-  return content::ReadFileBytes(path, bytes, why);
-}
-
 // The walker must load in the client and walk in all eight directions.
 bool CheckWalker(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   Sprite sprite;
@@ -64,8 +59,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (args->Has("--walker")) {
     const std::string path = args->Value("--walker");
-    if (!ReadFile(path, walker)) {
-      std::fprintf(stderr, "mapc: %s: cannot read the file\n", path.c_str());
+    if (std::string why; !content::ReadFileBytes(path, walker, why)) {
+      std::fprintf(stderr, "mapc: %s: cannot open the file (%s)\n", path.c_str(), why.c_str());
       return 1;
     }
     if (!CheckWalker(path, walker, error)) {

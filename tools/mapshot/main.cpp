@@ -90,11 +90,6 @@ Bounds MapBounds(Map& map) {
   return bounds;
 }
 
-bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-  std::string why;
-  return content::ReadFileBytes(path.string(), bytes, why);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,7 +120,8 @@ int main(int argc, char** argv) {
   // The map is read with the checking reader first, so a damaged file gets a message here
   // instead of the client's message box.
   std::vector<uint8_t> bytes;
-  if (!ReadFile(folder / "map_01.map", bytes)) return Fail((folder / "map_01.map").string() + ": cannot open the file");
+  if (std::string why; !content::ReadFileBytes((folder / "map_01.map").string(), bytes, why))
+    return Fail((folder / "map_01.map").string() + ": cannot open the file (" + why + ")");
   MapFile checked;
   MapFileReport report;
   if (!DecodeMapFile(bytes, checked, report))
@@ -142,7 +138,8 @@ int main(int argc, char** argv) {
   for (int32_t i = 0; i < g_map.spriteList.Count(); ++i) {
     const char* name = g_map.spriteList.Entry(i).fileName.get();
     std::vector<uint8_t> head;
-    if (name == nullptr || !ReadFile(name, head)) continue;
+    // A file that cannot be read is drawn as the client draws it: not at all.
+    if (std::string why; name == nullptr || !content::ReadFileBytes(name, head, why)) continue;
     if (head.size() < 6 || std::string(head.begin(), head.begin() + 6) != "SPRITE")
       return Fail((folder / name).string() + ": not a sprite file (no \"SPRITE\" magic)");
   }
