@@ -1,10 +1,13 @@
 #include "sprite/sprite_list_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "sprite/sprite_list.h"
 
@@ -16,9 +19,16 @@ constexpr size_t kMaxNameBytes = 1023;
 // far beyond the text appends no more of them than this, instead of exhausting memory.
 constexpr int32_t kMaxEntriesPastEnd = 1024;
 
-// The whitespace of formatted input in the "C" locale.
-bool IsBlank(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+// The whitespace of formatted input in the "C" locale, as a table: the scan over names and
+// blanks is the whole cost of a list.
+constexpr std::array<bool, 256> kBlank = [] {
+  std::array<bool, 256> blank{};
+  for (int c : {' ', '\t', '\n', '\v', '\f', '\r'}) blank[static_cast<size_t>(c)] = true;
+  return blank;
+}();
+
+bool IsBlank(uint8_t c) { return kBlank[c]; }
+bool IsDigit(uint8_t c) { return static_cast<uint8_t>(c - '0') < 10; }
 
 // Whitespace-separated fields, read the way "%d" and "%s" read them.
 class TextFields {
@@ -44,16 +54,13 @@ class TextFields {
     return true;
   }
 
-  // The next run of non-blank bytes, its first `capacity` bytes copied to `out` and the rest
-  // skipped. Returns the bytes copied; 0 when the text has no further field.
-  size_t Word(char* out, size_t capacity) {
+  // The next run of non-blank bytes, used up whole; returns where it starts and its length
+  // (0 when the text has no further field).
+  size_t Word(size_t& start) {
     SkipBlanks();
-    size_t copied = 0;
-    while (pos_ < size_ && !IsBlank(data_[pos_])) {
-      if (copied < capacity) out[copied++] = static_cast<char>(data_[pos_]);
-      ++pos_;
-    }
-    return copied;
+    start = pos_;
+    while (pos_ < size_ && !IsBlank(data_[pos_])) ++pos_;
+    return pos_ - start;
   }
 
  private:
@@ -66,22 +73,54 @@ class TextFields {
   size_t pos_ = 0;
 };
 
+struct ParsedEntry {
+  int32_t spriteId;
+  uint32_t nameLength;  // within 0..1023
+  size_t nameStart;     // offset in the text
+};
+
 }  // namespace
 
 void ParseSpriteList(const uint8_t* data, size_t size, SpriteList& list) {
   TextFields fields(data, size);
   int32_t count = 0;
   fields.Int(count);
+  if (count <= 0) return;
+
+  // Every entry before the end of the text uses up at least one of its bytes.
+  std::vector<ParsedEntry> entries;
+  entries.reserve(std::min<size_t>(static_cast<size_t>(count), size + kMaxEntriesPastEnd + 1));
+  size_t nameBytes = 0;
   int32_t pastEnd = 0;
   for (int32_t i = 0; i < count; ++i) {
-    SpriteListEntry entry;
+    ParsedEntry entry{0, 0, 0};
     fields.Int(entry.spriteId);
-    char name[kMaxNameBytes + 1] = {};
-    fields.Word(name, kMaxNameBytes);
-    const size_t length = std::strlen(name);
+    size_t start = 0;
+    const size_t word = fields.Word(start);
+    // The name is the word's first 1023 bytes, up to a zero byte among them.
+    size_t length = std::min(word, kMaxNameBytes);
+    if (const void* zero = std::memchr(data + start, 0, length)) {
+      length = static_cast<size_t>(static_cast<const uint8_t*>(zero) - (data + start));
+    }
     if (fields.AtEnd() && length == 0 && ++pastEnd > kMaxEntriesPastEnd) break;
-    entry.fileName = std::make_unique<char[]>(length + 1);
-    std::memcpy(entry.fileName.get(), name, length + 1);
+    entry.nameLength = static_cast<uint32_t>(length);
+    entry.nameStart = start;
+    nameBytes += length + 1;
+    entries.push_back(entry);
+  }
+
+  // All the names in one block that the list keeps, instead of one allocation a name.
+  std::unique_ptr<char[]> block(new (std::nothrow) char[nameBytes]);
+  if (!block) return;
+  char* names = list.KeepNames(std::move(block));
+  list.Reserve(static_cast<int32_t>(entries.size()));
+  for (const ParsedEntry& parsed : entries) {
+    std::memcpy(names, data + parsed.nameStart, parsed.nameLength);
+    names[parsed.nameLength] = '\0';
+    SpriteListEntry entry;
+    entry.spriteId = parsed.spriteId;
+    entry.fileName = SpriteListEntry::Name(names, SpriteNameDeleter::Borrowed());
+    names += parsed.nameLength + 1;
     list.Append(std::move(entry));
   }
 }
