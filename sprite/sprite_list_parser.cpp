@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sprite/sprite_list.h"
 
 namespace {
@@ -55,11 +59,39 @@ class TextFields {
   }
 
   // The next run of non-blank bytes, used up whole; returns where it starts and its length
-  // (0 when the text has no further field).
-  size_t Word(size_t& start) {
+  // (0 when the text has no further field), and whether a zero byte lies within it.
+  size_t Word(size_t& start, bool& hasZero) {
     SkipBlanks();
     start = pos_;
-    while (pos_ < size_ && !IsBlank(data_[pos_])) ++pos_;
+    hasZero = false;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a name is mostly longer than the blanks around it.
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lastControlBlank = _mm_set1_epi8('\r' - '\t');
+    const __m128i zero = _mm_setzero_si128();
+    while (size_ - pos_ >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + pos_));
+      const __m128i fromTab = _mm_sub_epi8(bytes, tab);
+      // '\t'..'\r' are the bytes whose distance from '\t' is at most 4, unsigned.
+      const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, lastControlBlank), fromTab);
+      const __m128i blank = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, space));
+      const unsigned blankMask = static_cast<unsigned>(_mm_movemask_epi8(blank));
+      const unsigned zeroMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+      if (blankMask != 0) {
+        const unsigned end = static_cast<unsigned>(__builtin_ctz(blankMask));
+        hasZero = hasZero || (zeroMask & ((1u << end) - 1)) != 0;
+        pos_ += end;
+        return pos_ - start;
+      }
+      hasZero = hasZero || zeroMask != 0;
+      pos_ += 16;
+    }
+#endif
+    while (pos_ < size_ && !IsBlank(data_[pos_])) {
+      hasZero = hasZero || data_[pos_] == 0;
+      ++pos_;
+    }
     return pos_ - start;
   }
 
@@ -73,12 +105,6 @@ class TextFields {
   size_t pos_ = 0;
 };
 
-struct ParsedEntry {
-  int32_t spriteId;
-  uint32_t nameLength;  // within 0..1023
-  size_t nameStart;     // offset in the text
-};
-
 }  // namespace
 
 void ParseSpriteList(const uint8_t* data, size_t size, SpriteList& list) {
@@ -87,40 +113,40 @@ void ParseSpriteList(const uint8_t* data, size_t size, SpriteList& list) {
   fields.Int(count);
   if (count <= 0) return;
 
-  // Every entry before the end of the text uses up at least one of its bytes.
-  std::vector<ParsedEntry> entries;
-  entries.reserve(std::min<size_t>(static_cast<size_t>(count), size + kMaxEntriesPastEnd + 1));
-  size_t nameBytes = 0;
+  // All the names go into one block that the list keeps, instead of one allocation a name.
+  // Each entry before the end of the text uses up at least one of its bytes, so the names
+  // and their terminators fit in the text's size plus one byte an entry.
+  const size_t entryBound = std::min<size_t>(static_cast<size_t>(count), size + kMaxEntriesPastEnd + 1);
+  std::unique_ptr<char[]> block(new (std::nothrow) char[size + entryBound]);
+  std::vector<int32_t> ids;
+  ids.reserve(entryBound);
+  if (!block) return;
+  char* names = block.get();
+  char* next = names;
   int32_t pastEnd = 0;
   for (int32_t i = 0; i < count; ++i) {
-    ParsedEntry entry{0, 0, 0};
-    fields.Int(entry.spriteId);
+    int32_t id = 0;
+    fields.Int(id);
     size_t start = 0;
-    const size_t word = fields.Word(start);
+    bool hasZero = false;
+    const size_t word = fields.Word(start, hasZero);
     // The name is the word's first 1023 bytes, up to a zero byte among them.
     size_t length = std::min(word, kMaxNameBytes);
-    if (const void* zero = std::memchr(data + start, 0, length)) {
-      length = static_cast<size_t>(static_cast<const uint8_t*>(zero) - (data + start));
-    }
+    if (hasZero) length = strnlen(reinterpret_cast<const char*>(data + start), length);
     if (fields.AtEnd() && length == 0 && ++pastEnd > kMaxEntriesPastEnd) break;
-    entry.nameLength = static_cast<uint32_t>(length);
-    entry.nameStart = start;
-    nameBytes += length + 1;
-    entries.push_back(entry);
+    std::memcpy(next, data + start, length);
+    next[length] = '\0';
+    next += length + 1;
+    ids.push_back(id);
   }
 
-  // All the names in one block that the list keeps, instead of one allocation a name.
-  std::unique_ptr<char[]> block(new (std::nothrow) char[nameBytes]);
-  if (!block) return;
-  char* names = list.KeepNames(std::move(block));
-  list.Reserve(static_cast<int32_t>(entries.size()));
-  for (const ParsedEntry& parsed : entries) {
-    std::memcpy(names, data + parsed.nameStart, parsed.nameLength);
-    names[parsed.nameLength] = '\0';
+  names = list.KeepNames(std::move(block));
+  list.Reserve(static_cast<int32_t>(ids.size()));
+  for (const int32_t id : ids) {
     SpriteListEntry entry;
-    entry.spriteId = parsed.spriteId;
+    entry.spriteId = id;
     entry.fileName = SpriteListEntry::Name(names, SpriteNameDeleter::Borrowed());
-    names += parsed.nameLength + 1;
+    names += std::strlen(names) + 1;
     list.Append(std::move(entry));
   }
 }

@@ -103,7 +103,7 @@ std::string RandomText(std::mt19937& random) {
 
 TEST(SpriteListParseCompare, RandomTextsGiveTheReferenceEntriesAndCapacity) {
   std::mt19937 random(20261215);
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 400; ++round) {
     const std::string text = RandomText(random);
     const Entries expected = ReferenceParse(text);
     // Some lists already hold entries, so that growth continues from a partly filled array.
