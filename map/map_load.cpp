@@ -40,9 +40,11 @@ int32_t I32At(const uint8_t* p) { return static_cast<int32_t>(U32At(p)); }
 // than read past. Copied whole, as the field holds it.
 bool ActionNameAt(const uint8_t* p, char (&name)[kActionNameBytes]) {
   std::memcpy(name, p, kActionNameBytes);
-  bool terminated = false;
-  for (char c : name) terminated |= c == '\0';
-  return terminated;
+  // Names are short: the first zero is near the start of the field.
+  for (size_t i = 0; i < kActionNameBytes; ++i) {
+    if (p[i] == 0) return true;
+  }
+  return false;
 }
 
 // A count is trusted only as far as the bytes left can hold its records.
