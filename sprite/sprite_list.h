@@ -26,13 +26,14 @@ struct SpriteNameDeleter {
 struct SpriteListEntry {
   using Name = std::unique_ptr<char[], SpriteNameDeleter>;
 
+  // Ordered for size: a list holds thousands of entries.
   Name fileName;  // as read from the list; an empty string when the line was missing
-  int32_t spriteId = 0;
   std::unique_ptr<Sprite> sprite;    // none until the first successful SpriteList::Get
-  int32_t useCount = 0;              // number of SpriteList::Get calls for this entry
   // The frame of the last load that failed (0: none failed). A failed load is tried again at
   // most once a frame, however many objects share the entry.
   uint64_t failedFrame = 0;
+  int32_t spriteId = 0;
+  int32_t useCount = 0;              // number of SpriteList::Get calls for this entry
 };
 
 // The registry of sprite ids and file names, and the lazy cache of loaded sprites. Entries
