@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/ddraw.h"
+#include "platform/host.h"
 #include "platform/state.h"
 
 namespace platform {
@@ -65,6 +66,10 @@ class Surface final : public IDirectDrawSurface7 {
   Surface(int32_t width, int32_t height, Role role, DWORD caps, HWND window, std::unique_ptr<uint8_t[]> pixels);
   ~Surface() override;
   bool Busy() const { return locked_ || dc_ != nullptr; }
+  // The view Show presents, lent to the host when the pixels cannot change under it unseen.
+  ImageView LendView(const uint32_t* pixels, int32_t width, int32_t height);
+  // Before the pixels change or go away: the host gives back what it was lent.
+  void TakeBackView();
   // The rectangle Blts to this surface are clipped to: the surface, and for the screen the
   // clipper's window.
   RECT ClipRect() const;
@@ -79,6 +84,7 @@ class Surface final : public IDirectDrawSurface7 {
   HWND window_;  // the cooperative level's window (what the screen shows when no clipper says)
   std::unique_ptr<uint8_t[]> pixels_;
   bool locked_ = false;
+  Host* lentTo_ = nullptr;  // the host that may hold a view of the pixels
   std::unique_ptr<PlatformDc> dc_;
   std::optional<DDCOLORKEY> colorKey_;
   Clipper* clipper_ = nullptr;  // holds a reference

@@ -332,6 +332,50 @@ TEST_F(DirectDrawTest, FlipChainSwapsContentsAndShowsTheFront) {
   EXPECT_EQ(back->Flip(nullptr, DDFLIP_WAIT), DDERR_NOTFLIPPABLE);
 }
 
+// The host's last image is what was shown, whatever happens to the surface's pixels after
+// it: written through a lock or a context without being shown again, or the surface gone.
+TEST_F(DirectDrawTest, LastImageKeepsWhatWasShownWhenThePixelsChangeUnseen) {
+  struct Change {
+    const char* label;
+    std::function<void(IDirectDrawSurface7* front, Ref<IDirectDrawSurface7>& frontRef)> apply;
+  };
+  const auto writeLocked = [](IDirectDrawSurface7* front, Ref<IDirectDrawSurface7>&) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof desc;
+    ASSERT_EQ(front->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    static_cast<uint32_t*>(desc.lpSurface)[0] = 0x777777;  // not unlocked: not shown
+  };
+  const std::vector<Change> changes{
+      {"written while locked", writeLocked},
+      {"drawn on through a context",
+       [](IDirectDrawSurface7* front, Ref<IDirectDrawSurface7>&) {
+         HDC dc = nullptr;
+         ASSERT_EQ(front->GetDC(&dc), DD_OK);
+         SetTextColor(dc, 0x070707);
+         ASSERT_TRUE(TextOutA(dc, 0, 0, "WWWW", 4));  // not released: not shown
+       }},
+      {"released",
+       [](IDirectDrawSurface7*, Ref<IDirectDrawSurface7>& frontRef) {
+         frontRef.p->Release();
+         frontRef.p = nullptr;
+       }},
+  };
+  ASSERT_EQ(dd7_->SetCooperativeLevel(hwnd_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(dd7_->SetDisplayMode(640, 480, 32, 0, 0), DD_OK);
+  for (const Change& change : changes) {
+    Ref<IDirectDrawSurface7> front;
+    ASSERT_EQ(CreateFlipChain(&front), DD_OK);
+    Fill(front, 0x123456);
+    const int presents = host_.PresentCount();
+    change.apply(front, front);
+    EXPECT_EQ(host_.PresentCount(), presents) << change.label;
+    ASSERT_EQ(host_.LastImage().size(), 640u * 480u) << change.label;
+    EXPECT_EQ(host_.LastImage()[0], 0x123456u) << change.label;
+    EXPECT_EQ(host_.LastImage()[479 * 640 + 639], 0x123456u) << change.label;
+    if (front != nullptr) front->Unlock(nullptr);
+  }
+}
+
 TEST_F(DirectDrawTest, DisplayModeNeedsExclusiveLevel) {
   ASSERT_EQ(Windowed(), DD_OK);
   EXPECT_EQ(dd7_->SetDisplayMode(640, 480, 32, 0, 0), DDERR_NOEXCLUSIVEMODE);
