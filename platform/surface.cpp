@@ -141,8 +141,26 @@ void Surface::TakeBackView() {
   lentTo_ = nullptr;
 }
 
-// Every change of the pixels goes through TakeBackView first: a host may still hold a view
-// of what they showed.
+void Surface::BeforeChangeThenShow() {
+  // The Present that follows replaces the host's view; without one it must take its copy.
+  if (!ShowPresents()) TakeBackView();
+}
+
+const PlatformWindow* Surface::ShownWindow() const {
+  // The window area of the screen: the clipper's window, else the cooperative level's.
+  const PlatformWindow* window = clipper_ != nullptr ? FindWindow(clipper_->Window()) : nullptr;
+  return window != nullptr ? window : FindWindow(window_);
+}
+
+bool Surface::ShowPresents() const {
+  if (role_ == Role::FlipFront) return true;
+  if (role_ != Role::Screen) return false;
+  const PlatformWindow* window = ShownWindow();
+  return window == nullptr || (window->rect.right > window->rect.left && window->rect.bottom > window->rect.top);
+}
+
+// Every change of the pixels goes through TakeBackView or BeforeChangeThenShow first: a host
+// may still hold a view of what they showed.
 void Surface::Show() {
   Host& host = CurrentHost();
   if (role_ == Role::FlipFront) {
@@ -150,9 +168,7 @@ void Surface::Show() {
     return;
   }
   if (role_ != Role::Screen) return;
-  // The window area of the screen: the clipper's window, else the cooperative level's.
-  const PlatformWindow* window = clipper_ != nullptr ? FindWindow(clipper_->Window()) : nullptr;
-  if (window == nullptr) window = FindWindow(window_);
+  const PlatformWindow* window = ShownWindow();
   if (window == nullptr) {
     host.Present(LendView(Row(0), width_, height_));
     return;
@@ -175,7 +191,6 @@ void Surface::Show() {
 }
 
 void Surface::FillArea(const RECT& area, uint32_t color) {
-  TakeBackView();
   const size_t columns = static_cast<size_t>(area.right - area.left);
   // A colour of four equal bytes (black, above all) is a byte fill: memset's speed, and whole
   // rows at once when they lie back to back.
@@ -202,6 +217,7 @@ HRESULT Surface::Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcRect, DWORD f
     if (fx == nullptr) return DDERR_INVALIDPARAMS;
     const RECT area = Intersect(dstRect, clip);
     if (!IsEmpty(area)) {
+      BeforeChangeThenShow();
       FillArea(area, fx->dwFillColor);
       Show();
     }
@@ -220,7 +236,7 @@ HRESULT Surface::Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcRect, DWORD f
   const RECT area = Intersect(dstRect, clip);
   if (IsEmpty(area)) return DD_OK;
   const DDCOLORKEY* key = (flags & DDBLT_KEYSRC) && source->colorKey_ ? &*source->colorKey_ : nullptr;
-  TakeBackView();
+  BeforeChangeThenShow();
   CopyBlock(*this, area.left, area.top, *source, from.left + (area.left - dstRect.left),
             from.top + (area.top - dstRect.top), area.right - area.left, area.bottom - area.top, key);
   Show();
@@ -239,7 +255,7 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src, RECT* srcRe
   // BltFast does not clip: the whole block must land on this surface.
   if (static_cast<int64_t>(x) + w > width_ || static_cast<int64_t>(y) + h > height_) return DDERR_INVALIDRECT;
   const DDCOLORKEY* key = (trans & DDBLTFAST_SRCCOLORKEY) && source->colorKey_ ? &*source->colorKey_ : nullptr;
-  TakeBackView();
+  BeforeChangeThenShow();
   CopyBlock(*this, static_cast<int32_t>(x), static_cast<int32_t>(y), *source, from.left, from.top,
             static_cast<int32_t>(w), static_cast<int32_t>(h), key);
   Show();
@@ -331,7 +347,7 @@ HRESULT Surface::Flip(IDirectDrawSurface7* override, DWORD flags) {
   if (Busy() || back_->Busy()) return DDERR_SURFACEBUSY;
   // Swap the contents, not the memory: both surfaces keep their pixel addresses.
   const size_t bytes = static_cast<size_t>(pitch_) * height_;
-  TakeBackView();
+  BeforeChangeThenShow();
   back_->TakeBackView();
   std::swap_ranges(pixels_.get(), pixels_.get() + bytes, back_->pixels_.get());
   Show();

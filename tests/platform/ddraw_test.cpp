@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "platform/state.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {
@@ -374,6 +375,35 @@ TEST_F(DirectDrawTest, LastImageKeepsWhatWasShownWhenThePixelsChangeUnseen) {
     EXPECT_EQ(host_.LastImage()[479 * 640 + 639], 0x123456u) << change.label;
     if (front != nullptr) front->Unlock(nullptr);
   }
+}
+
+// A Blt to the screen is shown right after it, which replaces the host's image; while the
+// window has no area nothing is shown, and the host's image must stay the last one shown.
+TEST_F(DirectDrawTest, BltThatShowsNothingLeavesTheLastImage) {
+  ASSERT_EQ(Windowed(), DD_OK);
+  Ref<IDirectDrawSurface7> primary;
+  Ref<IDirectDrawClipper> clipper;
+  ASSERT_EQ(CreatePrimary(&primary), DD_OK);
+  ASSERT_EQ(dd7_->CreateClipper(0, &clipper, nullptr), DD_OK);
+  ASSERT_EQ(clipper->SetHWnd(0, hwnd_), DD_OK);
+  ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
+  Fill(primary, 0x0000FF);
+  const int presents = host_.PresentCount();
+  const RECT shown = platform::FindWindow(hwnd_)->rect;
+  platform::FindWindow(hwnd_)->rect = RECT{shown.left, shown.top, shown.left, shown.top};
+  // BltFast is not clipped to the window: it writes, and shows nothing.
+  Ref<IDirectDrawSurface7> green;
+  ASSERT_EQ(CreateOffscreen(1024, 768, &green), DD_OK);
+  Fill(green, 0x00FF00);
+  ASSERT_EQ(primary->BltFast(0, 0, green, nullptr, 0), DD_OK);
+  EXPECT_EQ(PixelAt(primary, shown.left, shown.top), 0x00FF00u);
+  EXPECT_EQ(host_.PresentCount(), presents);
+  ASSERT_FALSE(host_.LastImage().empty());
+  EXPECT_EQ(host_.LastImage()[0], 0x0000FFu);
+  platform::FindWindow(hwnd_)->rect = shown;
+  Fill(primary, 0xFF0000);
+  EXPECT_EQ(host_.PresentCount(), presents + 1);
+  EXPECT_EQ(host_.LastImage()[0], 0xFF0000u);
 }
 
 TEST_F(DirectDrawTest, DisplayModeNeedsExclusiveLevel) {
