@@ -193,11 +193,13 @@ void Surface::Show() {
 void Surface::FillArea(const RECT& area, uint32_t color) {
   const size_t columns = static_cast<size_t>(area.right - area.left);
   // A colour of four equal bytes (black, above all) is a byte fill: memset's speed, and whole
-  // rows at once when they lie back to back.
+  // rows in one go, the padding at the end of each row (no pixel's) filled with them: one
+  // long fill runs at memory speed, a fill a row does not quite.
   if ((color & 0xFFu) * 0x01010101u == color) {
     const int byte = static_cast<int>(color & 0xFF);
-    if (area.left == 0 && static_cast<size_t>(pitch_) == columns * 4) {
-      std::memset(Row(area.top), byte, static_cast<size_t>(area.bottom - area.top) * columns * 4);
+    if (area.left == 0 && area.right == width_) {
+      const size_t rows = static_cast<size_t>(area.bottom - area.top);
+      std::memset(Row(area.top), byte, (rows - 1) * static_cast<size_t>(pitch_) + columns * 4);
       return;
     }
     for (int32_t y = area.top; y < area.bottom; ++y) std::memset(Row(y) + area.left, byte, columns * 4);
