@@ -20,6 +20,14 @@ class ByteReader {
   bool ReadU32(uint32_t& out) { return ReadLittleEndian(out); }
   bool ReadI32(int32_t& out) { return ReadLittleEndian(out); }
 
+  // The next `count` bytes, used up; null (and nothing used up) when fewer are left.
+  const uint8_t* Take(size_t count) {
+    if (count > Remaining()) return nullptr;
+    const uint8_t* start = bytes_.data() + position_;
+    position_ += count;
+    return start;
+  }
+
   bool ReadBytes(void* out, size_t count) {
     if (count > Remaining()) return false;
     if (count != 0) std::memcpy(out, bytes_.data() + position_, count);

@@ -28,17 +28,68 @@ struct ParsedMap {
   std::list<DynamicObject> objects;
 };
 
+// Little-endian fields of a record whose bytes are known to be there.
+uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+int16_t I16At(const uint8_t* p) { return static_cast<int16_t>(U16At(p)); }
+uint32_t U32At(const uint8_t* p) {
+  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+int32_t I32At(const uint8_t* p) { return static_cast<int32_t>(U32At(p)); }
+
 // An action name must end within its field; a name that runs to the end is refused rather
-// than read past.
-bool ReadActionName(ByteReader& reader, char (&name)[kActionNameBytes]) {
-  if (!reader.ReadBytes(name, kActionNameBytes)) return false;
-  return std::memchr(name, 0, kActionNameBytes) != nullptr;
+// than read past. Copied whole, as the field holds it.
+bool ActionNameAt(const uint8_t* p, char (&name)[kActionNameBytes]) {
+  std::memcpy(name, p, kActionNameBytes);
+  // Names are short: the first zero is near the start of the field.
+  for (size_t i = 0; i < kActionNameBytes; ++i) {
+    if (p[i] == 0) return true;
+  }
+  return false;
 }
 
 // A count is trusted only as far as the bytes left can hold its records.
 bool CountFits(int32_t count, size_t recordBytes, const ByteReader& reader) {
   return count <= 0 || static_cast<uint64_t>(count) * recordBytes <= reader.Remaining();
 }
+
+// Sprite ids to the index FindIndex gives (the first entry with the id), by hashing: a map
+// looks up an id for each of its objects, and a list may hold thousands.
+class SpriteIndexLookup {
+ public:
+  explicit SpriteIndexLookup(const SpriteList& list) {
+    size_t slots = 16;
+    while (slots < 2 * static_cast<size_t>(list.Count())) {
+      slots *= 2;
+      --shift_;
+    }
+    slots_.assign(slots, Slot{0, -1});
+    mask_ = slots - 1;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      Slot& slot = slots_[SlotOf(list.Entry(i).spriteId)];
+      if (slot.index < 0) slot = Slot{list.Entry(i).spriteId, i};
+    }
+  }
+
+  int32_t Find(int32_t spriteId) const { return slots_[SlotOf(spriteId)].index; }
+
+ private:
+  struct Slot {
+    int32_t spriteId;
+    int32_t index;  // -1: empty
+  };
+
+  // The slot holding the id, or the empty one where it would go.
+  size_t SlotOf(int32_t spriteId) const {
+    // The top bits of a multiplicative hash, so that ids sharing their low bits spread too.
+    size_t at = static_cast<size_t>((static_cast<uint32_t>(spriteId) * 0x9E3779B97F4A7C15ull) >> shift_);
+    while (slots_[at].index >= 0 && slots_[at].spriteId != spriteId) at = (at + 1) & mask_;
+    return at;
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  int shift_ = 60;  // 64 - log2 of the slot count
+};
 
 bool ParseTiles(ByteReader& reader, ParsedMap& map) {
   uint64_t tileCount = static_cast<uint64_t>(map.width) * map.height;
@@ -47,9 +98,11 @@ bool ParseTiles(ByteReader& reader, ParsedMap& map) {
   for (auto& row : map.tiles) {
     row.resize(map.width);
     for (Tile& tile : row) {
-      if (!reader.ReadU8(tile.blocked) || !reader.ReadU16(tile.reserved) ||
-          !reader.ReadU32(tile.extraBytes))
-        return false;
+      const uint8_t* record = reader.Take(kTileRecordMinBytes);
+      if (record == nullptr) return false;
+      tile.blocked = record[0];
+      tile.reserved = U16At(record + 1);
+      tile.extraBytes = U32At(record + 3);
       if (tile.extraBytes == 0) continue;
       if (tile.extraBytes > reader.Remaining()) return false;
       tile.extra = std::make_unique<uint8_t[]>(tile.extraBytes);
@@ -59,32 +112,40 @@ bool ParseTiles(ByteReader& reader, ParsedMap& map) {
   return true;
 }
 
-bool ParseStatics(ByteReader& reader, const SpriteList& spriteList, ParsedMap& map) {
+// The records of both object sections have a fixed size, and CountFits has checked that all
+// of them are there: each is decoded straight from its bytes.
+bool ParseStatics(ByteReader& reader, const SpriteIndexLookup& sprites, ParsedMap& map) {
   int32_t count = 0;
   if (!reader.ReadI32(count) || !CountFits(count, kStaticRecordBytes, reader)) return false;
-  if (count > 0) map.staticObjects.resize(static_cast<size_t>(count));
-  for (StaticObject& object : map.staticObjects) {
-    int32_t spriteId = 0;
-    if (!reader.ReadI16(object.x) || !reader.ReadI16(object.y) || !reader.ReadI16(object.z) ||
-        !reader.ReadI32(spriteId) || !ReadActionName(reader, object.actionName) ||
-        !reader.ReadI32(object.directionKey))
-      return false;
-    object.spriteIndex = spriteList.FindIndex(spriteId);
+  if (count <= 0) return true;
+  map.staticObjects.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* record = reader.Take(kStaticRecordBytes);
+    StaticObject& object = map.staticObjects.emplace_back();
+    object.x = I16At(record);
+    object.y = I16At(record + 2);
+    object.z = I16At(record + 4);
+    object.spriteIndex = sprites.Find(I32At(record + 6));
+    if (!ActionNameAt(record + 10, object.actionName)) return false;
+    object.directionKey = I32At(record + 10 + kActionNameBytes);
   }
   return true;
 }
 
-bool ParseDynamics(ByteReader& reader, const SpriteList& spriteList, ParsedMap& map) {
+bool ParseDynamics(ByteReader& reader, const SpriteIndexLookup& sprites, ParsedMap& map) {
   int32_t count = 0;
   if (!reader.ReadI32(count) || !CountFits(count, kDynamicRecordBytes, reader)) return false;
   for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* record = reader.Take(kDynamicRecordBytes);
     DynamicObject object;
-    int32_t spriteId = 0;
-    if (!reader.ReadI16(object.x) || !reader.ReadI16(object.y) || !reader.ReadI16(object.x2) ||
-        !reader.ReadI16(object.y2) || !reader.ReadI16(object.z) || !reader.ReadI32(spriteId) ||
-        !ReadActionName(reader, object.actionName) || !reader.ReadI32(object.directionKey))
-      return false;
-    object.spriteIndex = spriteList.FindIndex(spriteId);
+    object.x = I16At(record);
+    object.y = I16At(record + 2);
+    object.x2 = I16At(record + 4);
+    object.y2 = I16At(record + 6);
+    object.z = I16At(record + 8);
+    object.spriteIndex = sprites.Find(I32At(record + 10));
+    if (!ActionNameAt(record + 14, object.actionName)) return false;
+    object.directionKey = I32At(record + 14 + kActionNameBytes);
     object.animation = nullptr;
     // File order is drawing order: kept, not sorted.
     map.objects.push_back(object);
@@ -93,9 +154,12 @@ bool ParseDynamics(ByteReader& reader, const SpriteList& spriteList, ParsedMap& 
 }
 
 bool ParseAfterMagic(ByteReader& reader, const SpriteList& spriteList, ParsedMap& map) {
-  return reader.ReadU32(map.headerValue) && reader.ReadU16(map.width) &&
-         reader.ReadU16(map.height) && ParseTiles(reader, map) &&
-         ParseStatics(reader, spriteList, map) && ParseDynamics(reader, spriteList, map);
+  if (!reader.ReadU32(map.headerValue) || !reader.ReadU16(map.width) ||
+      !reader.ReadU16(map.height) || !ParseTiles(reader, map)) {
+    return false;
+  }
+  const SpriteIndexLookup sprites(spriteList);
+  return ParseStatics(reader, sprites, map) && ParseDynamics(reader, sprites, map);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ Host& CurrentHost() {
   return *g_host;
 }
 
+Host* HostOrNull() { return g_host; }
+
 PlatformState& State() { return StateStorage(); }
 
 PlatformWindow* FindWindow(HWND hwnd) {

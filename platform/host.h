@@ -35,12 +35,15 @@ struct HostEvent {
   std::string text;
 };
 
-// A view of a 32-bit image (blue in the low byte); valid only during the call it is passed to.
+// A view of a 32-bit image (blue in the low byte); valid only during the call it is passed to,
+// unless `lender` is set: then the pixels stay as they are, and in place, until the lender
+// calls Host::ReturnImage with it, so a host may keep the view instead of a copy.
 struct ImageView {
   const uint32_t* pixels = nullptr;
   int32_t width = 0;
   int32_t height = 0;
   int32_t pitchPixels = 0;
+  const void* lender = nullptr;
 };
 
 class Host {
@@ -68,6 +71,9 @@ class Host {
   // The image the window shows now: the window area after a windowed present, the whole
   // display mode after a flip.
   virtual void Present(const ImageView& image) = 0;
+  // The pixels `lender` lent with a Present are about to change or go away: a host that kept
+  // the view instead of a copy takes its copy now.
+  virtual void ReturnImage(const void* lender) { (void)lender; }
 
   // Modal message box; caption and text in UTF-8.
   virtual void MessageBox(const std::string& caption, const std::string& text) = 0;
@@ -89,6 +95,8 @@ class Host {
 // The host the platform calls; set once by the host's main before WinMain runs. Not owned.
 void SetHost(Host* host);
 Host& CurrentHost();
+// The host set now, or null.
+Host* HostOrNull();
 
 // The process's ANSI code page (1252, 932, 936, 949, 950 ...). Default: picked from the locale.
 void SetAnsiCodePage(uint32_t codePage);

@@ -70,12 +70,29 @@ void MemoryHost::Sleep(uint32_t milliseconds) {
 void MemoryHost::Present(const ImageView& image) {
   lastWidth_ = image.width;
   lastHeight_ = image.height;
+  lent_ = image;
+  if (image.lender == nullptr || onPresent) TakeLentImage();
+  ++presentCount_;
+  if (onPresent) onPresent(frame_, ImageView{lastImage_.data(), lastWidth_, lastHeight_, lastWidth_});
+}
+
+void MemoryHost::ReturnImage(const void* lender) {
+  if (lent_ && lender != nullptr && lender == lent_->lender) TakeLentImage();
+}
+
+void MemoryHost::TakeLentImage() const {
+  if (!lent_) return;
+  const ImageView& image = *lent_;
   lastImage_.resize(static_cast<size_t>(image.width) * image.height);
   for (int32_t y = 0; y < image.height; ++y)
     std::memcpy(&lastImage_[static_cast<size_t>(y) * image.width],
                 image.pixels + static_cast<size_t>(y) * image.pitchPixels, static_cast<size_t>(image.width) * 4);
-  ++presentCount_;
-  if (onPresent) onPresent(frame_, ImageView{lastImage_.data(), lastWidth_, lastHeight_, lastWidth_});
+  lent_.reset();
+}
+
+const std::vector<uint32_t>& MemoryHost::LastImage() const {
+  TakeLentImage();
+  return lastImage_;
 }
 
 void MemoryHost::MessageBox(const std::string& caption, const std::string& text) {

@@ -50,7 +50,7 @@ class MemoryHost : public Host {
   std::function<void(int32_t frame)> onSleep;                          // the frame's Sleep, after the clock moved
 
   // The last presented image (empty before the first Present), tightly packed.
-  const std::vector<uint32_t>& LastImage() const { return lastImage_; }
+  const std::vector<uint32_t>& LastImage() const;
   int32_t LastImageWidth() const { return lastWidth_; }
   int32_t LastImageHeight() const { return lastHeight_; }
   int32_t PresentCount() const { return presentCount_; }
@@ -77,6 +77,7 @@ class MemoryHost : public Host {
   uint32_t TickCount() override { return tick_; }
   void Sleep(uint32_t milliseconds) override;
   void Present(const ImageView& image) override;
+  void ReturnImage(const void* lender) override;
   void MessageBox(const std::string& caption, const std::string& text) override;
   bool SetDisplayMode(int32_t width, int32_t height, int32_t bpp) override;
   std::string ImeName() const override { return imeName_; }
@@ -94,7 +95,13 @@ class MemoryHost : public Host {
   uint32_t tick_;
   int32_t frame_ = 0;
   std::multimap<int32_t, HostEvent> script_;
-  std::vector<uint32_t> lastImage_;
+  // Copies a lent image into lastImage_, which it stands for until then.
+  void TakeLentImage() const;
+
+  // A presented image the host was lent is only copied when it is asked for or about to
+  // change: most frames are presented and never looked at.
+  mutable std::vector<uint32_t> lastImage_;
+  mutable std::optional<ImageView> lent_;
   int32_t lastWidth_ = 0;
   int32_t lastHeight_ = 0;
   int32_t presentCount_ = 0;

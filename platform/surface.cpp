@@ -94,6 +94,7 @@ Surface::Surface(int32_t width, int32_t height, Role role, DWORD caps, HWND wind
       pixels_(std::move(pixels)) {}
 
 Surface::~Surface() {
+  TakeBackView();
   if (dc_) std::erase(LiveDcs(), dc_.get());
   if (clipper_ != nullptr) clipper_->Release();
   if (back_ != nullptr) back_->Release();
@@ -126,18 +127,50 @@ RECT Surface::ClipRect() const {
   return clip;
 }
 
+ImageView Surface::LendView(const uint32_t* pixels, int32_t width, int32_t height) {
+  // While locked or with a context out, the pixels may change without a call here first.
+  if (Busy()) return ImageView{pixels, width, height, pitch_ / 4};
+  lentTo_ = &CurrentHost();
+  return ImageView{pixels, width, height, pitch_ / 4, this};
+}
+
+void Surface::TakeBackView() {
+  if (lentTo_ == nullptr) return;
+  // A host that is no longer the one set (a test's host replaced) holds nothing of ours.
+  if (lentTo_ == HostOrNull()) lentTo_->ReturnImage(this);
+  lentTo_ = nullptr;
+}
+
+void Surface::BeforeChangeThenShow() {
+  // The Present that follows replaces the host's view; without one it must take its copy.
+  if (!ShowPresents()) TakeBackView();
+}
+
+const PlatformWindow* Surface::ShownWindow() const {
+  // The window area of the screen: the clipper's window, else the cooperative level's.
+  const PlatformWindow* window = clipper_ != nullptr ? FindWindow(clipper_->Window()) : nullptr;
+  return window != nullptr ? window : FindWindow(window_);
+}
+
+bool Surface::ShowPresents() const {
+  if (role_ == Role::FlipFront) return true;
+  if (role_ != Role::Screen) return false;
+  const PlatformWindow* window = ShownWindow();
+  return window == nullptr || (window->rect.right > window->rect.left && window->rect.bottom > window->rect.top);
+}
+
+// Every change of the pixels goes through TakeBackView or BeforeChangeThenShow first: a host
+// may still hold a view of what they showed.
 void Surface::Show() {
   Host& host = CurrentHost();
   if (role_ == Role::FlipFront) {
-    host.Present(ImageView{Row(0), width_, height_, pitch_ / 4});
+    host.Present(LendView(Row(0), width_, height_));
     return;
   }
   if (role_ != Role::Screen) return;
-  // The window area of the screen: the clipper's window, else the cooperative level's.
-  const PlatformWindow* window = clipper_ != nullptr ? FindWindow(clipper_->Window()) : nullptr;
-  if (window == nullptr) window = FindWindow(window_);
+  const PlatformWindow* window = ShownWindow();
   if (window == nullptr) {
-    host.Present(ImageView{Row(0), width_, height_, pitch_ / 4});
+    host.Present(LendView(Row(0), width_, height_));
     return;
   }
   const RECT area = window->rect;
@@ -145,7 +178,7 @@ void Surface::Show() {
   const int32_t h = area.bottom - area.top;
   if (w <= 0 || h <= 0) return;
   if (Inside(area, width_, height_)) {
-    host.Present(ImageView{Row(area.top) + area.left, w, h, pitch_ / 4});
+    host.Present(LendView(Row(area.top) + area.left, w, h));
     return;
   }
   // A window reaching past the screen's edge: what lies off the screen shows black.
@@ -160,11 +193,13 @@ void Surface::Show() {
 void Surface::FillArea(const RECT& area, uint32_t color) {
   const size_t columns = static_cast<size_t>(area.right - area.left);
   // A colour of four equal bytes (black, above all) is a byte fill: memset's speed, and whole
-  // rows at once when they lie back to back.
+  // rows in one go, the padding at the end of each row (no pixel's) filled with them: one
+  // long fill runs at memory speed, a fill a row does not quite.
   if ((color & 0xFFu) * 0x01010101u == color) {
     const int byte = static_cast<int>(color & 0xFF);
-    if (area.left == 0 && static_cast<size_t>(pitch_) == columns * 4) {
-      std::memset(Row(area.top), byte, static_cast<size_t>(area.bottom - area.top) * columns * 4);
+    if (area.left == 0 && area.right == width_) {
+      const size_t rows = static_cast<size_t>(area.bottom - area.top);
+      std::memset(Row(area.top), byte, (rows - 1) * static_cast<size_t>(pitch_) + columns * 4);
       return;
     }
     for (int32_t y = area.top; y < area.bottom; ++y) std::memset(Row(y) + area.left, byte, columns * 4);
@@ -184,6 +219,7 @@ HRESULT Surface::Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcRect, DWORD f
     if (fx == nullptr) return DDERR_INVALIDPARAMS;
     const RECT area = Intersect(dstRect, clip);
     if (!IsEmpty(area)) {
+      BeforeChangeThenShow();
       FillArea(area, fx->dwFillColor);
       Show();
     }
@@ -202,6 +238,7 @@ HRESULT Surface::Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcRect, DWORD f
   const RECT area = Intersect(dstRect, clip);
   if (IsEmpty(area)) return DD_OK;
   const DDCOLORKEY* key = (flags & DDBLT_KEYSRC) && source->colorKey_ ? &*source->colorKey_ : nullptr;
+  BeforeChangeThenShow();
   CopyBlock(*this, area.left, area.top, *source, from.left + (area.left - dstRect.left),
             from.top + (area.top - dstRect.top), area.right - area.left, area.bottom - area.top, key);
   Show();
@@ -220,6 +257,7 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src, RECT* srcRe
   // BltFast does not clip: the whole block must land on this surface.
   if (static_cast<int64_t>(x) + w > width_ || static_cast<int64_t>(y) + h > height_) return DDERR_INVALIDRECT;
   const DDCOLORKEY* key = (trans & DDBLTFAST_SRCCOLORKEY) && source->colorKey_ ? &*source->colorKey_ : nullptr;
+  BeforeChangeThenShow();
   CopyBlock(*this, static_cast<int32_t>(x), static_cast<int32_t>(y), *source, from.left, from.top,
             static_cast<int32_t>(w), static_cast<int32_t>(h), key);
   Show();
@@ -251,6 +289,7 @@ HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE even
   if (Busy()) return DDERR_SURFACEBUSY;
   const RECT area = rect != nullptr ? *rect : RECT{0, 0, width_, height_};
   if (IsEmpty(area) || !Inside(area, width_, height_)) return DDERR_INVALIDRECT;
+  TakeBackView();
   Describe(desc);
   desc->dwFlags |= DDSD_LPSURFACE;
   desc->lpSurface = Row(area.top) + area.left;
@@ -272,6 +311,7 @@ HRESULT Surface::GetDC(HDC* dc) {
   if (dc == nullptr) return DDERR_INVALIDPARAMS;
   if (locked_) return DDERR_SURFACEBUSY;
   if (dc_) return DDERR_DCALREADYCREATED;
+  TakeBackView();
   dc_ = std::make_unique<PlatformDc>();
   dc_->surface = this;
   LiveDcs().push_back(dc_.get());
@@ -309,6 +349,8 @@ HRESULT Surface::Flip(IDirectDrawSurface7* override, DWORD flags) {
   if (Busy() || back_->Busy()) return DDERR_SURFACEBUSY;
   // Swap the contents, not the memory: both surfaces keep their pixel addresses.
   const size_t bytes = static_cast<size_t>(pitch_) * height_;
+  BeforeChangeThenShow();
+  back_->TakeBackView();
   std::swap_ranges(pixels_.get(), pixels_.get() + bytes, back_->pixels_.get());
   Show();
   return DD_OK;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/ddraw.h"
+#include "platform/host.h"
 #include "platform/state.h"
 
 namespace platform {
@@ -48,7 +49,8 @@ class Surface final : public IDirectDrawSurface7 {
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
   int32_t Pitch() const { return pitch_; }
-  // Fills `area`, which lies inside the surface, with one pixel value.
+  // Fills `area`, which lies inside the surface, with one pixel value. The caller takes back
+  // a view lent to the host first (see BeforeChangeThenShow).
   void FillArea(const RECT& area, uint32_t color);
   uint32_t* Row(int32_t y) { return reinterpret_cast<uint32_t*>(pixels_.get() + static_cast<size_t>(y) * pitch_); }
 
@@ -65,6 +67,15 @@ class Surface final : public IDirectDrawSurface7 {
   Surface(int32_t width, int32_t height, Role role, DWORD caps, HWND window, std::unique_ptr<uint8_t[]> pixels);
   ~Surface() override;
   bool Busy() const { return locked_ || dc_ != nullptr; }
+  // The view Show presents, lent to the host when the pixels cannot change under it unseen.
+  ImageView LendView(const uint32_t* pixels, int32_t width, int32_t height);
+  // Before the pixels change or go away: the host gives back what it was lent.
+  void TakeBackView();
+  // Before the pixels change with Show right after: TakeBackView, unless that Show will
+  // present (which replaces whatever the host held).
+  void BeforeChangeThenShow();
+  bool ShowPresents() const;
+  const PlatformWindow* ShownWindow() const;
   // The rectangle Blts to this surface are clipped to: the surface, and for the screen the
   // clipper's window.
   RECT ClipRect() const;
@@ -79,6 +90,7 @@ class Surface final : public IDirectDrawSurface7 {
   HWND window_;  // the cooperative level's window (what the screen shows when no clipper says)
   std::unique_ptr<uint8_t[]> pixels_;
   bool locked_ = false;
+  Host* lentTo_ = nullptr;  // the host that may hold a view of the pixels
   std::unique_ptr<PlatformDc> dc_;
   std::optional<DDCOLORKEY> colorKey_;
   Clipper* clipper_ = nullptr;  // holds a reference

@@ -26,14 +26,26 @@ bool SpriteList::Load(const char* fileName) {
 }
 
 void SpriteList::Append(SpriteListEntry entry) {
-  if (count_ == capacity_) {
-    const int32_t capacity = count_ + std::max(count_, 1);
-    auto grown = std::make_unique<SpriteListEntry[]>(static_cast<size_t>(capacity));
-    for (int32_t i = 0; i < count_; ++i) grown[i] = std::move(entries_[i]);
-    entries_ = std::move(grown);
-    capacity_ = capacity;
-  }
+  if (count_ == capacity_) Reallocate(count_ + std::max(count_, 1));
   entries_[count_++] = std::move(entry);
+}
+
+void SpriteList::Reserve(int32_t more) {
+  int64_t capacity = capacity_;
+  while (capacity < int64_t{count_} + more) capacity += std::max<int64_t>(capacity, 1);
+  if (capacity != capacity_) Reallocate(static_cast<int32_t>(capacity));
+}
+
+char* SpriteList::KeepNames(std::unique_ptr<char[]> block) {
+  nameBlocks_.push_back(std::move(block));
+  return nameBlocks_.back().get();
+}
+
+void SpriteList::Reallocate(int32_t capacity) {
+  auto grown = std::make_unique<SpriteListEntry[]>(static_cast<size_t>(capacity));
+  for (int32_t i = 0; i < count_; ++i) grown[i] = std::move(entries_[i]);
+  entries_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 int32_t SpriteList::FindIndex(int32_t spriteId) const {

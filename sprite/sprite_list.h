@@ -2,18 +2,38 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "sprite/sprite.h"
 
+// Frees a name an entry owns alone (one made with new[], as std::make_unique makes it); names
+// read from a list file live in a block their SpriteList keeps, and are borrowed.
+struct SpriteNameDeleter {
+  SpriteNameDeleter() = default;
+  SpriteNameDeleter(std::default_delete<char[]>) {}  // NOLINT: owned names convert implicitly
+  static SpriteNameDeleter Borrowed() {
+    SpriteNameDeleter deleter;
+    deleter.owned = false;
+    return deleter;
+  }
+  void operator()(char* name) const {
+    if (owned) delete[] name;
+  }
+  bool owned = true;
+};
+
 // One line of the sprite list.
 struct SpriteListEntry {
-  std::unique_ptr<char[]> fileName;  // as read from the list; empty when the line was missing
-  int32_t spriteId = 0;
+  using Name = std::unique_ptr<char[], SpriteNameDeleter>;
+
+  // Ordered for size: a list holds thousands of entries.
+  Name fileName;  // as read from the list; an empty string when the line was missing
   std::unique_ptr<Sprite> sprite;    // none until the first successful SpriteList::Get
-  int32_t useCount = 0;              // number of SpriteList::Get calls for this entry
   // The frame of the last load that failed (0: none failed). A failed load is tried again at
   // most once a frame, however many objects share the entry.
   uint64_t failedFrame = 0;
+  int32_t spriteId = 0;
+  int32_t useCount = 0;              // number of SpriteList::Get calls for this entry
 };
 
 // The registry of sprite ids and file names, and the lazy cache of loaded sprites. Entries
@@ -47,6 +67,10 @@ class SpriteList {
 
   // Appends one entry, growing the array to count + max(count, 1) when it is full.
   void Append(SpriteListEntry entry);
+  // Grows the array at once to the capacity that `more` single Appends would reach.
+  void Reserve(int32_t more);
+  // Keeps a block of names for the list's life, for entries that borrow their names from it.
+  char* KeepNames(std::unique_ptr<char[]> block);
 
   int32_t Count() const { return count_; }
   int32_t Capacity() const { return capacity_; }
@@ -54,6 +78,10 @@ class SpriteList {
   const SpriteListEntry& Entry(int32_t index) const { return entries_[index]; }
 
  private:
+  void Reallocate(int32_t capacity);
+
+  // Declared first, so that they outlive the entries that borrow from them.
+  std::vector<std::unique_ptr<char[]>> nameBlocks_;
   std::unique_ptr<SpriteListEntry[]> entries_;
   int32_t count_ = 0;
   int32_t capacity_ = 0;

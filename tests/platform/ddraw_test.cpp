@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "platform/state.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {
@@ -330,6 +331,79 @@ TEST_F(DirectDrawTest, FlipChainSwapsContentsAndShowsTheFront) {
   EXPECT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DDERR_SURFACEBUSY);
   back->Unlock(nullptr);
   EXPECT_EQ(back->Flip(nullptr, DDFLIP_WAIT), DDERR_NOTFLIPPABLE);
+}
+
+// The host's last image is what was shown, whatever happens to the surface's pixels after
+// it: written through a lock or a context without being shown again, or the surface gone.
+TEST_F(DirectDrawTest, LastImageKeepsWhatWasShownWhenThePixelsChangeUnseen) {
+  struct Change {
+    const char* label;
+    std::function<void(IDirectDrawSurface7* front, Ref<IDirectDrawSurface7>& frontRef)> apply;
+  };
+  const auto writeLocked = [](IDirectDrawSurface7* front, Ref<IDirectDrawSurface7>&) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof desc;
+    ASSERT_EQ(front->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    static_cast<uint32_t*>(desc.lpSurface)[0] = 0x777777;  // not unlocked: not shown
+  };
+  const std::vector<Change> changes{
+      {"written while locked", writeLocked},
+      {"drawn on through a context",
+       [](IDirectDrawSurface7* front, Ref<IDirectDrawSurface7>&) {
+         HDC dc = nullptr;
+         ASSERT_EQ(front->GetDC(&dc), DD_OK);
+         SetTextColor(dc, 0x070707);
+         ASSERT_TRUE(TextOutA(dc, 0, 0, "WWWW", 4));  // not released: not shown
+       }},
+      {"released",
+       [](IDirectDrawSurface7*, Ref<IDirectDrawSurface7>& frontRef) {
+         frontRef.p->Release();
+         frontRef.p = nullptr;
+       }},
+  };
+  ASSERT_EQ(dd7_->SetCooperativeLevel(hwnd_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(dd7_->SetDisplayMode(640, 480, 32, 0, 0), DD_OK);
+  for (const Change& change : changes) {
+    Ref<IDirectDrawSurface7> front;
+    ASSERT_EQ(CreateFlipChain(&front), DD_OK);
+    Fill(front, 0x123456);
+    const int presents = host_.PresentCount();
+    change.apply(front, front);
+    EXPECT_EQ(host_.PresentCount(), presents) << change.label;
+    ASSERT_EQ(host_.LastImage().size(), 640u * 480u) << change.label;
+    EXPECT_EQ(host_.LastImage()[0], 0x123456u) << change.label;
+    EXPECT_EQ(host_.LastImage()[479 * 640 + 639], 0x123456u) << change.label;
+    if (front != nullptr) front->Unlock(nullptr);
+  }
+}
+
+// A Blt to the screen is shown right after it, which replaces the host's image; while the
+// window has no area nothing is shown, and the host's image must stay the last one shown.
+TEST_F(DirectDrawTest, BltThatShowsNothingLeavesTheLastImage) {
+  ASSERT_EQ(Windowed(), DD_OK);
+  Ref<IDirectDrawSurface7> primary;
+  Ref<IDirectDrawClipper> clipper;
+  ASSERT_EQ(CreatePrimary(&primary), DD_OK);
+  ASSERT_EQ(dd7_->CreateClipper(0, &clipper, nullptr), DD_OK);
+  ASSERT_EQ(clipper->SetHWnd(0, hwnd_), DD_OK);
+  ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
+  Fill(primary, 0x0000FF);
+  const int presents = host_.PresentCount();
+  const RECT shown = platform::FindWindow(hwnd_)->rect;
+  platform::FindWindow(hwnd_)->rect = RECT{shown.left, shown.top, shown.left, shown.top};
+  // BltFast is not clipped to the window: it writes, and shows nothing.
+  Ref<IDirectDrawSurface7> green;
+  ASSERT_EQ(CreateOffscreen(1024, 768, &green), DD_OK);
+  Fill(green, 0x00FF00);
+  ASSERT_EQ(primary->BltFast(0, 0, green, nullptr, 0), DD_OK);
+  EXPECT_EQ(PixelAt(primary, shown.left, shown.top), 0x00FF00u);
+  EXPECT_EQ(host_.PresentCount(), presents);
+  ASSERT_FALSE(host_.LastImage().empty());
+  EXPECT_EQ(host_.LastImage()[0], 0x0000FFu);
+  platform::FindWindow(hwnd_)->rect = shown;
+  Fill(primary, 0xFF0000);
+  EXPECT_EQ(host_.PresentCount(), presents + 1);
+  EXPECT_EQ(host_.LastImage()[0], 0xFF0000u);
 }
 
 TEST_F(DirectDrawTest, DisplayModeNeedsExclusiveLevel) {
