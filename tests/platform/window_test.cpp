@@ -39,10 +39,10 @@ TEST_F(WindowTest, ShownWindowKeepsItsOuterRectangle) {
   ASSERT_EQ(host_.ShownWindows().size(), 1u);
   const auto& shown = host_.ShownWindows()[0];
   EXPECT_EQ(shown.title, "Client");
-  EXPECT_EQ(shown.outer.left, 192);
-  EXPECT_EQ(shown.outer.top, 144);
-  EXPECT_EQ(shown.outer.right, 832);
-  EXPECT_EQ(shown.outer.bottom, 624);
+  EXPECT_EQ(shown.client.left, 192);
+  EXPECT_EQ(shown.client.top, 144);
+  EXPECT_EQ(shown.client.right, 832);
+  EXPECT_EQ(shown.client.bottom, 624);
   EXPECT_FALSE(shown.popup);
   EXPECT_EQ(SeenMessages().back().message, WM_ERASEBKGND);
 
