@@ -37,55 +37,66 @@ std::string Fail(const char* call, int nth, int32_t result) {
   return std::string(call) + "#" + std::to_string(nth) + "=" + std::to_string(result);
 }
 
-TEST(LostSurfaces, TheFrameIsDroppedAndTheNextDrawnInFull) {
-  // Frame 5's calls: windowed, Blt 9 fills and Blt 10 presents, GetDC 21 to 25 draw the five
-  // texts; full screen, Blt 5 fills, BltFast 5 and Flip 5 present.
-  struct Case {
-    bool fullScreen;
-    const char* name;
-    bool loseEvent;                 // the display is really taken away at frame 5
-    std::vector<std::string> more;  // further options (injected answers)
-  };
-  const Case cases[] = {
-      {false, "fill", false, {"--fail", Fail("Blt", 9, kSurfaceLost)}},
-      {false, "lock", false, {"--fail", Fail("Lock", 5, kSurfaceLost)}},
-      {false, "third text", false, {"--fail", Fail("GetDC", 23, kSurfaceLost)}},
-      {false, "present", false, {"--fail", Fail("Blt", 10, kSurfaceLost)}},
-      {false, "display taken away", true, {}},
-      {false, "taken away, restore refused", true, {"--fail", "Restore#1=0x80004005"}},
-      {true, "fill", false, {"--fail", Fail("Blt", 5, kSurfaceLost)}},
-      {true, "lock", false, {"--fail", Fail("Lock", 5, kSurfaceLost)}},
-      {true, "last text", false, {"--fail", Fail("GetDC", 25, kSurfaceLost)}},
-      {true, "copy to the back buffer", false, {"--fail", Fail("BltFast", 5, kSurfaceLost)}},
-      {true, "flip", false, {"--fail", Fail("Flip", 5, kSurfaceLost)}},
-      {true, "display taken away", true, {}},
-      {true, "taken away, restore refused", true, {"--fail", "Restore#1=0x80004005"}},
-  };
-  for (const bool fullScreen : {false, true}) {
-    const auto folder = SampleWorldFolder(fullScreen ? "lost_full" : "lost_windowed");
-    const auto clean = RunReplay(folder, kScript, Options(fullScreen, {}));
-    ASSERT_EQ(clean.exitCode, 0) << clean.errorOutput;
-    Image cleanAfter;
-    Image cleanLater;
-    ASSERT_TRUE(ReadPng(folder / "after.png", cleanAfter));
-    ASSERT_TRUE(ReadPng(folder / "later.png", cleanLater));
-    for (const auto& c : cases) {
-      if (c.fullScreen != fullScreen) continue;
-      SCOPED_TRACE(std::string(fullScreen ? "full screen, " : "windowed, ") + c.name);
-      for (const char* shot : {"lost.png", "after.png", "later.png"}) std::filesystem::remove(folder / shot);
-      const auto run = RunReplay(folder, std::string(c.loseEvent ? "5 lose\n" : "") + kScript, Options(fullScreen, c.more));
-      EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
-      EXPECT_FALSE(std::filesystem::exists(folder / "ErrLog.txt"));
-      EXPECT_EQ(run.state["player"], clean.state["player"]);
-      EXPECT_FALSE(std::filesystem::exists(folder / "lost.png")) << "the frame that met the loss is not shown";
-      Image after;
-      Image later;
-      ASSERT_TRUE(ReadPng(folder / "after.png", after));
-      ASSERT_TRUE(ReadPng(folder / "later.png", later));
-      EXPECT_TRUE(after.pixels == cleanAfter.pixels) << "the next frame is drawn in full";
-      EXPECT_TRUE(later.pixels == cleanLater.pixels);
-    }
+struct LossCase {
+  const char* name;
+  bool loseEvent;                 // the display is really taken away at frame 5
+  std::vector<std::string> more;  // further options (injected answers)
+};
+
+// Each case against a clean run of the same script: no report, the same pictures from the
+// frame after the loss on, and no picture of the frame that met it.
+void ExpectFramesDroppedAndRedrawn(bool fullScreen, const std::vector<LossCase>& cases) {
+  const auto folder = SampleWorldFolder(fullScreen ? "lost_full" : "lost_windowed");
+  const auto clean = RunReplay(folder, kScript, Options(fullScreen, {}));
+  ASSERT_EQ(clean.exitCode, 0) << clean.errorOutput;
+  Image cleanAfter;
+  Image cleanLater;
+  ASSERT_TRUE(ReadPng(folder / "after.png", cleanAfter));
+  ASSERT_TRUE(ReadPng(folder / "later.png", cleanLater));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* shot : {"lost.png", "after.png", "later.png"}) std::filesystem::remove(folder / shot);
+    const auto run = RunReplay(folder, std::string(c.loseEvent ? "5 lose\n" : "") + kScript, Options(fullScreen, c.more));
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_FALSE(std::filesystem::exists(folder / "ErrLog.txt"));
+    EXPECT_EQ(run.state["player"], clean.state["player"]);
+    EXPECT_FALSE(std::filesystem::exists(folder / "lost.png")) << "the frame that met the loss is not shown";
+    Image after;
+    Image later;
+    ASSERT_TRUE(ReadPng(folder / "after.png", after));
+    ASSERT_TRUE(ReadPng(folder / "later.png", later));
+    EXPECT_TRUE(after.pixels == cleanAfter.pixels) << "the next frame is drawn in full";
+    EXPECT_TRUE(later.pixels == cleanLater.pixels);
   }
+}
+
+// Frame 5's calls: Blt 9 fills and Blt 10 presents, Lock 5 describes, GetDC 21 to 25 draw the
+// five texts.
+TEST(LostSurfaces, WindowedDropsTheFrameAndDrawsTheNextInFull) {
+  ExpectFramesDroppedAndRedrawn(
+      false, {
+                 {"fill", false, {"--fail", Fail("Blt", 9, kSurfaceLost)}},
+                 {"lock", false, {"--fail", Fail("Lock", 5, kSurfaceLost)}},
+                 {"third text", false, {"--fail", Fail("GetDC", 23, kSurfaceLost)}},
+                 {"present", false, {"--fail", Fail("Blt", 10, kSurfaceLost)}},
+                 {"display taken away", true, {}},
+                 {"taken away, restore refused", true, {"--fail", "Restore#1=0x80004005"}},
+             });
+}
+
+// Frame 5's calls: Blt 5 fills, Lock 5 describes, GetDC 21 to 25 draw the texts, BltFast 5
+// and Flip 5 present.
+TEST(LostSurfaces, FullScreenDropsTheFrameAndDrawsTheNextInFull) {
+  ExpectFramesDroppedAndRedrawn(
+      true, {
+                {"fill", false, {"--fail", Fail("Blt", 5, kSurfaceLost)}},
+                {"lock", false, {"--fail", Fail("Lock", 5, kSurfaceLost)}},
+                {"last text", false, {"--fail", Fail("GetDC", 25, kSurfaceLost)}},
+                {"copy to the back buffer", false, {"--fail", Fail("BltFast", 5, kSurfaceLost)}},
+                {"flip", false, {"--fail", Fail("Flip", 5, kSurfaceLost)}},
+                {"display taken away", true, {}},
+                {"taken away, restore refused", true, {"--fail", "Restore#1=0x80004005"}},
+            });
 }
 
 TEST(LostSurfaces, AnyOtherFailureOfTheSameCallsStaysFatal) {
