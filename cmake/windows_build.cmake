@@ -1,0 +1,17 @@
+# Settings of the Windows build, included from the top CMakeLists.txt before any target.
+
+# Nothing here needs SDL, the fuzzers or a sanitizer runtime (mingw-w64 has none).
+set(CLIENT_BUILD_SDL OFF CACHE BOOL "" FORCE)
+set(CLIENT_BUILD_FUZZ OFF CACHE BOOL "" FORCE)
+set(CLIENT_SANITIZE OFF CACHE BOOL "" FORCE)
+set(CLIENT_BUILD_BENCH OFF CACHE BOOL "" FORCE)
+
+# A DLL needs no position-independent flag; GCC warns about it on this target.
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+
+# The executables and the DLL run on a bare system: the compiler's own runtimes (libgcc,
+# libstdc++, winpthread) are linked in rather than shipped as DLLs beside them.
+add_link_options(-static-libgcc -static-libstdc++ -static)
+
+# The sample world comes from the Linux worldgen (the content libraries are not cross-built).
+set(CLIENT_SAMPLE_WORLD "" CACHE PATH "Folder holding the sample world for the Windows package")
