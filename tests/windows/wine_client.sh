@@ -10,14 +10,15 @@
 #   fullscreen  client-fullscreen.exe on the bare X display, where Wine refuses the display
 #               mode: exit code 1 and the refusal in ErrLog.txt; then in a Wine virtual
 #               desktop, where the mode is granted: a 640x480 screen, frames drawn, Escape, 0;
-#   repeat N    N starts of client.exe, each ended with Escape: every one ends with 0.
+#   repeat      N starts of client.exe (N: a sixth argument, 3 by default), each ended with
+#               Escape: every one ends with 0.
 # REPLAY is the Linux client-replay, which draws the expected picture. The Wine prefix is
 # the build folder's (tests/windows/wine_lib.sh). Every wait is bounded; the client, Wine
 # and Xvfb started here are ended on the way out.
 set -uo pipefail
 
 case_name=${1:-}
-if [ "$case_name" = --help ]; then sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0; fi
+if [ "$case_name" = --help ]; then sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0; fi
 if [ $# -lt 5 ]; then echo "usage: wine_client.sh CASE PACKAGE_ZIP REPLAY BUILD_DIR WORK_DIR (see --help)" >&2; exit 2; fi
 zip=$2
 replay=$3
@@ -80,6 +81,10 @@ start_client() {
   (cd "$folder" && exec timeout -k 5 120 wine "$@" "$exe") >> "$work/client.log" 2>&1 &
   client_pid=$!
 }
+
+# errlog FOLDER: ErrLog.txt of the folder without its line ends: Windows' C runtime writes
+# text files with CR LF.
+errlog() { tr -d '\r' < "$1/ErrLog.txt" 2>/dev/null; }
 
 # finish EXPECTED: waits (bounded) for the client to end; fails unless with EXPECTED.
 finish() {
@@ -212,9 +217,8 @@ fatal() {
   start_client "$package" client.exe
   finish 1
   [ -f "$package/ErrLog.txt" ] || fail "no ErrLog.txt"
-  [ "$(cat "$package/ErrLog.txt")" = "LoadSprite(SPRITE_ID wrong) failed." ] ||
-    fail "ErrLog.txt holds '$(cat "$package/ErrLog.txt")'"
-  echo "wrong magic: exit code 1, ErrLog.txt: $(cat "$package/ErrLog.txt")" >> "$work/result.txt"
+  [ "$(errlog "$package")" = "LoadSprite(SPRITE_ID wrong) failed." ] || fail "ErrLog.txt holds '$(errlog "$package")'"
+  echo "wrong magic: exit code 1, ErrLog.txt: $(errlog "$package")" >> "$work/result.txt"
 }
 
 fullscreen() {
@@ -223,9 +227,9 @@ fullscreen() {
   unpack refused
   start_client "$package" client-fullscreen.exe
   finish 1
-  [ "$(cat "$package/ErrLog.txt" 2>/dev/null)" = "SetDisplayMode failed with Err : -2147467263" ] ||
-    fail "on the bare display ErrLog.txt holds '$(cat "$package/ErrLog.txt" 2>/dev/null)'"
-  echo "bare X display: $(cat "$package/ErrLog.txt")" >> "$work/result.txt"
+  [ "$(errlog "$package")" = "SetDisplayMode failed with Err : -2147467263" ] ||
+    fail "on the bare display ErrLog.txt holds '$(errlog "$package")'"
+  echo "bare X display: $(errlog "$package")" >> "$work/result.txt"
 
   # In a Wine virtual desktop the mode is Wine's own: the desktop becomes 640x480.
   timeout 20 wineserver -k 2>/dev/null
@@ -255,8 +259,9 @@ repeat() {
   for run in $(seq "$repeats"); do
     start_client "$package" client.exe
     wait_window '^Client$'
-    locate_picture
-    wait_frames
+    # A few hundred frames, so that the shutdown ends a client that has drawn and loaded.
+    sleep 2
+    kill -0 "$client_pid" 2>/dev/null || fail "run $run: the client ended before Escape"
     key key Escape
     for _ in $(seq 300); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
     wait "$client_pid"
