@@ -9,6 +9,11 @@ set(CLIENT_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 # A DLL needs no position-independent flag; GCC warns about it on this target.
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 
+# GCC does not keep the stack 32-byte aligned on 64-bit Windows, yet spills AVX registers
+# with aligned moves (GCC bug 54412); the assembler turns them into unaligned ones, so the
+# AVX2 and AVX-512 paths are safe at any optimisation level.
+add_compile_options(-Wa,-muse-unaligned-vector-move)
+
 # The executables and the DLL run on a bare system: the compiler's own runtimes (libgcc,
 # libstdc++, winpthread) are linked in rather than shipped as DLLs beside them.
 add_link_options(-static-libgcc -static-libstdc++ -static)

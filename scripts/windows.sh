@@ -23,12 +23,16 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-for tool in x86_64-w64-mingw32-g++-posix wine wineboot wineserver; do
+for tool in x86_64-w64-mingw32-g++-posix wine wineboot wineserver unzip; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: the Windows build and its Wine tests ($tool is not installed and scripts/install-deps.sh could not install it)"
     exit 0
   fi
 done
+if [ ! -f /usr/src/googletest/CMakeLists.txt ]; then
+  echo "SKIP: the Windows build and its Wine tests (no GoogleTest sources in /usr/src/googletest: Debian package googletest)"
+  exit 0
+fi
 
 start=$(date +%s)
 build=build/windows
