@@ -13,15 +13,17 @@ constexpr COLORREF kHudColor = 0xFF0000;
 
 }  // namespace
 
-void DrawHud(Renderer& renderer, char (&scratch)[256]) {
+HRESULT DrawHud(Renderer& renderer, char (&scratch)[256]) {
   IDirectDrawSurface7* surface = renderer.drawSurface;
+  // False once the surfaces were lost: `surface` may be gone, nothing more is drawn.
+  const auto draw = [&](int32_t x, int32_t y, const char* text) {
+    return renderer.DrawText(surface, x, y, kHudColor, text) != DDERR_SURFACELOST;
+  };
   std::snprintf(scratch, sizeof(scratch), "%.2f", g_fpsCounter.framesPerSecond);
-  renderer.DrawText(surface, 50, 50, kHudColor, scratch);
-
+  if (!draw(50, 50, scratch)) return DDERR_SURFACELOST;
   std::snprintf(scratch, sizeof(scratch), "%d", g_editBox.length);
-  renderer.DrawText(surface, 50, 70, kHudColor, scratch);
-  // The same buffer again, not formatted anew.
-  renderer.DrawText(surface, 50, 90, kHudColor, scratch);
-  renderer.DrawText(surface, 50, 460, kHudColor, g_editBox.imeState.languageName);
-  renderer.DrawText(surface, 120, 460, kHudColor, g_editBox.text);
+  // The same buffer twice, not formatted anew.
+  if (!draw(50, 70, scratch) || !draw(50, 90, scratch)) return DDERR_SURFACELOST;
+  if (!draw(50, 460, g_editBox.imeState.languageName) || !draw(120, 460, g_editBox.text)) return DDERR_SURFACELOST;
+  return 0;
 }

@@ -20,7 +20,14 @@ WindowGeometry ChooseGeometry() {
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
   if (g_fullScreen) return {WS_POPUP, 0, 0, screenWidth, screenHeight};
-  return {WS_POPUP | WS_CAPTION, screenWidth / 2 - 320, screenHeight / 2 - 240, /*width=*/640, /*height=*/480};
+  // The picture and the mouse use client coordinates, so the client area is what must be
+  // 640 x 480: the caption and border come on top of it, and the whole window is centred.
+  const DWORD style = WS_POPUP | WS_CAPTION;
+  RECT outer = {0, 0, /*right=*/640, /*bottom=*/480};
+  AdjustWindowRectEx(&outer, style, /*menu=*/FALSE, WS_EX_LEFT);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  return {style, screenWidth / 2 - width / 2, screenHeight / 2 - height / 2, width, height};
 }
 
 }  // namespace

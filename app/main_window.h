@@ -2,8 +2,9 @@
 
 #include "platform/platform.h"
 
-// Registers the window class "Client" and creates and shows the main window: 640 x 480
-// centred with a caption, or a captionless popup covering the screen in full-screen mode.
+// Registers the window class "Client" and creates and shows the main window: centred with a
+// caption around a 640 x 480 client area, or a captionless popup covering the screen in
+// full-screen mode.
 // Never returns a null handle: when the window cannot be created the process ends with -1.
 HWND CreateMainWindow(HINSTANCE instance);
 

@@ -32,6 +32,7 @@ constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 constexpr HRESULT DDERR_INVALIDRECT = MakeDdError(150);
 constexpr HRESULT DDERR_NOEXCLUSIVEMODE = MakeDdError(225);
 constexpr HRESULT DDERR_SURFACEBUSY = MakeDdError(430);
+constexpr HRESULT DDERR_SURFACELOST = MakeDdError(450);
 constexpr HRESULT DDERR_UNSUPPORTEDMODE = MakeDdError(590);
 constexpr HRESULT DDERR_NOTFLIPPABLE = MakeDdError(582);
 constexpr HRESULT DDERR_NOTLOCKED = MakeDdError(584);
@@ -156,6 +157,9 @@ class IDirectDrawClipper : public IUnknown {
 // bytes apart, and lPitch is more than width * 4: always step rows by the pitch Lock reports.
 // Blt, BltFast, Lock and GetDC refuse a surface that is locked or has a context out
 // (DDERR_SURFACEBUSY); Lock and GetSurfaceDesc want desc->dwSize == sizeof(DDSURFACEDESC2).
+// When the display is taken away every surface is lost: Blt, BltFast, Lock, GetDC and Flip
+// then fail with DDERR_SURFACELOST (Blt and BltFast also for a lost source, Flip for a lost back
+// buffer) until Restore gives the surface its memory back, with undefined contents.
 class IDirectDrawSurface7 : public IUnknown {
  public:
   // dst or src null means the whole surface. DDBLT_COLORFILL fills with fx->dwFillColor. A copy
@@ -176,6 +180,12 @@ class IDirectDrawSurface7 : public IUnknown {
   virtual HRESULT Flip(IDirectDrawSurface7* override, DWORD flags) = 0;
   virtual HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** out) = 0;
   virtual HRESULT SetClipper(IDirectDrawClipper* clipper) = 0;
+  // DDERR_SURFACELOST while the surface is lost, DD_OK otherwise.
+  virtual HRESULT IsLost() = 0;
+  // Gives a lost surface its memory back (what it holds is undefined: draw it anew); DD_OK for
+  // a surface that is not lost. The front of a flip chain restores its back buffer with it; the
+  // back buffer itself cannot be restored on its own.
+  virtual HRESULT Restore() = 0;
 };
 
 HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** out, IUnknown* outer);

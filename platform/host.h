@@ -16,7 +16,7 @@ struct HostEvent {
     KeyDown,         // vk; typed: the character the key typed (0 when none), for TranslateMessage
     KeyUp,           // vk
     Char,            // typed: a character typed without a key event of its own
-    MouseMove,       // x, y in window pixels
+    MouseMove,       // x, y in client-area pixels (the window's own coordinates)
     ButtonDown,      // left button, at the last pointer position
     ButtonUp,
     ImeResult,       // text: UTF-8 string the input method committed
@@ -25,6 +25,8 @@ struct HostEvent {
     Close,           // the window's close button
     Quit,            // code: a WM_QUIT with this wParam
     FocusLost,       // every key counts as released
+    SurfacesLost,    // the display was taken away (the user switched to another program, or
+                     // the display mode changed): every DirectDraw surface is lost
   };
   Kind kind = Kind::KeyDown;
   uint32_t vk = 0;
@@ -33,6 +35,14 @@ struct HostEvent {
   int32_t y = 0;
   int32_t code = 0;
   std::string text;
+};
+
+// The frame the host's window manager puts around a captioned window (WS_CAPTION): a border
+// of `borderWidth` pixels on every side and, below the top border, a caption bar of
+// `captionHeight` pixels. A bare popup has none.
+struct WindowFrame {
+  int32_t captionHeight = 0;
+  int32_t borderWidth = 0;
 };
 
 // A view of a 32-bit image (blue in the low byte); valid only during the call it is passed to.
@@ -51,9 +61,13 @@ class Host {
   virtual int32_t ScreenWidth() const = 0;
   virtual int32_t ScreenHeight() const = 0;
 
-  // The window becomes visible with this outer rectangle (screen coordinates); popup means
-  // no caption (the full-screen window).
-  virtual void ShowWindow(const char* title, const RECT& outer, bool popup) = 0;
+  // The window becomes visible with this client area (screen coordinates), the part inside
+  // the frame; popup means no caption (the full-screen window).
+  virtual void ShowWindow(const char* title, const RECT& client, bool popup) = 0;
+
+  // The frame of a captioned window. None by default: the window's outer rectangle is then its
+  // client area, as on a host whose window manager draws the caption outside the area it gets.
+  virtual WindowFrame WindowFrameMetrics() const { return {}; }
 
   // Appends the input that arrived since the last call; never blocks. Called once by every
   // PeekMessageA, so the memory host counts frames by it.
@@ -65,7 +79,7 @@ class Host {
   virtual uint32_t TickCount() = 0;
   virtual void Sleep(uint32_t milliseconds) = 0;
 
-  // The image the window shows now: the window area after a windowed present, the whole
+  // The image the window shows now: the client area after a windowed present, the whole
   // display mode after a flip.
   virtual void Present(const ImageView& image) = 0;
 

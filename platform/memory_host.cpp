@@ -31,8 +31,8 @@ int32_t MemoryHost::CallCount(const std::string& call) const {
 int32_t MemoryHost::ScreenWidth() const { return options_.screenWidth; }
 int32_t MemoryHost::ScreenHeight() const { return options_.screenHeight; }
 
-void MemoryHost::ShowWindow(const char* title, const RECT& outer, bool popup) {
-  shownWindows_.push_back(ShownWindow{title != nullptr ? title : "", outer, popup});
+void MemoryHost::ShowWindow(const char* title, const RECT& client, bool popup) {
+  shownWindows_.push_back(ShownWindow{title != nullptr ? title : "", client, popup});
 }
 
 void MemoryHost::PollEvents(std::vector<HostEvent>& out) {

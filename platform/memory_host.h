@@ -22,6 +22,7 @@ class MemoryHost : public Host {
     uint32_t startTick = 1000000;
     uint32_t sleepMs = 1;      // how far Sleep(1) moves the clock
     std::string imeName;       // the active input method at start, empty for none
+    WindowFrame frame;         // the frame of a captioned window; none by default
   };
 
   struct DisplayMode {
@@ -32,7 +33,7 @@ class MemoryHost : public Host {
 
   struct ShownWindow {
     std::string title;
-    RECT outer;
+    RECT client;  // screen coordinates
     bool popup;
   };
 
@@ -71,7 +72,8 @@ class MemoryHost : public Host {
   // Host
   int32_t ScreenWidth() const override;
   int32_t ScreenHeight() const override;
-  void ShowWindow(const char* title, const RECT& outer, bool popup) override;
+  void ShowWindow(const char* title, const RECT& client, bool popup) override;
+  WindowFrame WindowFrameMetrics() const override { return options_.frame; }
   void PollEvents(std::vector<HostEvent>& out) override;
   void WaitEvents(std::vector<HostEvent>& out) override;
   uint32_t TickCount() override { return tick_; }

@@ -5,6 +5,7 @@
 
 #include "platform/host.h"
 #include "platform/state.h"
+#include "platform/surface.h"
 
 using platform::CurrentHost;
 using platform::QueuedMessage;
@@ -35,9 +36,11 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   msg.lParam = lParam;
   msg.time = CurrentHost().TickCount();
   msg.pt = POINT{state.pointerX, state.pointerY};
+  // The pointer is kept in client coordinates; the message's point is on the screen.
   if (const PlatformWindow* window = platform::FindWindow(state.inputWindow)) {
-    msg.pt.x += window->rect.left;
-    msg.pt.y += window->rect.top;
+    const RECT client = platform::ClientAreaOnScreen(*window);
+    msg.pt.x += client.left;
+    msg.pt.y += client.top;
   }
   return msg;
 }
@@ -157,6 +160,9 @@ void AcceptEvent(const platform::HostEvent& event) {
       break;
     case Kind::FocusLost:
       state.keyDown.fill(false);
+      break;
+    case Kind::SurfacesLost:
+      platform::LoseAllSurfaces();
       break;
   }
 }

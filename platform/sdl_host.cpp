@@ -104,18 +104,19 @@ class SdlHost final : public Host {
   int32_t ScreenWidth() const override { return screenWidth_; }
   int32_t ScreenHeight() const override { return screenHeight_; }
 
-  void ShowWindow(const char* title, const RECT& outer, bool popup) override {
-    const int32_t width = std::max<int32_t>(1, outer.right - outer.left);
-    const int32_t height = std::max<int32_t>(1, outer.bottom - outer.top);
+  void ShowWindow(const char* title, const RECT& client, bool popup) override {
+    const int32_t width = std::max<int32_t>(1, client.right - client.left);
+    const int32_t height = std::max<int32_t>(1, client.bottom - client.top);
     windowWidth_ = width;
     windowHeight_ = height;
     if (!window_) {
       // Hidden until it has its scaled size, so it never shows at the wrong one.
       Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
       flags |= popup ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
-      // The rectangle is the client area: the window manager puts its caption outside it,
-      // so the pointer, the window rectangle and the presented image share one origin.
-      window_.reset(SDL_CreateWindow(title != nullptr ? title : "", outer.left, outer.top, width, height, flags));
+      // The rectangle is the client area, and the window manager puts its caption outside
+      // it: this host models no frame (Host::WindowFrameMetrics), so the pointer, the
+      // program's window rectangle and the presented image share one origin.
+      window_.reset(SDL_CreateWindow(title != nullptr ? title : "", client.left, client.top, width, height, flags));
       if (!window_) {
         Fail("SDL_CreateWindow failed");
         return;
@@ -127,9 +128,9 @@ class SdlHost final : public Host {
       SDL_SetWindowBordered(window_.get(), popup ? SDL_FALSE : SDL_TRUE);
       SDL_SetWindowResizable(window_.get(), popup ? SDL_FALSE : SDL_TRUE);
       SDL_SetWindowSize(window_.get(), width, height);
-      SDL_SetWindowPosition(window_.get(), outer.left, outer.top);
+      SDL_SetWindowPosition(window_.get(), client.left, client.top);
     }
-    if (!popup) SizeForScale(outer);
+    if (!popup) SizeForScale(client);
     SDL_ShowWindow(window_.get());
     if (fullScreen_) EnterFullScreen();
     UpdateLayout(fullScreen_ ? modeWidth_ : width, fullScreen_ ? modeHeight_ : height);
@@ -238,12 +239,12 @@ class SdlHost final : public Host {
   }
 
  private:
-  // The program's window is `outer`; the real one shows it scaled by a whole factor, centred
+  // The program's client area is `client`; the real window shows it scaled by a whole factor, centred
   // where the program put it and kept on the usable desktop. Drawable pixels count, so on a
   // high-density display the window's size in points is smaller by the density.
-  void SizeForScale(const RECT& outer) {
-    const int32_t width = std::max<int32_t>(1, outer.right - outer.left);
-    const int32_t height = std::max<int32_t>(1, outer.bottom - outer.top);
+  void SizeForScale(const RECT& client) {
+    const int32_t width = std::max<int32_t>(1, client.right - client.left);
+    const int32_t height = std::max<int32_t>(1, client.bottom - client.top);
     int pointsWidth = width;
     int pointsHeight = height;
     SDL_GetWindowSize(window_.get(), &pointsWidth, &pointsHeight);
@@ -267,8 +268,8 @@ class SdlHost final : public Host {
     const int newWidth = points(width * scale);
     const int newHeight = points(height * scale);
     SDL_SetWindowSize(window_.get(), newWidth, newHeight);
-    const int centreX = (outer.left + outer.right) / 2;
-    const int centreY = (outer.top + outer.bottom) / 2;
+    const int centreX = (client.left + client.right) / 2;
+    const int centreY = (client.top + client.bottom) / 2;
     const int x = std::max(usable.x, std::min(centreX - newWidth / 2, usable.x + usable.w - newWidth));
     const int y = std::max(usable.y, std::min(centreY - newHeight / 2, usable.y + usable.h - newHeight));
     SDL_SetWindowPosition(window_.get(), x, y);

@@ -24,12 +24,21 @@ struct PlatformInputContext {
   std::string composition;
 };
 
+// How far the frame reaches in from each side of a window's outer rectangle.
+struct FrameInsets {
+  LONG left = 0;
+  LONG top = 0;
+  LONG right = 0;
+  LONG bottom = 0;
+};
+
 struct PlatformWindow {
   std::string className;
   std::string title;
   DWORD exStyle = 0;
   DWORD style = 0;
-  RECT rect{};  // outer rectangle, screen coordinates: the area the host shows
+  RECT rect{};         // outer rectangle, screen coordinates, frame included
+  FrameInsets frame;   // fixed when the window is created, from its style and the host's frame
   WNDPROC wndProc = nullptr;
   PlatformInputContext inputContext;
 };
@@ -92,6 +101,13 @@ PlatformState& State();
 
 // The window a handle names, or null for a handle that is not one of ours.
 PlatformWindow* FindWindow(HWND hwnd);
+
+// The frame a window of this style gets from the current host: none without WS_CAPTION.
+FrameInsets FrameFor(DWORD style);
+
+// The window's client area in screen coordinates: what it draws and the host shows. Empty (not
+// inverted) when the frame leaves no room.
+RECT ClientAreaOnScreen(const PlatformWindow& window);
 
 // The active input method's name (UTF-8), empty when none.
 std::string ActiveImeName();

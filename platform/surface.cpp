@@ -17,6 +17,13 @@ std::vector<HDC>& LiveDcs() {
   return *dcs;
 }
 
+// Every surface that exists, so that the display being taken away can lose them all.
+// Never destroyed, like the rest of the platform's state.
+std::vector<Surface*>& LiveSurfaces() {
+  static auto* surfaces = new std::vector<Surface*>;
+  return *surfaces;
+}
+
 HRESULT Fault(const char* call) { return CurrentHost().FaultFor(call); }
 
 RECT Intersect(const RECT& a, const RECT& b) {
@@ -91,9 +98,12 @@ Surface* Surface::Create(int32_t width, int32_t height, Role role, DWORD caps, H
 
 Surface::Surface(int32_t width, int32_t height, Role role, DWORD caps, HWND window, std::unique_ptr<uint8_t[]> pixels)
     : width_(width), height_(height), pitch_(PitchFor(width)), role_(role), caps_(caps), window_(window),
-      pixels_(std::move(pixels)) {}
+      pixels_(std::move(pixels)) {
+  LiveSurfaces().push_back(this);
+}
 
 Surface::~Surface() {
+  std::erase(LiveSurfaces(), this);
   if (dc_) std::erase(LiveDcs(), dc_.get());
   if (clipper_ != nullptr) clipper_->Release();
   if (back_ != nullptr) back_->Release();
@@ -133,14 +143,15 @@ void Surface::Show() {
     return;
   }
   if (role_ != Role::Screen) return;
-  // The window area of the screen: the clipper's window, else the cooperative level's.
+  // The window's client area of the screen (the clipper's window, else the cooperative
+  // level's): the frame covers the rest of the window, so the host shows only this.
   const PlatformWindow* window = clipper_ != nullptr ? FindWindow(clipper_->Window()) : nullptr;
   if (window == nullptr) window = FindWindow(window_);
   if (window == nullptr) {
     host.Present(ImageView{Row(0), width_, height_, pitch_ / 4});
     return;
   }
-  const RECT area = window->rect;
+  const RECT area = ClientAreaOnScreen(*window);
   const int32_t w = area.right - area.left;
   const int32_t h = area.bottom - area.top;
   if (w <= 0 || h <= 0) return;
@@ -175,6 +186,7 @@ void Surface::FillArea(const RECT& area, uint32_t color) {
 
 HRESULT Surface::Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags, DDBLTFX* fx) {
   if (HRESULT hr = Fault("Blt")) return hr;
+  if (lost_ || (src != nullptr && static_cast<Surface*>(src)->lost_)) return DDERR_SURFACELOST;
   if (Busy()) return DDERR_SURFACEBUSY;
   const RECT dstRect = dst != nullptr ? *dst : RECT{0, 0, width_, height_};
   if (dstRect.left > dstRect.right || dstRect.top > dstRect.bottom) return DDERR_INVALIDRECT;
@@ -212,6 +224,7 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src, RECT* srcRe
   if (HRESULT hr = Fault("BltFast")) return hr;
   auto* source = static_cast<Surface*>(src);
   if (source == nullptr) return DDERR_INVALIDPARAMS;
+  if (lost_ || source->lost_) return DDERR_SURFACELOST;
   if (Busy() || (source != this && source->Busy())) return DDERR_SURFACEBUSY;
   const RECT from = srcRect != nullptr ? *srcRect : RECT{0, 0, source->width_, source->height_};
   if (IsEmpty(from) || !Inside(from, source->width_, source->height_)) return DDERR_INVALIDRECT;
@@ -248,6 +261,7 @@ HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE even
   (void)event;
   if (HRESULT hr = Fault("Lock")) return hr;
   if (desc == nullptr || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
+  if (lost_) return DDERR_SURFACELOST;
   if (Busy()) return DDERR_SURFACEBUSY;
   const RECT area = rect != nullptr ? *rect : RECT{0, 0, width_, height_};
   if (IsEmpty(area) || !Inside(area, width_, height_)) return DDERR_INVALIDRECT;
@@ -270,6 +284,7 @@ HRESULT Surface::Unlock(RECT* rect) {
 HRESULT Surface::GetDC(HDC* dc) {
   if (HRESULT hr = Fault("GetDC")) return hr;
   if (dc == nullptr) return DDERR_INVALIDPARAMS;
+  if (lost_) return DDERR_SURFACELOST;
   if (locked_) return DDERR_SURFACEBUSY;
   if (dc_) return DDERR_DCALREADYCREATED;
   dc_ = std::make_unique<PlatformDc>();
@@ -306,6 +321,7 @@ HRESULT Surface::Flip(IDirectDrawSurface7* override, DWORD flags) {
   if (HRESULT hr = Fault("Flip")) return hr;
   if (role_ != Role::FlipFront || back_ == nullptr) return DDERR_NOTFLIPPABLE;
   if (override != nullptr && override != back_) return DDERR_INVALIDPARAMS;
+  if (lost_ || back_->lost_) return DDERR_SURFACELOST;
   if (Busy() || back_->Busy()) return DDERR_SURFACEBUSY;
   // Swap the contents, not the memory: both surfaces keep their pixel addresses.
   const size_t bytes = static_cast<size_t>(pitch_) * height_;
@@ -331,6 +347,26 @@ HRESULT Surface::SetClipper(IDirectDrawClipper* clipper) {
   if (clipper_ != nullptr) clipper_->Release();
   clipper_ = next;
   return DD_OK;
+}
+
+HRESULT Surface::IsLost() { return lost_ ? DDERR_SURFACELOST : DD_OK; }
+
+HRESULT Surface::Restore() {
+  if (HRESULT hr = Fault("Restore")) return hr;
+  if (role_ == Role::FlipBack) return DDERR_INVALIDPARAMS;  // restored with its front
+  if (!lost_) return DD_OK;
+  const RECT whole{0, 0, width_, height_};
+  FillArea(whole, kRestoredPixel);
+  lost_ = false;
+  if (back_ != nullptr && back_->lost_) {
+    back_->FillArea(whole, kRestoredPixel);
+    back_->lost_ = false;
+  }
+  return DD_OK;
+}
+
+void LoseAllSurfaces() {
+  for (Surface* surface : LiveSurfaces()) surface->lost_ = true;
 }
 
 void Surface::AttachBack(Surface* back) { back_ = back; }

@@ -44,6 +44,8 @@ class Surface final : public IDirectDrawSurface7 {
   HRESULT Flip(IDirectDrawSurface7* override, DWORD flags) override;
   HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** out) override;
   HRESULT SetClipper(IDirectDrawClipper* clipper) override;
+  HRESULT IsLost() override;
+  HRESULT Restore() override;
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
@@ -60,6 +62,10 @@ class Surface final : public IDirectDrawSurface7 {
 
   // True for a context that GetDC handed out and ReleaseDC has not taken back.
   static bool IsLiveDc(HDC dc);
+
+  // What a restored surface holds until it is drawn anew: undefined on the platform, this
+  // colour here so that a picture that was not redrawn shows at once.
+  static constexpr uint32_t kRestoredPixel = 0x00FF00FFu;
 
  private:
   Surface(int32_t width, int32_t height, Role role, DWORD caps, HWND window, std::unique_ptr<uint8_t[]> pixels);
@@ -79,11 +85,17 @@ class Surface final : public IDirectDrawSurface7 {
   HWND window_;  // the cooperative level's window (what the screen shows when no clipper says)
   std::unique_ptr<uint8_t[]> pixels_;
   bool locked_ = false;
+  bool lost_ = false;
   std::unique_ptr<PlatformDc> dc_;
   std::optional<DDCOLORKEY> colorKey_;
   Clipper* clipper_ = nullptr;  // holds a reference
   Surface* back_ = nullptr;     // flip front only: holds a reference
+
+  friend void LoseAllSurfaces();
 };
+
+// Every surface that exists is lost, as when the display is taken away.
+void LoseAllSurfaces();
 
 class Clipper final : public IDirectDrawClipper {
  public:

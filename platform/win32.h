@@ -191,7 +191,17 @@ SHORT GetKeyState(int virtKey);
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
 int MessageBoxA(HWND hwnd, LPCSTR text, LPCSTR caption, UINT type);
+// The window's outer rectangle in screen coordinates, frame and caption included.
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
+// The client area, the part inside the frame that the window draws and whose coordinates its
+// mouse messages carry: (0, 0, width, height).
+BOOL GetClientRect(HWND hwnd, RECT* rect);
+// A point in the window's client coordinates to screen coordinates.
+BOOL ClientToScreen(HWND hwnd, POINT* point);
+// Grows *rect, a client area, to the outer rectangle of a window of this style: by the
+// caption and border the host's frame has for WS_CAPTION, by nothing for a bare WS_POPUP.
+// Menu bars and extended styles add nothing here (no window of this subset has them).
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL OffsetRect(RECT* rect, int dx, int dy);
 int lstrlenA(LPCSTR s);
 UINT GetACP();

@@ -1,6 +1,7 @@
 // Window classes, windows and the small system calls around them.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/host.h"
@@ -24,6 +25,26 @@ PlatformGdiObject g_otherStockObject{-1};
 PlatformGdiObject g_arrowCursor{32512};
 
 }  // namespace
+
+namespace platform {
+
+FrameInsets FrameFor(DWORD style) {
+  if ((style & WS_CAPTION) != WS_CAPTION) return FrameInsets{};
+  const WindowFrame frame = CurrentHost().WindowFrameMetrics();
+  const LONG border = std::max<LONG>(0, frame.borderWidth);
+  const LONG caption = std::max<LONG>(0, frame.captionHeight);
+  return FrameInsets{border, border + caption, border, border};
+}
+
+RECT ClientAreaOnScreen(const PlatformWindow& window) {
+  const RECT& outer = window.rect;
+  const LONG left = outer.left + window.frame.left;
+  const LONG top = outer.top + window.frame.top;
+  return RECT{left, top, std::max(left, outer.right - window.frame.right),
+              std::max(top, outer.bottom - window.frame.bottom)};
+}
+
+}  // namespace platform
 
 ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
   if (wc == nullptr || wc->cbSize != sizeof(WNDCLASSEXA) || wc->lpszClassName == nullptr ||
@@ -55,6 +76,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   window->exStyle = exStyle;
   window->style = style;
   window->rect = RECT{x, y, x + width, y + height};
+  window->frame = platform::FrameFor(style);
   window->wndProc = wc->wc.lpfnWndProc;
   HWND hwnd = window.get();
   window->inputContext.window = hwnd;
@@ -77,7 +99,8 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
   PlatformWindow* window = platform::FindWindow(hwnd);
   if (window == nullptr) return FALSE;
   State().inputWindow = hwnd;
-  CurrentHost().ShowWindow(window->title.c_str(), window->rect, (window->style & WS_CAPTION) == 0);
+  CurrentHost().ShowWindow(window->title.c_str(), platform::ClientAreaOnScreen(*window),
+                           (window->style & WS_CAPTION) == 0);
   // Showing a window paints it, which first asks it to erase its background.
   window->wndProc(hwnd, WM_ERASEBKGND, 0, 0);
   return FALSE;  // "was previously hidden"
@@ -109,6 +132,35 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   const PlatformWindow* window = platform::FindWindow(hwnd);
   if (window == nullptr || rect == nullptr) return FALSE;
   *rect = window->rect;
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+  const PlatformWindow* window = platform::FindWindow(hwnd);
+  if (window == nullptr || rect == nullptr) return FALSE;
+  const RECT client = platform::ClientAreaOnScreen(*window);
+  *rect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+  const PlatformWindow* window = platform::FindWindow(hwnd);
+  if (window == nullptr || point == nullptr) return FALSE;
+  const RECT client = platform::ClientAreaOnScreen(*window);
+  point->x += client.left;
+  point->y += client.top;
+  return TRUE;
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+  (void)menu;
+  (void)exStyle;
+  if (rect == nullptr) return FALSE;
+  const FrameInsets frame = platform::FrameFor(style);
+  rect->left -= frame.left;
+  rect->top -= frame.top;
+  rect->right += frame.right;
+  rect->bottom += frame.bottom;
   return TRUE;
 }
 

@@ -31,10 +31,9 @@ HRESULT FullScreenRenderer::CreateDevice() {
 
 HRESULT FullScreenRenderer::Present() {
   HRESULT hr = backSurface->BltFast(0, 0, drawSurface, nullptr, DDBLTFAST_WAIT | DDBLTFAST_NOCOLORKEY);
-  if (hr != DD_OK) return FatalResult("Flip failed with Err : %d", hr);
+  if (hr != DD_OK) return DrawingResult(hr, "Flip failed with Err : %d", backSurface, drawSurface);
   hr = primarySurface->Flip(nullptr, DDFLIP_WAIT);
-  if (hr != DD_OK) return FatalResult("Flip failed with Err : %d", hr);
-  return 0;
+  return DrawingResult(hr, "Flip failed with Err : %d", primarySurface);
 }
 
 RECT FullScreenRenderer::ShownArea() { return SurfaceArea(drawSurface); }

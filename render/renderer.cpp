@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "render/report_fatal_error.h"
 
@@ -50,6 +51,41 @@ HRESULT Renderer::OpenDevice(DWORD cooperativeLevel) {
 
 Renderer::~Renderer() { Renderer::Release(); }
 
+HRESULT Renderer::DrawingResult(HRESULT result, const char* message, IDirectDrawSurface7* surface,
+                                IDirectDrawSurface7* source) {
+  if (result == DD_OK) return 0;
+  if (result != DDERR_SURFACELOST) return FatalResult(message, result);
+  const HRESULT restored = RestoreSurfaces(message, surface, source);
+  return restored != 0 ? restored : DDERR_SURFACELOST;
+}
+
+HRESULT Renderer::RestoreSurfaces(const char* message, IDirectDrawSurface7* involved,
+                                  IDirectDrawSurface7* alsoInvolved) {
+  const auto own = [this](IDirectDrawSurface7* surface) {
+    return surface == primarySurface || surface == backSurface || surface == drawSurface;
+  };
+  // A caller's surface first: recreating the renderer's own would not bring it back.
+  for (IDirectDrawSurface7* surface : {involved, alsoInvolved}) {
+    if (surface == nullptr || own(surface)) continue;
+    const HRESULT hr = surface->Restore();
+    if (hr != DD_OK) return FatalResult(message, hr);
+  }
+  for (IDirectDrawSurface7* surface : {primarySurface, drawSurface}) {
+    if (surface != nullptr && surface->Restore() != DD_OK) return Recreate();
+  }
+  return 0;
+}
+
+HRESULT Renderer::Recreate() {
+  Release();
+  return CreateDevice();
+}
+
+bool Renderer::ReadyToDraw() {
+  if (drawSurface != nullptr) return true;
+  return Recreate() == 0 && drawSurface != nullptr;
+}
+
 HRESULT Renderer::Init(HWND window_, uint16_t width_, uint16_t height_, uint8_t bitsPerPixel_) {
   window = window_;
   width = width_;
@@ -66,8 +102,7 @@ HRESULT Renderer::ColorFill(IDirectDrawSurface7* surface, COLORREF color, const 
   RECT target = area != nullptr ? *area : RECT{};
   const HRESULT hr = surface->Blt(area != nullptr ? &target : nullptr, nullptr, nullptr,
                                   DDBLT_COLORFILL | DDBLT_WAIT, &fx);
-  if (hr != DD_OK) return FatalResult("ColorFill failed with Err : %d", hr);
-  return 0;
+  return DrawingResult(hr, "ColorFill failed with Err : %d", surface);
 }
 
 HRESULT Renderer::CreateSurface(uint16_t width_, uint16_t height_, IDirectDrawSurface7** surface) {
@@ -117,14 +152,13 @@ HRESULT Renderer::BltFast(IDirectDrawSurface7* destination, IDirectDrawSurface7*
   RECT clippedSource = {target.left - x, target.top - y, target.right - x, target.bottom - y};
   const HRESULT hr = destination->BltFast(static_cast<DWORD>(target.left), static_cast<DWORD>(target.top),
                                           source, &clippedSource, flags);
-  if (hr != DD_OK) return FatalResult("BltFast failed with Err : %d", hr);
-  return 0;
+  return DrawingResult(hr, "BltFast failed with Err : %d", destination, source);
 }
 
 HRESULT Renderer::GetSurfaceBuffer(IDirectDrawSurface7* surface, SurfaceBuffer* buffer, RECT* clip) {
   DDSURFACEDESC2 desc = ClearedSurfaceDescription();
   const HRESULT hr = surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
-  if (hr != DD_OK) return FatalResult("GetSurfaceBuffer(Lock) failed with Err : %d", hr);
+  if (hr != DD_OK) return DrawingResult(hr, "GetSurfaceBuffer(Lock) failed with Err : %d", surface);
   surface->Unlock(nullptr);
 
   const LONG surfaceWidth = static_cast<LONG>(desc.dwWidth);
@@ -157,7 +191,7 @@ HRESULT Renderer::DrawText(IDirectDrawSurface7* surface, int32_t x, int32_t y, C
                            const char* text) {
   HDC dc = nullptr;
   const HRESULT hr = surface->GetDC(&dc);
-  if (hr != DD_OK) return FatalResult("DrawText(GetDC) failed with Err : %d", hr);
+  if (hr != DD_OK) return DrawingResult(hr, "DrawText(GetDC) failed with Err : %d", surface);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, color);
   TextOutA(dc, x, y, text, lstrlenA(text));

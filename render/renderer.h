@@ -9,6 +9,12 @@
 // a failing checked call is fatal (ReportFatalError ends the process), and its HRESULT comes
 // back only when ErrLog.txt cannot be opened.
 //
+// Lost surfaces are the exception: when a Lock, Blt, BltFast, GetDC or Flip fails with
+// DDERR_SURFACELOST (the user switched away from the display, or its mode changed), the
+// operation restores the surfaces (RestoreSurfaces) and returns DDERR_SURFACELOST without
+// having done its work. The caller drops the rest of the frame; the next frame draws
+// everything anew, since restored surfaces hold nothing worth showing.
+//
 // The ten operations are declared first and in this order on purpose: both back-ends share
 // the order of the table of virtual operations.
 class Renderer {
@@ -45,6 +51,20 @@ class Renderer {
   // these pixels are ever seen, so the frame loop fills and draws no others.
   virtual RECT ShownArea() = 0;
 
+  // After DDERR_SURFACELOST: restores `involved` (the surfaces of the failing call) and the
+  // renderer's own surfaces (the primary, which brings a flip chain's back buffer along, and
+  // the draw surface, which is the windowed back buffer). When one of the renderer's own cannot
+  // be restored, all of them are given up and made anew by CreateDevice, whose failures are
+  // fatal as at start-up; a caller's surface that cannot be restored is fatal with `message`.
+  // Returns 0 when the renderer can draw again, else the HRESULT of a failure that could not
+  // be logged. The surface references may change: read `drawSurface` again.
+  HRESULT RestoreSurfaces(const char* message, IDirectDrawSurface7* involved, IDirectDrawSurface7* alsoInvolved);
+
+  // False when the renderer has no surfaces to draw on, which happens only after a creation
+  // failed without a report because ErrLog.txt could not be opened. Each call then tries once
+  // more to make them; the frame is drawn only when that worked.
+  bool ReadyToDraw();
+
   // Only tests destroy a renderer; the client keeps its one renderer until the process ends.
   virtual ~Renderer();
 
@@ -61,6 +81,16 @@ class Renderer {
   // The first steps every back-end shares: the DirectDraw object, its version 7 interface in
   // `device`, and the cooperative level on `window`.
   HRESULT OpenDevice(DWORD cooperativeLevel);
+
+  // The result of a checked Lock, Blt, BltFast, GetDC or Flip on `surface` (and `source`):
+  // 0 for success, DDERR_SURFACELOST once the surfaces are restored, a fatal report with
+  // `message` for any other failure (its HRESULT when that cannot be logged).
+  HRESULT DrawingResult(HRESULT result, const char* message, IDirectDrawSurface7* surface,
+                        IDirectDrawSurface7* source = nullptr);
+
+ private:
+  // Gives up every surface and the device and creates them again.
+  HRESULT Recreate();
 };
 
 // COLORREF 0x00BBGGRR to the 32-bit pixel 0x00RRGGBB.

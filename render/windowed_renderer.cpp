@@ -37,23 +37,24 @@ HRESULT WindowedRenderer::CreateDevice() {
 }
 
 HRESULT WindowedRenderer::Present() {
-  RECT windowRect;
-  GetWindowRect(window, &windowRect);
-  RECT sourceRect = windowRect;
-  OffsetRect(&sourceRect, -windowRect.left, -windowRect.top);
-  const HRESULT hr = primarySurface->Blt(&windowRect, backSurface, &sourceRect, DDBLT_WAIT, nullptr);
-  if (hr != DD_OK) return FatalResult("Flip failed with Err : %d", hr);
-  return 0;
+  // The client area, not the whole window: the caption and border would hide the picture's
+  // edges and put it off from the mouse, whose positions are client coordinates.
+  RECT sourceRect = {0, 0, 0, 0};
+  GetClientRect(window, &sourceRect);
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  RECT screenRect = sourceRect;
+  OffsetRect(&screenRect, origin.x, origin.y);
+  const HRESULT hr = primarySurface->Blt(&screenRect, backSurface, &sourceRect, DDBLT_WAIT, nullptr);
+  return DrawingResult(hr, "Flip failed with Err : %d", primarySurface, backSurface);
 }
 
 RECT WindowedRenderer::ShownArea() {
   RECT shown = SurfaceArea(backSurface);
-  RECT windowRect;
-  if (!GetWindowRect(window, &windowRect)) return shown;
-  const LONG windowWidth = windowRect.right - windowRect.left;
-  const LONG windowHeight = windowRect.bottom - windowRect.top;
-  shown.right = std::clamp<LONG>(windowWidth, 0, shown.right);
-  shown.bottom = std::clamp<LONG>(windowHeight, 0, shown.bottom);
+  RECT client;
+  if (!GetClientRect(window, &client)) return shown;
+  shown.right = std::clamp<LONG>(client.right, 0, shown.right);
+  shown.bottom = std::clamp<LONG>(client.bottom, 0, shown.bottom);
   return shown;
 }
 

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "platform/surface.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {
@@ -391,6 +392,7 @@ TEST_F(DirectDrawTest, EveryCheckedCallCanBeMadeToFail) {
       {"GetDC", [&] { return s->GetDC(&dc); }},
       {"SetColorKey", [&] { return s->SetColorKey(DDCKEY_SRCBLT, &key); }},
       {"Flip", [&] { return s->Flip(nullptr, 0); }},
+      {"Restore", [&] { return s->Restore(); }},
   };
   HRESULT injected = static_cast<HRESULT>(0x88760000u | 1);
   for (const auto& [name, call] : calls) {
@@ -410,6 +412,82 @@ TEST_F(DirectDrawTest, FailedCreateSurfaceHandsOutNothing) {
   EXPECT_EQ(s, nullptr);
   Ref<IDirectDrawSurface7> second;
   EXPECT_EQ(CreateOffscreen(8, 8, &second), DD_OK);
+}
+
+// Taking the display away loses every surface: each drawing call on it, or from it as a
+// source, fails with DDERR_SURFACELOST until Restore brings it back with undefined contents.
+TEST_F(DirectDrawTest, LostSurfacesRefuseDrawingUntilRestored) {
+  ASSERT_EQ(Windowed(), DD_OK);
+  Ref<IDirectDrawSurface7> s, source;
+  ASSERT_EQ(CreateOffscreen(8, 8, &s), DD_OK);
+  ASSERT_EQ(CreateOffscreen(8, 8, &source), DD_OK);
+  Fill(s, 0x123456);
+  Fill(source, 0x654321);
+  EXPECT_EQ(s->Restore(), DD_OK) << "restoring a surface that is not lost changes nothing";
+  EXPECT_EQ(PixelAt(s, 7, 7), 0x123456u);
+
+  host_.QueueEvent(1, Event(platform::HostEvent::Kind::SurfacesLost));
+  MSG msg{};
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "no message, only the loss";
+  EXPECT_EQ(s->IsLost(), DDERR_SURFACELOST);
+  EXPECT_EQ(source->IsLost(), DDERR_SURFACELOST);
+
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof desc;
+  DDBLTFX fx{};
+  fx.dwSize = sizeof fx;
+  HDC dc = nullptr;
+  const std::vector<std::pair<const char*, std::function<HRESULT(IDirectDrawSurface7*)>>> drawing{
+      {"colour fill", [&](IDirectDrawSurface7* d) { return d->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx); }},
+      {"Blt", [&](IDirectDrawSurface7* d) { return d->Blt(nullptr, source, nullptr, DDBLT_WAIT, nullptr); }},
+      {"BltFast", [&](IDirectDrawSurface7* d) { return d->BltFast(0, 0, source, nullptr, DDBLTFAST_WAIT); }},
+      {"Lock", [&](IDirectDrawSurface7* d) { return d->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr); }},
+      {"GetDC", [&](IDirectDrawSurface7* d) { return d->GetDC(&dc); }},
+  };
+  for (const auto& [name, call] : drawing) EXPECT_EQ(call(s), DDERR_SURFACELOST) << name;
+  // What does not touch the pixels still works on a lost surface.
+  EXPECT_EQ(s->GetSurfaceDesc(&desc), DD_OK);
+  DDCOLORKEY key{0, 0};
+  EXPECT_EQ(s->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+
+  // A failing Restore leaves the surface lost.
+  host_.FailCall("Restore", host_.CallCount("Restore") + 1, DDERR_GENERIC);
+  EXPECT_EQ(s->Restore(), DDERR_GENERIC);
+  EXPECT_EQ(s->IsLost(), DDERR_SURFACELOST);
+  ASSERT_EQ(s->Restore(), DD_OK);
+  EXPECT_EQ(s->IsLost(), DD_OK);
+  EXPECT_EQ(PixelAt(s, 0, 0), platform::Surface::kRestoredPixel) << "the old contents are gone";
+  EXPECT_EQ(PixelAt(s, 7, 7), platform::Surface::kRestoredPixel);
+  // The source is still lost: copies from it are refused.
+  EXPECT_EQ(drawing[1].second(s), DDERR_SURFACELOST);
+  EXPECT_EQ(drawing[2].second(s), DDERR_SURFACELOST);
+  ASSERT_EQ(source->Restore(), DD_OK);
+  for (const auto& [name, call] : drawing) {
+    EXPECT_EQ(call(s), DD_OK) << name;
+    if (std::string(name) == "Lock") s->Unlock(nullptr);
+    if (std::string(name) == "GetDC") s->ReleaseDC(dc);
+  }
+}
+
+// A flip chain is lost whole and restored through its front; the back buffer cannot be
+// restored on its own, and Flip waits for both.
+TEST_F(DirectDrawTest, AFlipChainIsRestoredThroughItsFront) {
+  ASSERT_EQ(dd7_->SetCooperativeLevel(hwnd_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(dd7_->SetDisplayMode(640, 480, 32, 0, 0), DD_OK);
+  Ref<IDirectDrawSurface7> front, back;
+  ASSERT_EQ(CreateFlipChain(&front), DD_OK);
+  DDSCAPS2 caps{DDSCAPS_BACKBUFFER};
+  ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
+  platform::LoseAllSurfaces();
+  EXPECT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DDERR_SURFACELOST);
+  EXPECT_NE(back->Restore(), DD_OK);
+  EXPECT_EQ(back->IsLost(), DDERR_SURFACELOST);
+  ASSERT_EQ(front->Restore(), DD_OK);
+  EXPECT_EQ(back->IsLost(), DD_OK);
+  EXPECT_EQ(PixelAt(back, 0, 0), platform::Surface::kRestoredPixel);
+  Fill(back, 0x222222);
+  ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  EXPECT_EQ(host_.LastImage()[0], 0x222222u);
 }
 
 // A window larger than the screen it sits on: the host still gets the whole window, with

@@ -39,10 +39,10 @@ TEST_F(WindowTest, ShownWindowKeepsItsOuterRectangle) {
   ASSERT_EQ(host_.ShownWindows().size(), 1u);
   const auto& shown = host_.ShownWindows()[0];
   EXPECT_EQ(shown.title, "Client");
-  EXPECT_EQ(shown.outer.left, 192);
-  EXPECT_EQ(shown.outer.top, 144);
-  EXPECT_EQ(shown.outer.right, 832);
-  EXPECT_EQ(shown.outer.bottom, 624);
+  EXPECT_EQ(shown.client.left, 192);
+  EXPECT_EQ(shown.client.top, 144);
+  EXPECT_EQ(shown.client.right, 832);
+  EXPECT_EQ(shown.client.bottom, 624);
   EXPECT_FALSE(shown.popup);
   EXPECT_EQ(SeenMessages().back().message, WM_ERASEBKGND);
 
@@ -102,6 +102,86 @@ TEST_F(WindowTest, ResetPlatformForgetsWindowsQueueAndKeys) {
   EXPECT_EQ(GetKeyState('A'), 0);
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
   EXPECT_NE(MakeWindow(), nullptr) << "the class can be registered again";
+}
+
+}  // namespace
+
+namespace {
+
+// The frame a host gives captioned windows: outer rectangle, client area and the points of
+// mouse messages must all agree with it, and a bare popup has none.
+TEST(WindowFrame, ClientAreaInsideTheHostsFrame) {
+  const struct {
+    const char* name;
+    platform::WindowFrame frame;
+    DWORD style;
+    RECT client;  // on the screen, for a window created at (100, 50) with the outer size 646 x 502
+  } cases[] = {
+      {"no frame", {0, 0}, WS_POPUP | WS_CAPTION, {100, 50, 746, 552}},
+      {"caption 19, border 3", {19, 3}, WS_POPUP | WS_CAPTION, {103, 72, 743, 549}},
+      {"popup ignores the frame", {19, 3}, WS_POPUP, {100, 50, 746, 552}},
+      {"frame larger than the window", {600, 400}, WS_POPUP | WS_CAPTION, {500, 1050, 500, 1050}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::MemoryHost::Options options;
+    options.frame = c.frame;
+    platform::MemoryHost host(options);
+    platform::ResetPlatform();
+    platform::SetHost(&host);
+
+    RECT adjusted = {0, 0, 640, 480};
+    ASSERT_TRUE(AdjustWindowRectEx(&adjusted, c.style, FALSE, WS_EX_LEFT));
+    const bool framed = (c.style & WS_CAPTION) != 0;
+    const LONG border = framed ? c.frame.borderWidth : 0;
+    const LONG top = framed ? c.frame.borderWidth + c.frame.captionHeight : 0;
+    EXPECT_EQ(adjusted.left, -border);
+    EXPECT_EQ(adjusted.top, -top);
+    EXPECT_EQ(adjusted.right, 640 + border);
+    EXPECT_EQ(adjusted.bottom, 480 + border);
+
+    WNDCLASSEXA wc = ClientClass();
+    RegisterClassExA(&wc);
+    HWND hwnd = CreateWindowExA(0, "Client", "Client", c.style, 100, 50, 646, 502, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    RECT outer{};
+    ASSERT_TRUE(GetWindowRect(hwnd, &outer));
+    EXPECT_EQ(outer.left, 100);
+    EXPECT_EQ(outer.bottom, 552) << "the outer rectangle is what was asked for";
+
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(hwnd, &client));
+    EXPECT_EQ(client.left, 0);
+    EXPECT_EQ(client.top, 0);
+    EXPECT_EQ(client.right, c.client.right - c.client.left);
+    EXPECT_EQ(client.bottom, c.client.bottom - c.client.top);
+    POINT origin{0, 0};
+    ASSERT_TRUE(ClientToScreen(hwnd, &origin));
+    EXPECT_EQ(origin.x, c.client.left);
+    EXPECT_EQ(origin.y, c.client.top);
+
+    // The host is shown the client area, and a mouse move at client (5, 7) carries (5, 7)
+    // with the screen point beside it.
+    ASSERT_EQ(host.ShownWindows().size(), 1u);
+    EXPECT_EQ(host.ShownWindows()[0].client.left, c.client.left);
+    EXPECT_EQ(host.ShownWindows()[0].client.top, c.client.top);
+    EXPECT_EQ(host.ShownWindows()[0].client.right, c.client.right);
+    EXPECT_EQ(host.ShownWindows()[0].client.bottom, c.client.bottom);
+    host.QueueEvent(1, Event(platform::HostEvent::Kind::MouseMove, 5, 7));
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_MOUSEMOVE);
+    EXPECT_EQ(msg.lParam, MAKELPARAM(5, 7));
+    EXPECT_EQ(msg.pt.x, c.client.left + 5);
+    EXPECT_EQ(msg.pt.y, c.client.top + 7);
+
+    EXPECT_FALSE(GetClientRect(nullptr, &client));
+    EXPECT_FALSE(ClientToScreen(nullptr, &origin));
+    EXPECT_FALSE(AdjustWindowRectEx(nullptr, c.style, FALSE, 0));
+    platform::ResetPlatform();
+    platform::SetHost(nullptr);
+  }
 }
 
 }  // namespace

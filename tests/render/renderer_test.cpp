@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/memory_host.h"
+#include "platform/surface.h"
 #include "render/full_screen_renderer.h"
 #include "render/windowed_renderer.h"
 
@@ -168,6 +169,49 @@ TEST_F(RendererTest, PresentShowsTheWindowPartOfTheBackBuffer) {
   EXPECT_EQ(host.LastImage().back(), 0x0000FF00u);
 }
 
+// With a caption and a border around the window, the picture goes to the client area: its
+// top-left pixel is the back buffer's top-left pixel, and nothing of it is under the frame.
+TEST(FramedWindowRenderer, PresentFillsTheClientArea) {
+  platform::MemoryHost::Options options;
+  options.frame = platform::WindowFrame{/*captionHeight=*/19, /*borderWidth=*/3};
+  platform::MemoryHost host(options);
+  platform::ResetPlatform();
+  platform::SetHost(&host);
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.lpszClassName = "Framed";
+  RegisterClassExA(&windowClass);
+  RECT outer = {0, 0, 640, 480};
+  AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION, FALSE, 0);
+  HWND hwnd = CreateWindowExA(0, "Framed", "Framed", WS_POPUP | WS_CAPTION, 189, 133, outer.right - outer.left,
+                              outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  ShowWindow(hwnd, SW_SHOW);
+  {
+    WindowedRenderer renderer;
+    ASSERT_EQ(renderer.Init(hwnd, 0, 0, 32), 0);
+    const RECT shown = renderer.ShownArea();
+    EXPECT_EQ(shown.right, 640);
+    EXPECT_EQ(shown.bottom, 480);
+    ASSERT_EQ(renderer.ColorFill(renderer.drawSurface, 0x00FF0000), 0);  // blue outside the picture
+    ASSERT_EQ(renderer.ColorFill(renderer.drawSurface, 0, &shown), 0);
+    RECT topLeft = {0, 0, 1, 1};
+    RECT bottomRight = {639, 479, 640, 480};
+    ASSERT_EQ(renderer.ColorFill(renderer.drawSurface, 0x000000FF, &topLeft), 0);      // red
+    ASSERT_EQ(renderer.ColorFill(renderer.drawSurface, 0x0000FF00, &bottomRight), 0);  // green
+    ASSERT_EQ(renderer.Present(), 0);
+    ASSERT_EQ(host.LastImageWidth(), 640);
+    ASSERT_EQ(host.LastImageHeight(), 480);
+    const std::vector<uint32_t>& image = host.LastImage();
+    EXPECT_EQ(image.front(), 0x00FF0000u);
+    EXPECT_EQ(image.back(), 0x0000FF00u);
+    EXPECT_EQ(std::count(image.begin(), image.end(), 0x000000FFu), 0) << "nothing from outside the picture";
+  }
+  platform::ResetPlatform();
+  platform::SetHost(nullptr);
+}
+
 // The shown area is what Present copies: the window's size from the back buffer's corner,
 // clamped to the back buffer. A fill of that area reaches every presented pixel and no other.
 TEST_F(RendererTest, ShownAreaIsWhatPresentCopies) {
@@ -292,6 +336,147 @@ TEST_F(RendererTest, AnUnwritableLogDuringInitReturnsTheFailingStep) {
   EXPECT_EQ(renderer.Init(hwnd, 0, 0, 32), kInjected);
   EXPECT_EQ(renderer.drawSurface, nullptr);
   std::filesystem::remove_all("ErrLog.txt");
+}
+
+// A whole frame's worth of renderer calls; all must succeed.
+void DrawAFrame(Renderer& renderer) {
+  ASSERT_EQ(renderer.ColorFill(renderer.drawSurface, 0x000000FF), 0);
+  SurfaceBuffer buffer{};
+  ASSERT_EQ(renderer.GetSurfaceBuffer(renderer.drawSurface, &buffer, nullptr), 0);
+  ASSERT_EQ(renderer.DrawText(renderer.drawSurface, 50, 50, 0xFF0000, "1.00"), 0);
+  ASSERT_EQ(renderer.Present(), 0);
+}
+
+std::unique_ptr<Renderer> MakeRenderer(bool fullScreen, HWND hwnd) {
+  std::unique_ptr<Renderer> renderer;
+  if (fullScreen) renderer = std::make_unique<FullScreenRenderer>();
+  else renderer = std::make_unique<WindowedRenderer>();
+  const HRESULT hr = fullScreen ? renderer->Init(hwnd, 640, 480, 32) : renderer->Init(hwnd, 0, 0, 32);
+  EXPECT_EQ(hr, 0);
+  return renderer;
+}
+
+// Each drawing call that meets lost surfaces, whether the loss is real (the display was taken
+// away) or only that one call's answer: the renderer restores its surfaces, the operation
+// returns DDERR_SURFACELOST, nothing is logged, and the next frame draws as usual.
+TEST_F(RendererTest, LostSurfacesAreRestoredAndReported) {
+  struct Case {
+    bool fullScreen;
+    const char* call;  // the platform call that meets the loss
+    std::function<HRESULT(Renderer&, IDirectDrawSurface7*)> operation;
+  };
+  const auto colorFill = [](Renderer& r, IDirectDrawSurface7*) { return r.ColorFill(r.drawSurface, 0); };
+  const auto surfaceBuffer = [](Renderer& r, IDirectDrawSurface7*) {
+    SurfaceBuffer buffer{};
+    return r.GetSurfaceBuffer(r.drawSurface, &buffer, nullptr);
+  };
+  const auto drawText = [](Renderer& r, IDirectDrawSurface7*) { return r.DrawText(r.drawSurface, 0, 0, 0, "x"); };
+  const auto bltFast = [](Renderer& r, IDirectDrawSurface7* sprite) {
+    return r.BltFast(r.drawSurface, sprite, 10, 10, nullptr, DDBLTFAST_WAIT);
+  };
+  const auto present = [](Renderer& r, IDirectDrawSurface7*) { return r.Present(); };
+  const Case cases[] = {
+      {false, "Blt", colorFill},  {false, "Lock", surfaceBuffer}, {false, "GetDC", drawText},
+      {false, "BltFast", bltFast}, {false, "Blt", present},        {true, "Blt", colorFill},
+      {true, "Lock", surfaceBuffer}, {true, "GetDC", drawText},    {true, "BltFast", bltFast},
+      {true, "BltFast", present},  {true, "Flip", present},
+  };
+  for (const auto& c : cases) {
+    for (const bool realLoss : {false, true}) {
+      SCOPED_TRACE(std::string(c.fullScreen ? "full screen " : "windowed ") + c.call + (realLoss ? " real loss" : " injected"));
+      platform::ResetPlatform();
+      SetUp();
+      auto renderer = MakeRenderer(c.fullScreen, hwnd);
+      IDirectDrawSurface7* sprite = nullptr;
+      ASSERT_EQ(renderer->CreateSurface(16, 16, &sprite), 0);
+      if (realLoss) {
+        platform::LoseAllSurfaces();
+      } else {
+        host.FailCall(c.call, host.CallCount(c.call) + 1, DDERR_SURFACELOST);
+      }
+      EXPECT_EQ(c.operation(*renderer, sprite), DDERR_SURFACELOST);
+      EXPECT_EQ(renderer->drawSurface->IsLost(), DD_OK);
+      EXPECT_EQ(renderer->primarySurface->IsLost(), DD_OK);
+      EXPECT_EQ(renderer->backSurface->IsLost(), DD_OK);
+      const bool spriteInCall = c.operation.target_type() == typeid(bltFast);
+      EXPECT_EQ(sprite->IsLost(), spriteInCall || !realLoss ? DD_OK : DDERR_SURFACELOST)
+          << "a caller's surface is restored when its own call met the loss";
+      EXPECT_FALSE(std::filesystem::exists("ErrLog.txt"));
+      DrawAFrame(*renderer);
+      EXPECT_EQ(host.LastImage().front(), 0x00FF0000u) << "the next frame is shown";
+      sprite->Release();
+    }
+  }
+}
+
+// A renderer surface that cannot be restored is made anew, device and all; when that fails
+// too, the creation's own report ends the process. A caller's surface that cannot be restored
+// is fatal with the message of the call that met the loss.
+TEST_F(RendererTest, UnrestorableSurfacesAreMadeAnewOrFatal) {
+  for (const bool fullScreen : {false, true}) {
+    SCOPED_TRACE(fullScreen ? "full screen" : "windowed");
+    auto renderer = MakeRenderer(fullScreen, hwnd);
+    const int32_t devices = host.CallCount("DirectDrawCreate");
+    platform::LoseAllSurfaces();
+    host.FailCall("Restore", host.CallCount("Restore") + 1, DDERR_GENERIC);
+    EXPECT_EQ(renderer->ColorFill(renderer->drawSurface, 0), DDERR_SURFACELOST);
+    EXPECT_EQ(host.CallCount("DirectDrawCreate"), devices + 1);
+    EXPECT_FALSE(std::filesystem::exists("ErrLog.txt"));
+    DrawAFrame(*renderer);
+    if (fullScreen) {
+      EXPECT_EQ(host.CurrentDisplayMode()->width, 640);
+    }
+  }
+
+  struct Fatal {
+    bool fullScreen;
+    const char* recreation;  // the step of the recreation that fails, or null for a caller's surface
+    const char* message;
+  };
+  const Fatal fatals[] = {
+      {false, "CreateSurface", "CreateSurface failed with Err : %d"},
+      {true, "SetDisplayMode", "SetDisplayMode failed with Err : %d"},
+      {false, nullptr, "BltFast failed with Err : %d"},
+  };
+  for (const auto& f : fatals) {
+    SCOPED_TRACE(f.message);
+    std::filesystem::remove_all("ErrLog.txt");
+    EXPECT_EXIT(
+        {
+          auto renderer = MakeRenderer(f.fullScreen, hwnd);
+          IDirectDrawSurface7* sprite = nullptr;
+          if (renderer->CreateSurface(16, 16, &sprite) != 0) std::exit(90);
+          platform::LoseAllSurfaces();
+          // The caller's surface comes first, so the first Restore is the sprite's there.
+          host.FailCall("Restore", host.CallCount("Restore") + 1, kInjected);
+          if (f.recreation != nullptr) {
+            host.FailCall(f.recreation, host.CallCount(f.recreation) + 1, kInjected);
+            renderer->ColorFill(renderer->drawSurface, 0);
+          } else {
+            renderer->BltFast(renderer->drawSurface, sprite, 0, 0, nullptr, DDBLTFAST_WAIT);
+          }
+          std::exit(91);
+        },
+        ::testing::ExitedWithCode(1), "failed with Err : " + std::to_string(kInjected));
+    EXPECT_EQ(ReadLog(), LogLine(f.message, kInjected));
+  }
+}
+
+// When the recreation fails and its report cannot be written, the renderer is left without
+// surfaces; it says so instead of handing out empty ones, and tries again before each frame.
+TEST_F(RendererTest, AnUnloggedFailedRecreationIsTriedAgain) {
+  WindowedRenderer renderer;
+  ASSERT_EQ(renderer.Init(hwnd, 0, 0, 32), 0);
+  std::filesystem::create_directory("ErrLog.txt");
+  platform::LoseAllSurfaces();
+  host.FailCall("Restore", host.CallCount("Restore") + 1, DDERR_GENERIC);
+  host.FailCall("CreateSurface", host.CallCount("CreateSurface") + 2, kInjected);
+  EXPECT_EQ(renderer.ColorFill(renderer.drawSurface, 0), kInjected);
+  EXPECT_EQ(renderer.drawSurface, nullptr);
+  EXPECT_TRUE(renderer.ReadyToDraw());
+  ASSERT_NE(renderer.drawSurface, nullptr);
+  std::filesystem::remove_all("ErrLog.txt");
+  DrawAFrame(renderer);
 }
 
 TEST_F(RendererTest, FullScreenTakesTheDisplayAt640x480x32) {

@@ -64,6 +64,8 @@ TEST(ToolCommandLine, MisuseIsOneLineOnStderrAndExitCodeTwo) {
       {"client-replay", {"--bogus"}, "client-replay: unknown option --bogus"},
       {"client-replay", {"--state"}, "client-replay: --state needs a value"},
       {"client-replay", {"--frames", "many"}, "client-replay: --frames wants a number of frames"},
+      {"client-replay", {"--window-frame", "22"},
+       "client-replay: --window-frame wants CAPTION,BORDER in pixels (at most 200 and 100)"},
       {"client-replay", {"--fullscreen=yes"}, "client-replay: --fullscreen takes no value"},
       {"client-replay", {"a.txt", "b.txt"}, "client-replay: unexpected argument b.txt"},
       {"worldgen", {"--bogus", "out"}, "worldgen: unknown option --bogus"},

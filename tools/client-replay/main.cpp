@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   hostOptions.startTick = options->startTick;
   hostOptions.sleepMs = options->sleepMs;
   hostOptions.imeName = options->imeName;
+  hostOptions.frame = platform::WindowFrame{options->captionHeight, options->borderWidth};
   ReplayHost host(hostOptions);
   for (const auto& fault : options->faults) host.FailCall(fault.call, fault.nth, fault.result);
   platform::SetHost(&host);

@@ -13,6 +13,8 @@ const char kReplayUsage[] =
     "  --codepage CP        the ANSI code page (default 1252)\n"
     "  --ime-name NAME      the input method the platform reports as active (default: none)\n"
     "  --fullscreen         set g_fullScreen before start-up\n"
+    "  --window-frame C,B   a captioned window gets a caption C pixels high and a border B\n"
+    "                       pixels wide (default 0,0: no frame)\n"
     "  --fail CALL[#N]=HR   make the N-th call (default: every call) of platform call CALL fail\n"
     "                       with HRESULT HR (decimal or 0x hex)\n"
     "  --state FILE         write the state as JSON after WinMain returns\n"
@@ -20,7 +22,8 @@ const char kReplayUsage[] =
     "                       resident memory (kB) to FILE\n"
     "Script lines are FRAME EVENT ARGS ('#' starts a comment), the event taking effect at that\n"
     "frame: key NAME down|up, type TEXT, ime TEXT, compose TEXT, langchange NAME, move X Y,\n"
-    "press, release, click X Y, close, quit CODE, shot FILE.png, state FILE.json.\n"
+    "press, release, click X Y, close, quit CODE, lose (every DirectDraw surface is lost, as\n"
+    "when the user switches away), shot FILE.png, state FILE.json. X Y are client-area pixels.\n"
     "Writes only the shots, states and --state file it is told to (and what the client itself\n"
     "writes in the data folder, such as ErrLog.txt). Exit code: the client's; 2 on misuse.\n";
 
@@ -80,6 +83,7 @@ bool ParseFault(const std::string& text, ReplayFault& fault) {
 const std::vector<cli::OptionSpec> kReplayOptionSpecs = {
     {"--screen", true}, {"--tick", true},     {"--sleep-ms", true}, {"--frames", true}, {"--codepage", true},
     {"--ime-name", true}, {"--fullscreen", false}, {"--fail", true},  {"--state", true}, {"--memory", true},
+    {"--window-frame", true},
 };
 
 std::optional<ReplayOptions> ReplayOptionsFrom(const cli::ParsedArgs& args, std::string& error) {
@@ -126,6 +130,19 @@ std::optional<ReplayOptions> ReplayOptionsFrom(const cli::ParsedArgs& args, std:
       return std::nullopt;
     }
     options.codePage = static_cast<uint32_t>(number);
+  }
+  if (args.Has("--window-frame")) {
+    const std::string text = args.Value("--window-frame");
+    const auto comma = text.find(',');
+    uint64_t caption = 0;
+    uint64_t border = 0;
+    if (comma == std::string::npos || !ParseNumber(text.substr(0, comma), 200, caption) ||
+        !ParseNumber(text.substr(comma + 1), 100, border)) {
+      error = "--window-frame wants CAPTION,BORDER in pixels (at most 200 and 100)";
+      return std::nullopt;
+    }
+    options.captionHeight = static_cast<int32_t>(caption);
+    options.borderWidth = static_cast<int32_t>(border);
   }
   options.imeName = args.Value("--ime-name");
   if (const auto fails = args.values.find("--fail"); fails != args.values.end()) {

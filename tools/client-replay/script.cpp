@@ -122,7 +122,7 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::istream& in, std::string
       words >> xText >> yText;
       HostEvent move = Event(Kind::MouseMove);
       if (!ParseInt(xText, 0, 65535, move.x) || !ParseInt(yText, 0, 65535, move.y))
-        return fail(name + " wants X Y window pixels");
+        return fail(name + " wants X Y client-area pixels");
       add(move);
       if (name == "click") {
         add(Event(Kind::ButtonDown));
@@ -134,6 +134,8 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::istream& in, std::string
       add(Event(Kind::ButtonUp));
     } else if (name == "close") {
       add(Event(Kind::Close));
+    } else if (name == "lose") {
+      add(Event(Kind::SurfacesLost));
     } else if (name == "quit") {
       std::string codeText;
       words >> codeText;
