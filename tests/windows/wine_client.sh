@@ -157,7 +157,9 @@ windowed() {
   # The first frames as the Linux client draws them, from a copy of the same world.
   cp -r "$package" "$work/replay"
   printf '5 shot %s\n6 close\n' "$work/expected.png" > "$work/replay.txt"
-  (cd "$work/replay" && "$replay" "$work/replay.txt") > "$work/replay.log" 2>&1 || fail "client-replay failed"
+  # (A sanitizer build's leak report is not what this test is about.)
+  (cd "$work/replay" && ASAN_OPTIONS=detect_leaks=0 "$replay" "$work/replay.txt") > "$work/replay.log" 2>&1 ||
+    fail "client-replay failed"
   convert "$work/expected.png" "${mask[@]}" "$work/expected_masked.png"
 
   start_client "$package" client.exe
