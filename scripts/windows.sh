@@ -66,7 +66,7 @@ source tests/windows/wine_lib.sh
 wine_environment "$PWD/$build"
 rm -rf "$WINEPREFIX"
 mkdir -p "$build/wine-logs"
-trap 'wineserver -k 2>/dev/null; xvfb_stop' EXIT
+trap 'wineserver -k 2>/dev/null || true; xvfb_stop || true' EXIT
 xvfb_start 1024x768 "$build/wine-logs/xvfb.log" || { echo "windows.sh: Xvfb did not start" >&2; exit 1; }
 wine_prepare_prefix "$build/wine-logs/wineboot.log" || { echo "windows.sh: wineboot failed" >&2; exit 1; }
 xvfb_stop
