@@ -52,7 +52,7 @@ HWND CreateMainWindow(HINSTANCE instance) {
   return hwnd;
 }
 
-LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   // The text box sees every message first and never stops one: WM_CHAR and the IME messages
   // still reach DefWindowProcA below.
   g_editBox.OnMessage(hwnd, message, wParam, lParam);

@@ -8,4 +8,4 @@
 // Never returns a null handle: when the window cannot be created the process ends with -1.
 HWND CreateMainWindow(HINSTANCE instance);
 
-LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "character/player_character.h"
 
-int WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLine*/, int /*cmdShow*/) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLine*/, int /*cmdShow*/) {
   g_hwnd = CreateMainWindow(instance);
   if (!Initialize()) return -1;
 

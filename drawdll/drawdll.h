@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #if defined(_WIN32)
-#define DRAWDLL_API __declspec(dllexport)
+// DrawDLL.def exports them, by ordinal only; a dllexport here would add exports by name.
+#define DRAWDLL_API
 #else
 #define DRAWDLL_API __attribute__((visibility("default")))
 #endif

@@ -4,11 +4,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <utility>
 
 namespace {
+
+// Data files are bytes: where the C runtime has a text mode (Windows) it must not turn line
+// ends into something else. Opening must not wait on a pipe without a writer, where the
+// system has pipes in the file tree, and the descriptor stays out of child processes. Each
+// flag is asked for only where the C runtime has it.
+#if defined(O_BINARY)
+constexpr int kBinary = O_BINARY;
+#else
+constexpr int kBinary = 0;
+#endif
+#if defined(O_NONBLOCK)
+constexpr int kNonBlocking = O_NONBLOCK;
+#else
+constexpr int kNonBlocking = 0;
+#endif
+#if defined(O_CLOEXEC)
+constexpr int kCloseOnExec = O_CLOEXEC;
+#else
+constexpr int kCloseOnExec = 0;
+#endif
 
 class FileDescriptor {
  public:
@@ -31,7 +52,7 @@ bool ReadDataFile(const char* fileName, DataFileBytes& out) {
   if (fileName == nullptr) return false;
   // Non-blocking, so that opening a pipe without a writer cannot hang the client; it is
   // refused below like every other file that is not a regular one.
-  FileDescriptor file(open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor file(open(fileName, O_RDONLY | kBinary | kNonBlocking | kCloseOnExec));
   if (file.get() < 0) return false;
   struct stat status {};
   if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) return false;
@@ -44,7 +65,9 @@ bool ReadDataFile(const char* fileName, DataFileBytes& out) {
   // only up to the size it had.
   size_t got = 0;
   while (got < size) {
-    const ssize_t n = read(file.get(), data.get() + got, size - got);
+    // At most 1 GiB a call: the Windows C runtime counts in unsigned int.
+    const size_t chunk = std::min<size_t>(size - got, size_t{1} << 30);
+    const auto n = read(file.get(), data.get() + got, static_cast<unsigned>(chunk));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) break;

@@ -82,17 +82,24 @@ struct DDCOLORKEY {
   DWORD dwColorSpaceHighValue;
 };
 
+// The fields in the system's order (its unions reduced to the RGB member we use), so that the
+// core fills these records by name and never by position.
 struct DDPIXELFORMAT {
   DWORD dwSize;
   DWORD dwFlags;
+  DWORD dwFourCC;
   DWORD dwRGBBitCount;
   DWORD dwRBitMask;
   DWORD dwGBitMask;
   DWORD dwBBitMask;
+  DWORD dwRGBAlphaBitMask;
 };
 
 struct DDSCAPS2 {
   DWORD dwCaps;
+  DWORD dwCaps2;
+  DWORD dwCaps3;
+  DWORD dwCaps4;
 };
 
 struct DDSURFACEDESC2 {

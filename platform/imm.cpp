@@ -56,7 +56,7 @@ BOOL ImmReleaseContext(HWND hwnd, HIMC context) {
 LRESULT ImmEscapeA(HKL layout, HIMC context, UINT escape, LPVOID data) {
   (void)layout;
   (void)context;
-  if (escape != IME_ESC_IMENAME || data == nullptr || !ImeActive()) return 0;
+  if (escape != IME_ESC_IME_NAME || data == nullptr || !ImeActive()) return 0;
   // The caller's buffer holds 64 bytes: at most 63 of the name and the terminator, never half
   // of a double-byte character.
   constexpr size_t kMaxBytes = 63;

@@ -30,6 +30,11 @@ using HANDLE = void*;
 #define FALSE 0
 #endif
 
+// Calling conventions: the system's own on 32-bit Windows, nothing on the 64-bit systems we
+// run on. Spelled out so that the core declares its callbacks as the real headers want.
+#define WINAPI
+#define CALLBACK
+
 // Opaque handles: each points at a platform object the core never looks into.
 struct PlatformWindow;
 struct PlatformDc;
@@ -70,7 +75,7 @@ struct MSG {
   DWORD lPrivate;
 };
 
-using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 
 struct WNDCLASSEXA {
   UINT cbSize;  // sizeof(WNDCLASSEXA); RegisterClassExA refuses any other value
@@ -163,7 +168,7 @@ constexpr int OPAQUE = 2;
 // IMM.
 constexpr DWORD GCS_COMPSTR = 0x0008;
 constexpr DWORD GCS_RESULTSTR = 0x0800;
-constexpr UINT IME_ESC_IMENAME = 0x1006;
+constexpr UINT IME_ESC_IME_NAME = 0x1006;
 
 // Window class, window and messages.
 ATOM RegisterClassExA(const WNDCLASSEXA* wc);
@@ -220,4 +225,4 @@ LRESULT ImmEscapeA(HKL layout, HIMC context, UINT escape, LPVOID data);
 LONG ImmGetCompositionStringA(HIMC context, DWORD index, LPVOID buffer, DWORD bufferBytes);
 
 // Process entry point of the client, called by each host's main.
-int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int cmdShow);
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int cmdShow);

@@ -14,7 +14,8 @@ HRESULT FullScreenRenderer::CreateDevice() {
   hr = device->CreateSurface(&chain, &primarySurface, nullptr);
   if (hr != DD_OK) return FatalResult("CreateSurface failed with Err : %d", hr);
 
-  DDSCAPS2 backCaps = {DDSCAPS_BACKBUFFER};
+  DDSCAPS2 backCaps = {};
+  backCaps.dwCaps = DDSCAPS_BACKBUFFER;
   hr = primarySurface->GetAttachedSurface(&backCaps, &backSurface);
   if (hr != DD_OK) return FatalResult("CreateSurface failed with Err : %d", hr);
 

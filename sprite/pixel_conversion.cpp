@@ -3,13 +3,16 @@
 #include <bit>
 #include <cstring>
 
-// Written as whole-pixel loads and stores so that the compiler vectorises the loops; each
-// is built for AVX2 and for the baseline, the processor picking one when the program loads.
-// The output is little-endian: stores go through the native order only on such a host.
+// Written as whole-pixel loads and stores so that the compiler vectorises the loops. Each
+// loop body is built twice, for AVX2 and for the baseline, and the processor's version is
+// picked once, on the first conversion; plain function pointers do it on every system (no
+// loader support for picking between clones is needed). The output is little-endian: stores
+// go through the native order only on such a host.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define CONVERSION_CLONES __attribute__((target_clones("avx2", "default")))
+#define CONVERSION_HAS_AVX2 1
+#define CONVERSION_AVX2 __attribute__((target("avx2")))
 #else
-#define CONVERSION_CLONES
+#define CONVERSION_HAS_AVX2 0
 #endif
 
 namespace {
@@ -40,13 +43,15 @@ inline void Store32(uint8_t* out, uint32_t v) {
 // Format 0 stores the high byte first.
 inline uint32_t Format0Value(const uint8_t* in) { return (uint32_t{in[0]} << 8) | in[1]; }
 
-}  // namespace
+// The four loops, inlined into one copy built for the baseline and, where the compiler can,
+// one built for AVX2, so that each is vectorised for its instruction set.
+#define CONVERSION_LOOP inline __attribute__((always_inline))
 
-CONVERSION_CLONES void ConvertFormat0To16(const uint8_t* in, uint8_t* out, size_t count) {
+CONVERSION_LOOP void Format0To16(const uint8_t* in, uint8_t* out, size_t count) {
   for (size_t i = 0; i < count; ++i) Store16(out + 2 * i, Format0Value(in + 2 * i));
 }
 
-CONVERSION_CLONES void ConvertFormat0To32(const uint8_t* in, uint8_t* out, size_t count) {
+CONVERSION_LOOP void Format0To32(const uint8_t* in, uint8_t* out, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const uint32_t v = Format0Value(in + 2 * i);
     // Each channel lands in the top bits of its byte; the low bits stay zero.
@@ -54,7 +59,7 @@ CONVERSION_CLONES void ConvertFormat0To32(const uint8_t* in, uint8_t* out, size_
   }
 }
 
-CONVERSION_CLONES void ConvertFormat1To16(const uint8_t* in, uint8_t* out, size_t count) {
+CONVERSION_LOOP void Format1To16(const uint8_t* in, uint8_t* out, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const uint32_t b = in[3 * i];
     const uint32_t g = in[3 * i + 1];
@@ -63,7 +68,7 @@ CONVERSION_CLONES void ConvertFormat1To16(const uint8_t* in, uint8_t* out, size_
   }
 }
 
-CONVERSION_CLONES void ConvertFormat1To32(const uint8_t* in, uint8_t* out, size_t count) {
+CONVERSION_LOOP void Format1To32(const uint8_t* in, uint8_t* out, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const uint32_t b = in[3 * i];
     const uint32_t g = in[3 * i + 1];
@@ -71,6 +76,48 @@ CONVERSION_CLONES void ConvertFormat1To32(const uint8_t* in, uint8_t* out, size_
     Store32(out + 4 * i, (r << 16) | (g << 8) | b);
   }
 }
+
+using ConvertFn = void (*)(const uint8_t*, uint8_t*, size_t);
+
+struct Converters {
+  ConvertFn format0To16;
+  ConvertFn format0To32;
+  ConvertFn format1To16;
+  ConvertFn format1To32;
+};
+
+void BaseFormat0To16(const uint8_t* in, uint8_t* out, size_t count) { Format0To16(in, out, count); }
+void BaseFormat0To32(const uint8_t* in, uint8_t* out, size_t count) { Format0To32(in, out, count); }
+void BaseFormat1To16(const uint8_t* in, uint8_t* out, size_t count) { Format1To16(in, out, count); }
+void BaseFormat1To32(const uint8_t* in, uint8_t* out, size_t count) { Format1To32(in, out, count); }
+constexpr Converters kBaseline = {BaseFormat0To16, BaseFormat0To32, BaseFormat1To16, BaseFormat1To32};
+
+#if CONVERSION_HAS_AVX2
+CONVERSION_AVX2 void Avx2Format0To16(const uint8_t* in, uint8_t* out, size_t count) { Format0To16(in, out, count); }
+CONVERSION_AVX2 void Avx2Format0To32(const uint8_t* in, uint8_t* out, size_t count) { Format0To32(in, out, count); }
+CONVERSION_AVX2 void Avx2Format1To16(const uint8_t* in, uint8_t* out, size_t count) { Format1To16(in, out, count); }
+CONVERSION_AVX2 void Avx2Format1To32(const uint8_t* in, uint8_t* out, size_t count) { Format1To32(in, out, count); }
+constexpr Converters kAvx2 = {Avx2Format0To16, Avx2Format0To32, Avx2Format1To16, Avx2Format1To32};
+#endif
+
+// Picked once: the processor does not change under a running process.
+const Converters& Chosen() {
+  static const Converters& chosen = []() -> const Converters& {
+#if CONVERSION_HAS_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return kAvx2;
+#endif
+    return kBaseline;
+  }();
+  return chosen;
+}
+
+}  // namespace
+
+void ConvertFormat0To16(const uint8_t* in, uint8_t* out, size_t count) { Chosen().format0To16(in, out, count); }
+void ConvertFormat0To32(const uint8_t* in, uint8_t* out, size_t count) { Chosen().format0To32(in, out, count); }
+void ConvertFormat1To16(const uint8_t* in, uint8_t* out, size_t count) { Chosen().format1To16(in, out, count); }
+void ConvertFormat1To32(const uint8_t* in, uint8_t* out, size_t count) { Chosen().format1To32(in, out, count); }
 
 uint32_t ScreenColorKey(uint32_t colorKey, uint8_t bitsPerPixel) {
   const uint32_t r = colorKey & 0xFF;

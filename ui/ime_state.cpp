@@ -13,7 +13,7 @@ void ImeState::UpdateLanguageName(HWND hwnd) {
   HKL layout = GetKeyboardLayout(0);
   if (ImmIsIME(layout)) {
     HIMC context = ImmGetContext(hwnd);
-    ImmEscapeA(layout, context, IME_ESC_IMENAME, languageName);
+    ImmEscapeA(layout, context, IME_ESC_IME_NAME, languageName);
     ImmReleaseContext(hwnd, context);
     // The HUD draws the name as a zero-terminated string; a name that fills all 64 bytes
     // would otherwise run on into resultString.

@@ -17,7 +17,7 @@ need_tools() {
   done
 }
 
-xvfb_pid=""
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 client_pid=""
 stop_client() {
   if [ -n "$client_pid" ] && kill -0 "$client_pid" 2>/dev/null; then
@@ -29,41 +29,14 @@ stop_client() {
 }
 stop_all() {
   stop_client
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-  xvfb_pid=""
+  xvfb_stop
 }
 trap stop_all EXIT
 
-# start_xvfb WxH: a private display of that size; Xvfb picks a free number itself. Several
-# Xvfb starting at once can race for a number; one that does not answer with its own size is
-# replaced. -noreset: by default the server resets when its last client leaves, and a client
-# connecting during that reset (the window just after the size check) is refused.
+# start_xvfb WxH: a private display of that size (tests/support/xvfb.sh).
 start_xvfb() {
-  local size=$1 attempt number
-  for attempt in 1 2 3 4 5; do
-    stop_all
-    : > "$work/display"
-    Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp -noreset > "$work/display" 2>> "$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-      grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    number=$(head -n 1 "$work/display")
-    if [ -n "$number" ] && kill -0 "$xvfb_pid" 2>/dev/null &&
-       [ "$(DISPLAY=":$number" xdotool getdisplaygeometry 2>/dev/null)" = "${size/x/ }" ]; then
-      export DISPLAY=":$number"
-      # Nothing of the desktop session this test may have been started from.
-      unset WAYLAND_DISPLAY XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE
-      return 0
-    fi
-    echo "Xvfb attempt $attempt: display '${number}' did not answer as ${size}" >> "$work/xvfb.log"
-  done
-  fail "Xvfb did not start"
+  stop_all
+  xvfb_start "$1" "$work/xvfb.log" || fail "Xvfb did not start"
 }
 
 # start_client FOLDER COMMAND...: runs the command in FOLDER; output in $work/client.log.

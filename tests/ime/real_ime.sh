@@ -74,10 +74,9 @@ wait_for() {
   return 1
 }
 
-setsid Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset > "$work/display" 2> "$work/xvfb.log" &
-groups+=($!)
-wait_for 10 grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+XVFB_SETSID=1 xvfb_start 1024x768 "$work/xvfb.log" || fail "Xvfb did not start"
+groups+=("$xvfb_pid")
 
 setsid dbus-daemon --session --nofork --print-address=1 > "$work/bus" 2> "$work/dbus.log" &
 groups+=($!)

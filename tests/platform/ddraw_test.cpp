@@ -311,7 +311,8 @@ TEST_F(DirectDrawTest, FlipChainSwapsContentsAndShowsTheFront) {
 
   Ref<IDirectDrawSurface7> front, back;
   ASSERT_EQ(CreateFlipChain(&front), DD_OK);
-  DDSCAPS2 caps{DDSCAPS_BACKBUFFER};
+  DDSCAPS2 caps = {};
+  caps.dwCaps = DDSCAPS_BACKBUFFER;
   ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
   DDSURFACEDESC2 desc{};
   desc.dwSize = sizeof desc;
@@ -446,7 +447,8 @@ TEST_F(DirectDrawTest, EveryCheckedCallCanBeMadeToFail) {
   DDBLTFX fx{};
   fx.dwSize = sizeof fx;
   DDCOLORKEY key{};
-  DDSCAPS2 caps{DDSCAPS_BACKBUFFER};
+  DDSCAPS2 caps = {};
+  caps.dwCaps = DDSCAPS_BACKBUFFER;
   HDC dc = nullptr;
   const std::vector<std::pair<const char*, std::function<HRESULT()>>> calls{
       {"DirectDrawCreate", [] { IDirectDraw* dd = nullptr; return DirectDrawCreate(nullptr, &dd, nullptr); }},

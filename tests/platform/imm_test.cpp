@@ -33,11 +33,11 @@ TEST_F(ImmTest, EscapeWritesTheNameOnlyWhileAnInputMethodIsActive) {
   ASSERT_NE(context, nullptr);
   char buffer[64];
   std::memset(buffer, 'x', sizeof buffer);
-  EXPECT_EQ(ImmEscapeA(GetKeyboardLayout(0), context, IME_ESC_IMENAME, buffer), 0);
+  EXPECT_EQ(ImmEscapeA(GetKeyboardLayout(0), context, IME_ESC_IME_NAME, buffer), 0);
   EXPECT_EQ(buffer[0], 'x');
 
   host_.SetImeName("IBus");
-  EXPECT_EQ(ImmEscapeA(GetKeyboardLayout(0), context, IME_ESC_IMENAME, buffer), 4);
+  EXPECT_EQ(ImmEscapeA(GetKeyboardLayout(0), context, IME_ESC_IME_NAME, buffer), 4);
   EXPECT_STREQ(buffer, "IBus");
   EXPECT_TRUE(ImmReleaseContext(hwnd, context));
 }
@@ -48,7 +48,7 @@ TEST_F(ImmTest, LongNamesAreCutToTheSixtyFourByteBuffer) {
   char buffer[80];
   std::memset(buffer, 'x', sizeof buffer);
   host_.SetImeName(std::string(100, 'n'));
-  EXPECT_EQ(ImmEscapeA(GetKeyboardLayout(0), context, IME_ESC_IMENAME, buffer), 63);
+  EXPECT_EQ(ImmEscapeA(GetKeyboardLayout(0), context, IME_ESC_IME_NAME, buffer), 63);
   EXPECT_EQ(buffer[62], 'n');
   EXPECT_EQ(buffer[63], '\0');
   EXPECT_EQ(buffer[64], 'x');
@@ -59,7 +59,7 @@ TEST_F(ImmTest, LongNamesAreCutToTheSixtyFourByteBuffer) {
   for (int i = 0; i < 40; ++i) hangul += "한";
   host_.SetImeName(hangul);
   std::memset(buffer, 'x', sizeof buffer);
-  EXPECT_EQ(ImmEscapeA(GetKeyboardLayout(0), context, IME_ESC_IMENAME, buffer), 62);
+  EXPECT_EQ(ImmEscapeA(GetKeyboardLayout(0), context, IME_ESC_IME_NAME, buffer), 62);
   EXPECT_EQ(buffer[62], '\0');
   EXPECT_EQ(static_cast<uint8_t>(buffer[61]), 0xD1);
 }
@@ -106,7 +106,7 @@ TEST_F(ImmTest, InputLanguageChangeSwitchesTheActiveInputMethod) {
   EXPECT_EQ(msg.message, WM_INPUTLANGCHANGE);
   EXPECT_TRUE(ImmIsIME(GetKeyboardLayout(0)));
   char name[64] = {};
-  EXPECT_EQ(ImmEscapeA(GetKeyboardLayout(0), ImmGetContext(hwnd), IME_ESC_IMENAME, name), 6);
+  EXPECT_EQ(ImmEscapeA(GetKeyboardLayout(0), ImmGetContext(hwnd), IME_ESC_IME_NAME, name), 6);
   EXPECT_STREQ(name, "Hangul");
   ASSERT_TRUE(TakeOne(&msg));
   EXPECT_EQ(msg.message, WM_INPUTLANGCHANGE);

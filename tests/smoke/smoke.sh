@@ -30,7 +30,7 @@ mkdir -p "$work/data"
 "$prepare" "$build" "$work/data" > "$work/prepare.log" 2>&1 || fail "prepare-data.sh failed"
 [ -e "$work/data/map_01.map" ] || fail "prepare-data.sh wrote no sample world"
 
-xvfb_pid=""
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 client_pid=""
 cleanup() {
   if [ -n "$client_pid" ] && kill -0 "$client_pid" 2>/dev/null; then
@@ -38,27 +38,13 @@ cleanup() {
     sleep 1
     kill -9 "$client_pid" 2>/dev/null
   fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  xvfb_stop
 }
 trap cleanup EXIT
 
 # A desktop larger than twice the mode, so the full-screen view is scaled by 2 and
-# letter-boxed; Xvfb picks a free display number itself.
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset > "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-  sleep 0.1
-done
-display=$(head -n 1 "$work/display")
-[ -n "$display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$display"
-# Nothing of the desktop session this test may have been started from.
-unset WAYLAND_DISPLAY XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE
+# letter-boxed.
+xvfb_start 1280x1024 "$work/xvfb.log" || fail "Xvfb did not start"
 
 # Leak reports from the X and GL libraries are not ours; every other sanitizer check stays on.
 (cd "$work/data" && ASAN_OPTIONS=detect_leaks=0 exec timeout -k 5 120 "$client") > "$work/client.log" 2>&1 &

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# windows.sh [--host-build DIR] [--no-tests]
+# Cross-builds the client for 64-bit Windows with mingw-w64 into build/windows (Release),
+# packs build/windows/client-VERSION-windows-x86_64.zip, and runs the Windows tests under
+# Wine: the portable unit suites and the real client in Xvfb (tests/windows/). The sample
+# world and the expected pictures come from the Linux worldgen and client-replay of
+# --host-build (default: build/test when it has them, else a Release build of those two alone
+# in build/windows-host).
+# When mingw-w64 or Wine is missing and cannot be installed, says so and exits 0 (skipped).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+host_build=""
+run_tests=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --host-build) [ $# -ge 2 ] || { echo "windows.sh: --host-build needs a folder" >&2; exit 2; }
+                  host_build=$2; shift ;;
+    --no-tests) run_tests=0 ;;
+    *) echo "windows.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+for tool in x86_64-w64-mingw32-g++-posix wine wineboot wineserver unzip; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: the Windows build and its Wine tests ($tool is not installed and scripts/install-deps.sh could not install it)"
+    exit 0
+  fi
+done
+if [ ! -f /usr/src/googletest/CMakeLists.txt ]; then
+  echo "SKIP: the Windows build and its Wine tests (no GoogleTest sources in /usr/src/googletest: Debian package googletest)"
+  exit 0
+fi
+
+start=$(date +%s)
+build=build/windows
+
+# The sample world, drawn by the Linux worldgen.
+if [ -z "$host_build" ]; then
+  if [ -x build/test/worldgen ] && [ -x build/test/client-replay ]; then
+    host_build=build/test
+  else
+    host_build=build/windows-host
+    cmake -S . -B "$host_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_BUILD_TESTS=OFF \
+          -DCLIENT_BUILD_SDL=OFF >/dev/null
+    cmake --build "$host_build" --target worldgen client-replay
+  fi
+fi
+host_build=$(cd "$host_build" && pwd)
+world=$PWD/$build/sample-world
+rm -rf "$world"
+mkdir -p "$world"
+"$host_build/worldgen" "$world" >/dev/null
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+      -DCMAKE_BUILD_TYPE=Release -DCLIENT_SAMPLE_WORLD="$world" -DCLIENT_HOST_TOOLS="$host_build" >/dev/null
+cmake --build "$build"
+echo "windows.sh: built in $(( $(date +%s) - start )) s: $(ls "$build"/*.zip)"
+[ "$run_tests" = 1 ] || exit 0
+
+# One Wine prefix per run, prepared once before the tests (tests/windows/wine_lib.sh).
+source tests/support/xvfb.sh
+source tests/windows/wine_lib.sh
+wine_environment "$PWD/$build"
+rm -rf "$WINEPREFIX"
+mkdir -p "$build/wine-logs"
+trap 'wineserver -k 2>/dev/null || true; xvfb_stop || true' EXIT
+xvfb_start 1024x768 "$build/wine-logs/xvfb.log" || { echo "windows.sh: Xvfb did not start" >&2; exit 1; }
+wine_prepare_prefix "$build/wine-logs/wineboot.log" || { echo "windows.sh: wineboot failed" >&2; exit 1; }
+xvfb_stop
+echo "windows.sh: Wine prefix ready after $(( $(date +%s) - start )) s"
+
+status=0
+(cd "$build" && ctest --output-on-failure) || status=$?
+echo "windows.sh: done in $(( $(date +%s) - start )) s"
+exit "$status"
