@@ -20,6 +20,10 @@ PlatformState& StateStorage() {
 
 }  // namespace
 
+Host::~Host() {
+  if (g_host == this) g_host = nullptr;
+}
+
 void SetHost(Host* host) { g_host = host; }
 
 Host& CurrentHost() {

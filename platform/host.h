@@ -58,7 +58,9 @@ struct ImageView {
 
 class Host {
  public:
-  virtual ~Host() = default;
+  // A host that goes away while it is the current one stops being it, so that anything the
+  // platform does later (objects released at exit) finds no host rather than a dead one.
+  virtual ~Host();
 
   // Desktop size in pixels (before any display mode change).
   virtual int32_t ScreenWidth() const = 0;
