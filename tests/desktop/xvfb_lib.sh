@@ -2,22 +2,8 @@
 # bounded, and the client and the Xvfb started here are ended on the way out.
 # The caller sets `work` (its scratch folder) before sourcing.
 
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do
-    if [ -s "$log" ]; then echo "--- $log" >&2; tail -n 30 "$log" >&2; fi
-  done
-  exit 1
-}
-
-need_tools() {
-  # xwd (x11-apps) grabs a window much faster than ImageMagick's import.
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
-  done
-}
-
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/window_lib.sh"
 client_pid=""
 stop_client() {
   if [ -n "$client_pid" ] && kill -0 "$client_pid" 2>/dev/null; then
@@ -48,30 +34,14 @@ start_client() {
   client_pid=$!
 }
 
-# wait_window: sets `window` to the client's window and X, Y, WIDTH, HEIGHT to its geometry.
-wait_window() {
-  window=""
-  for _ in $(seq 300); do
-    # Only once mapped: the window is shown after it has its scaled size.
-    window=$(xdotool search --onlyvisible --name '^Client$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$client_pid" 2>/dev/null || fail "the client ended before its window appeared"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window titled Client appeared"
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-}
-
 # grab OUT [CONVERT_OPTIONS...]: the window's area of the screen as it is now, passed through
-# the options (one ImageMagick run: they are slow to start on a busy machine).
+# the options (one ImageMagick run: they are slow to start on a busy machine; xwd from x11-apps
+# grabs a window much faster than ImageMagick's import).
 grab() {
   local out=$1
   shift
   xwd -id "$window" -silent -display "$DISPLAY" | convert xwd:- "$@" "$out" 2>> "$work/convert.log"
 }
-
-# The frame-rate figures change from one frame to the next: pictures are compared without them.
-mask=(-fill black -draw "rectangle 48,48 200,68")
 
 # grab_picture OUT SCALE LEFT TOP: the program's 640x480 picture, shown SCALE times as large
 # at (LEFT, TOP) of the window, reduced to its own size, frame rate masked.
@@ -82,11 +52,6 @@ grab_picture() {
 # masked IN OUT: a 640x480 picture with the frame rate masked.
 masked() {
   convert "$1" "${mask[@]}" "$2"
-}
-
-# differing A B: how many pixels differ.
-differing() {
-  compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
 }
 
 # wait_drawn: until the world covers at least half of the window (bounded).

@@ -28,19 +28,10 @@ repeats=${6:-3}
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/xvfb.sh"
+source "$here/../support/window_lib.sh"
 source "$here/wine_lib.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do
-    if [ -s "$log" ]; then echo "--- $log" >&2; tail -n 30 "$log" >&2; fi
-  done
-  exit 1
-}
-
-for tool in Xvfb xdotool xwd convert compare unzip wine wineserver; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
-done
+need_tools Xvfb xdotool xwd convert compare unzip wine wineserver
 [ -f "$zip" ] || fail "no package $zip"
 
 client_pid=""
@@ -99,19 +90,6 @@ finish() {
   [ "$status" -eq "$1" ] || fail "exit code $status, expected $1"
 }
 
-# wait_window NAME: sets `window` to the visible X window so named, and its geometry.
-wait_window() {
-  window=""
-  for _ in $(seq 600); do
-    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$client_pid" 2>/dev/null || fail "the client ended before its window appeared"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window named '$1' appeared"
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-}
-
 # The picture: the window's 640x480 client area. Without a window manager the X window is
 # that area alone; should Wine draw a frame itself, the area sits above the bottom border,
 # between the side borders, which are as wide as the bottom one.
@@ -129,10 +107,6 @@ grab() {
   xwd -id "$window" -silent -display "$DISPLAY" |
     convert xwd:- -crop "640x480+$ox+$oy" +repage "$@" "$out" 2>> "$work/convert.log"
 }
-
-# The frame-rate figures change from one frame to the next: pictures are compared without them.
-mask=(-fill black -draw "rectangle 48,48 200,68")
-differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
 # wait_frames: until a grab shows the blue frame-rate text at (50, 50) (bounded).
 wait_frames() {
@@ -163,7 +137,7 @@ windowed() {
   convert "$work/expected.png" "${mask[@]}" "$work/expected_masked.png"
 
   start_client "$package" client.exe
-  wait_window '^Client$'
+  wait_window '^Client$' 600
   locate_picture
   echo "window ${WIDTH}x${HEIGHT} at $X,$Y; picture at +$ox+$oy" >> "$work/result.txt"
   wait_frames
@@ -237,7 +211,7 @@ fullscreen() {
   timeout 20 wineserver -k 2>/dev/null
   unpack granted
   start_client "$package" client-fullscreen.exe explorer /desktop=Client,1024x768
-  wait_window '^Client - Wine desktop$'
+  wait_window '^Client - Wine desktop$' 600
   local desktop=$window
   for _ in $(seq 100); do
     eval "$(xdotool getwindowgeometry --shell "$desktop")"
@@ -246,7 +220,7 @@ fullscreen() {
     sleep 0.1
   done
   [ "${WIDTH}x${HEIGHT}" = 640x480 ] || fail "the Wine desktop is ${WIDTH}x${HEIGHT}, not 640x480"
-  wait_window '^Client$'
+  wait_window '^Client$' 600
   locate_picture
   wait_frames
   echo "virtual desktop: 640x480, frames drawn" >> "$work/result.txt"
@@ -260,7 +234,7 @@ repeat() {
   local run codes=""
   for run in $(seq "$repeats"); do
     start_client "$package" client.exe
-    wait_window '^Client$'
+    wait_window '^Client$' 600
     # A few hundred frames, so that the shutdown ends a client that has drawn and loaded.
     sleep 2
     kill -0 "$client_pid" 2>/dev/null || fail "run $run: the client ended before Escape"
