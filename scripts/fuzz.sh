@@ -6,8 +6,11 @@
 #   scripts/fuzz.sh [TARGET...]      sprite_file sprite_list map_file window_messages sprite_manifest
 #                                    tiled_map png_image (default: all)
 #   CLIENT_FUZZ_SECONDS=3600 scripts/fuzz.sh map_file      a longer run of one target
+#   CLIENT_FUZZ_RUNS=10000000 scripts/fuzz.sh map_file     a run of that many executions
 #
-# CLIENT_FUZZ_SECONDS: seconds per target (default 60). An input that crashes, hangs, leaks or
+# CLIENT_FUZZ_SECONDS: seconds per target (default 60; no time limit when only
+# CLIENT_FUZZ_RUNS is given). CLIENT_FUZZ_RUNS: executions per target. Runs of different
+# targets may go side by side, one per core. An input that crashes, hangs, leaks or
 # breaks a checked rule is copied to fuzz/regressions/<target>/, which the ordinary test suites
 # replay, and the run fails. Prints, per target, the executions run and the final coverage.
 set -euo pipefail
@@ -18,17 +21,32 @@ all_targets=(sprite_file sprite_list map_file window_messages sprite_manifest ti
 targets=()
 for arg in "$@"; do
   case "$arg" in
-    -h|--help) echo "$usage"; echo "CLIENT_FUZZ_SECONDS: seconds per target (default 60)"; exit 0 ;;
+    -h|--help)
+      echo "$usage"
+      echo "CLIENT_FUZZ_SECONDS: seconds per target (default 60); CLIENT_FUZZ_RUNS: executions per target"
+      exit 0 ;;
     sprite_file|sprite_list|map_file|window_messages|sprite_manifest|tiled_map|png_image) targets+=("$arg") ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
-seconds=${CLIENT_FUZZ_SECONDS:-60}
-if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
-  echo "fuzz.sh: CLIENT_FUZZ_SECONDS must be a positive number of seconds" >&2
+positive() { [[ "$1" =~ ^[1-9][0-9]*$ ]]; }
+runs_limit=${CLIENT_FUZZ_RUNS:-}
+if [ -n "$runs_limit" ] && ! positive "$runs_limit"; then
+  echo "fuzz.sh: CLIENT_FUZZ_RUNS must be a positive number of executions" >&2
   exit 2
 fi
+if [ -n "$runs_limit" ] && [ -z "${CLIENT_FUZZ_SECONDS:-}" ]; then
+  seconds=0  # libFuzzer: no time limit
+else
+  seconds=${CLIENT_FUZZ_SECONDS:-60}
+  if ! positive "$seconds"; then
+    echo "fuzz.sh: CLIENT_FUZZ_SECONDS must be a positive number of seconds" >&2
+    exit 2
+  fi
+fi
+limits=(-max_total_time="$seconds")
+[ -n "$runs_limit" ] && limits+=(-runs="$runs_limit")
 
 build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -36,14 +54,16 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCLIENT_BUILD_FUZZ=ON -DCLIENT_BUILD_TESTS=OFF -DCLIENT_BUILD_SDL=OFF >/dev/null
 cmake --build "$build" --target make_fuzz_seeds worldgen "${targets[@]/%/_fuzz}"
 
-# Seeds: the writers' small files, and the sample world's list, sprites and map.
-seeds="$build/seeds"
-rm -rf "$seeds" "$build/sample"
+# Seeds: the writers' small files, and the sample world's list, sprites and map. Each run
+# writes its own, so that runs side by side do not remove each other's.
+scratch="$(mktemp -d "$PWD/$build/run.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+seeds="$scratch/seeds"
 "$build/fuzz/make_fuzz_seeds" "$seeds"
-"$build/worldgen" "$build/sample"
-cp "$build/sample/SpriteList.txt" "$seeds/sprite_list/sample.txt"
-cp "$build/sample/"*.spr "$seeds/sprite_file/"
-cp "$build/sample/map_01.map" "$seeds/map_file/sample.map"
+"$build/worldgen" "$scratch/sample" >/dev/null
+cp "$scratch/sample/SpriteList.txt" "$seeds/sprite_list/sample.txt"
+cp "$scratch/sample/"*.spr "$seeds/sprite_file/"
+cp "$scratch/sample/map_01.map" "$seeds/map_file/sample.map"
 
 # Small inputs keep each run fast; the sample world's larger files are cut to this size when
 # they are read as seeds, which still leaves their headers and first records.
@@ -62,9 +82,9 @@ for target in "${targets[@]}"; do
   log="$build/logs/$target.log"
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
   rm -f "$artifacts"/*
-  echo "fuzzing $target for ${seconds}s"
+  echo "fuzzing $target${runs_limit:+ for $runs_limit executions}$([ "$seconds" -gt 0 ] && echo " for ${seconds}s")"
   status=0
-  "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=20 \
+  "$build/fuzz/${target}_fuzz" "${limits[@]}" -max_len="$(max_len "$target")" -timeout=20 \
     -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$artifacts/" \
     "$corpus" "$seeds/$target" >"$log" 2>&1 || status=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
