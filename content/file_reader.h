@@ -1,6 +1,7 @@
 // Reads a whole file for the content tools, with the system's reason on failure (a folder,
-// a missing file, a read error) instead of an exception. Only regular files are read, and no
-// more than their size when opened.
+// a missing file, a read error) instead of an exception. The client's own reader does the
+// reading: only regular files, no more than their size when opened, and a pipe without a
+// writer refused rather than waited on.
 #pragma once
 
 #include <cstdint>

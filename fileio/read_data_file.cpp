@@ -47,20 +47,40 @@ class FileDescriptor {
 
 }  // namespace
 
-bool ReadDataFile(const char* fileName, DataFileBytes& out) {
+bool ReadDataFile(const char* fileName, DataFileBytes& out, DataFileError* error) {
   out = DataFileBytes{};
-  if (fileName == nullptr) return false;
+  DataFileError ignored;
+  DataFileError& why = error != nullptr ? *error : ignored;
+  why = DataFileError{};
+  if (fileName == nullptr) {
+    why.systemError = EINVAL;
+    return false;
+  }
   // Non-blocking, so that opening a pipe without a writer cannot hang the client; it is
   // refused below like every other file that is not a regular one.
   FileDescriptor file(open(fileName, O_RDONLY | kBinary | kNonBlocking | kCloseOnExec));
-  if (file.get() < 0) return false;
+  if (file.get() < 0) {
+    why.systemError = errno;
+    return false;
+  }
   struct stat status {};
-  if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) return false;
+  if (fstat(file.get(), &status) != 0) {
+    why.systemError = errno;
+    return false;
+  }
+  if (!S_ISREG(status.st_mode) || status.st_size < 0) {
+    why.notRegularFile = true;
+    if (S_ISDIR(status.st_mode)) why.systemError = EISDIR;
+    return false;
+  }
 
   const auto size = static_cast<size_t>(status.st_size);
   if (size == 0) return true;
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[size]);
-  if (!data) return false;
+  if (!data) {
+    why.systemError = ENOMEM;
+    return false;
+  }
   // A file that shrinks while it is read gives what it still had; one that grows is read
   // only up to the size it had.
   size_t got = 0;
@@ -69,7 +89,10 @@ bool ReadDataFile(const char* fileName, DataFileBytes& out) {
     const size_t chunk = std::min<size_t>(size - got, size_t{1} << 30);
     const auto n = read(file.get(), data.get() + got, static_cast<unsigned>(chunk));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
+    if (n < 0) {
+      why.systemError = errno;
+      return false;
+    }
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }

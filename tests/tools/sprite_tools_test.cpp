@@ -1,6 +1,7 @@
 // spritec, spritedump and spritesheet from PNG images to a sprite file, its structure and
 // its picture; and damaged sprite files, which must end in a one-line refusal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -135,18 +136,21 @@ TEST(SpriteTools, MissingFilesFoldersAndDevicesAsInputAreRefusedWithOneLine) {
       {{SPRITEDUMP_PATH, "folder"}, "spritedump: folder: cannot read: Is a directory\n"},
       {{SPRITESHEET_PATH, "gone.spr", "-o", "x.png"}, "spritesheet: gone.spr: cannot read: No such file or directory\n"},
       {{SPRITESHEET_PATH, "folder", "-o", "x.png"}, "spritesheet: folder: cannot read: Is a directory\n"},
-      // A device would otherwise be read without end.
+      // A device would otherwise be read without end, and a pipe with no writer waited on.
       {{SPRITEDUMP_PATH, "/dev/zero"}, "spritedump: /dev/zero: cannot read: not a regular file\n"},
       {{SPRITEC_PATH, "/dev/zero", "-o", "x.spr"}, "spritec: /dev/zero: cannot read: not a regular file\n"},
+      {{SPRITEDUMP_PATH, "pipe"}, "spritedump: pipe: cannot read: not a regular file\n"},
+      {{SPRITEC_PATH, "pipe", "-o", "x.spr"}, "spritec: pipe: cannot read: not a regular file\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     const fs::path folder = EmptyFolder("inputs");
     fs::create_directory(folder / "folder");
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0644), 0);
     const ToolRun run = RunTool(folder, c.args);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, c.line);
-    EXPECT_EQ(Listing(folder), std::set<std::string>{"folder"});
+    EXPECT_EQ(Listing(folder), (std::set<std::string>{"folder", "pipe"}));
   }
 }
 
