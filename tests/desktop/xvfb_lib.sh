@@ -70,13 +70,5 @@ wait_drawn() {
 press_escape() {
   xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key Escape
-  for _ in $(seq 200); do
-    kill -0 "$client_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$client_pid" 2>/dev/null && fail "the client did not end after Escape"
-  wait "$client_pid"
-  local status=$?
-  client_pid=""
-  [ "$status" -eq 0 ] || fail "exit code $status after Escape, expected 0"
+  wait_exit 0 200 " after Escape"
 }

@@ -14,13 +14,7 @@ prepare=$3
 build=$4
 work=$5
 
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do
-    if [ -s "$log" ]; then echo "--- $log" >&2; tail -n 30 "$log" >&2; fi
-  done
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/window_lib.sh"
 skip() {
   echo "SKIP: $*"
   exit 77
@@ -34,9 +28,7 @@ esac
 for tool in "${needed[@]}"; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
 done
-for tool in Xvfb xdotool dbus-daemon python3 import convert; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
-done
+need_tools Xvfb xdotool dbus-daemon python3 import convert
 
 rm -rf "$work"
 mkdir -p "$work/data" "$work/home"
@@ -150,14 +142,8 @@ start_client() {
   (cd "$work/data" && LANG=$locale LC_ALL=$locale ASAN_OPTIONS=detect_leaks=0 \
      exec timeout -k 150 240 "$client" --state "$work/$name.json") > "$work/client-$name.log" 2>&1 &
   client_pid=$!
-  window=""
-  for _ in $(seq 200); do
-    window=$(xdotool search --name '^Client$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$client_pid" 2>/dev/null || fail "$name: the client ended before its window appeared"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "$name: no window titled Client appeared"
+  echo "case $name" >&2
+  wait_window '^Client$' 200
   xdotool windowfocus --sync "$window" 2>/dev/null
   # The client takes the input method's focus in its frame loop, which starts after the
   # window shows: wait for the blue frame-rate text at (50, 50) of a drawn frame.
@@ -175,15 +161,7 @@ stop_client() {
   sleep 0.3  # the X server hands the last keys to the client
   kill -TERM "$client_pid" 2>/dev/null
   # The client takes one message a frame, and a sanitized build draws few frames a second.
-  for _ in $(seq 1200); do
-    kill -0 "$client_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$client_pid" 2>/dev/null && fail "$name: the client did not end on SIGTERM"
-  wait "$client_pid"
-  local status=$?
-  client_pid=""
-  [ "$status" -eq 0 ] || fail "$name: exit code $status after SIGTERM, expected 0"
+  wait_exit 0 1200 " on SIGTERM ($name)"
   [ -s "$work/$name.json" ] || fail "$name: no state written"
 }
 

@@ -13,17 +13,8 @@ prepare=$2
 build=$3
 work=$4
 
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work/client.log" "$work/xvfb.log"; do
-    if [ -s "$log" ]; then echo "--- $log" >&2; tail -n 40 "$log" >&2; fi
-  done
-  exit 1
-}
-
-for tool in Xvfb xdotool convert import; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/window_lib.sh"
+need_tools Xvfb xdotool convert import
 
 rm -rf "$work"
 mkdir -p "$work/data"
@@ -50,17 +41,9 @@ xvfb_start 1280x1024 "$work/xvfb.log" || fail "Xvfb did not start"
 (cd "$work/data" && ASAN_OPTIONS=detect_leaks=0 exec timeout -k 5 120 "$client") > "$work/client.log" 2>&1 &
 client_pid=$!
 
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --name '^Client$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$client_pid" 2>/dev/null || fail "the client ended before its window appeared"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled Client appeared"
+wait_window '^Client$' 200  # also sets X, Y, WIDTH and HEIGHT
 
 # Where the program's 640x480 image lies on the screen.
-eval "$(xdotool getwindowgeometry --shell "$window")"
 scale=$(( WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480 ))
 [ "$scale" -ge 1 ] || scale=1
 left=$(( X + (WIDTH - 640 * scale) / 2 ))
@@ -103,15 +86,7 @@ xdotool mousemove $(( left + 320 * scale )) $(( top + 240 * scale )) 2>/dev/null
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key Escape
 
-for _ in $(seq 200); do
-  kill -0 "$client_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$client_pid" 2>/dev/null && fail "the client did not end after Escape"
-wait "$client_pid"
-status=$?
-client_pid=""
-[ "$status" -eq 0 ] || fail "exit code $status after Escape, expected 0"
+wait_exit 0 200 " after Escape"
 [ -e "$work/data/ErrLog.txt" ] && fail "ErrLog.txt was written: $(cat "$work/data/ErrLog.txt")"
 echo "ok: $(cat "$work/geometry.txt" | tr '\n' ' ')"
 exit 0

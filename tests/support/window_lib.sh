@@ -8,6 +8,9 @@
 #   HEIGHT to its geometry.
 # mask: convert options blacking out the frame-rate figures, which change from frame to frame.
 # differing A B: how many pixels of two pictures differ.
+# wait_exit EXPECTED [TENTHS [WHEN]]: waits at most TENTHS tenths of a second (default 200) for
+#   the client to end, then fails unless it ended with exit code EXPECTED; WHEN (" after
+#   Escape") says in the message what should have ended it.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -41,4 +44,17 @@ mask=(-fill black -draw "rectangle 48,48 200,68")
 
 differing() {
   compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
+}
+
+wait_exit() {
+  local expected=$1 tenths=${2:-200} when=${3:-}
+  for _ in $(seq "$tenths"); do
+    kill -0 "$client_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$client_pid" 2>/dev/null && fail "the client did not end$when"
+  wait "$client_pid"
+  local status=$?
+  client_pid=""
+  [ "$status" -eq "$expected" ] || fail "exit code $status$when, expected $expected"
 }

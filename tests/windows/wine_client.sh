@@ -78,17 +78,7 @@ start_client() {
 errlog() { tr -d '\r' < "$1/ErrLog.txt" 2>/dev/null; }
 
 # finish EXPECTED: waits (bounded) for the client to end; fails unless with EXPECTED.
-finish() {
-  for _ in $(seq 300); do
-    kill -0 "$client_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$client_pid" 2>/dev/null && fail "the client did not end"
-  wait "$client_pid"
-  local status=$?
-  client_pid=""
-  [ "$status" -eq "$1" ] || fail "exit code $status, expected $1"
-}
+finish() { wait_exit "$1" 300; }
 
 # The picture: the window's 640x480 client area. Without a window manager the X window is
 # that area alone; should Wine draw a frame itself, the area sits above the bottom border,
