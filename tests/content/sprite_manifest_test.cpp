@@ -184,6 +184,11 @@ TEST(SpriteManifest, EveryRefusalNamesTheFileAndTheField) {
       {"no actions", "{}", "m.json: actions: missing"},
       {"empty actions", R"({"actions": []})", "m.json: actions: must be a list of at least one action"},
       {"unknown top field", R"({"actoins": []})", "m.json: actoins: unknown field"},
+      // Control characters from the text stay escaped: a message is one line.
+      {"key with line breaks", R"({"act\nions\r\t\u0001\u007f": []})",
+       "m.json: act\\nions\\r\\t\\u0001\\u007f: unknown field"},
+      {"file name with a line break", "{\"actions\": [{" + frame + R"([{"image": "a\nb.png"}]}]})",
+       "m.json: actions[0].frames[0].image: cannot read \"a\\nb.png\": "},
       {"pixel format", R"({"pixelFormat": 2, "actions": []})",
        "m.json: pixelFormat: must be a whole number from 0 to 1"},
       {"action not object", R"({"actions": [3]})", "m.json: actions[0]: must be an object"},
