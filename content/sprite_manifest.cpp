@@ -10,6 +10,7 @@
 
 #include "content/file_reader.h"
 #include "content/image_frame.h"
+#include "content/message_text.h"
 #include "content/png_image.h"
 
 namespace content {
@@ -44,31 +45,8 @@ std::string Field(const std::string& where, const std::string& key) {
   return where.empty() ? key : where + "." + key;
 }
 
-// Text from the manifest (a key, a name, a file name) as a message shows it: a message is one
-// line, so control characters are written as JSON writes them.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      static const char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string Quoted(const std::string& text) { return "\"" + Printable(text) + "\""; }
+// Text from the manifest stays on one line in a message.
+std::string Quoted(const std::string& text) { return "\"" + OneLine(text) + "\""; }
 
 // Only the parse error's words; the DOM parser without exceptions gives none.
 class ParseErrorSax : public nlohmann::json_sax<Json> {
@@ -139,7 +117,7 @@ class ManifestCompiler {
       for (const char* key : allowed) known = known || item.key() == key;
       if (settingsAllowed)
         for (const char* key : kSettingKeys) known = known || item.key() == key;
-      if (!known) return Fail(Field(where, Printable(item.key())), "unknown field");
+      if (!known) return Fail(Field(where, OneLine(item.key())), "unknown field");
     }
     return true;
   }

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "content/map_writer.h"
+#include "content/message_text.h"
 #include "content/png_image.h"
 #include "content/sprite_writer.h"
 #include "content/tiled/resample.h"
@@ -638,6 +639,8 @@ bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, Conversion& 
   Converter converter(map, conversion);
   if (converter.Run(walker, error)) return true;
   conversion = Conversion{};
+  // Names from the map and its tilesets may hold line breaks; a message is one line.
+  error = content::OneLine(error);
   return false;
 }
 

@@ -4,13 +4,14 @@
 #include <filesystem>
 
 #include "content/file_reader.h"
+#include "content/message_text.h"
 
 namespace tiled {
 
 bool ReadTiledFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   std::string why;
   if (content::ReadFileBytes(path, bytes, why)) return true;
-  error = path + ": cannot open the file (" + why + ")";
+  error = content::OneLine(path + ": cannot open the file (" + why + ")");
   return false;
 }
 

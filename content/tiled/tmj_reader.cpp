@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/message_text.h"
 #include "content/tiled/layer_data.h"
 #include "content/tiled/tileset_files.h"
 
@@ -245,7 +246,9 @@ bool ReadTmj(const std::string& path, Map& map, std::string& error) {
   return ParseTmj(path, bytes.data(), bytes.size(), map, error);
 }
 
-bool ParseTmj(const std::string& path, const uint8_t* bytes, size_t size, Map& map, std::string& error) {
+namespace {
+
+bool ParseTmjText(const std::string& path, const uint8_t* bytes, size_t size, Map& map, std::string& error) {
   Json json;
   if (!ParseJson(path, bytes, size, json, error)) return false;
   map.path = path;
@@ -277,6 +280,15 @@ bool ParseTmj(const std::string& path, const uint8_t* bytes, size_t size, Map& m
   const Json* layers = Field(json, "layers");
   if (layers == nullptr) return true;
   return ReadLayers(*layers, path, GroupState{}, map, error);
+}
+
+}  // namespace
+
+// Names and values from the file may hold line breaks: the message is made one line here.
+bool ParseTmj(const std::string& path, const uint8_t* bytes, size_t size, Map& map, std::string& error) {
+  if (ParseTmjText(path, bytes, size, map, error)) return true;
+  error = content::OneLine(error);
+  return false;
 }
 
 bool ReadMap(const std::string& path, Map& map, std::string& error) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "content/message_text.h"
 #include "content/tiled/layer_data.h"
 #include "content/tiled/tileset_files.h"
 
@@ -182,7 +183,9 @@ bool ReadTmx(const std::string& path, Map& map, std::string& error) {
   return ParseTmx(path, bytes.data(), bytes.size(), map, error);
 }
 
-bool ParseTmx(const std::string& path, const uint8_t* bytes, size_t size, Map& map, std::string& error) {
+namespace {
+
+bool ParseTmxText(const std::string& path, const uint8_t* bytes, size_t size, Map& map, std::string& error) {
   pugi::xml_document document;
   if (!ParseXml(path, bytes, size, document, error)) return false;
   const pugi::xml_node root = document.child("map");
@@ -214,6 +217,15 @@ bool ParseTmx(const std::string& path, const uint8_t* bytes, size_t size, Map& m
     map.tilesets.push_back(std::move(tileset));
   }
   return ReadLayers(root, path, GroupState{}, map, error);
+}
+
+}  // namespace
+
+// Names and values from the file may hold line breaks: the message is made one line here.
+bool ParseTmx(const std::string& path, const uint8_t* bytes, size_t size, Map& map, std::string& error) {
+  if (ParseTmxText(path, bytes, size, map, error)) return true;
+  error = content::OneLine(error);
+  return false;
 }
 
 }  // namespace tiled

@@ -211,6 +211,13 @@ TEST(Mapc, RefusesWhatItCannotConvertWithAMessage) {
        "layer \"ground\" has an unusable offset"},
       {"tile_size.tmx", Replace(tmx, "tilewidth=\"64\" tileheight=\"32\" infinite", "tilewidth=\"0\" tileheight=\"32\" infinite"),
        "the tile size 0 x 32 is not usable"},
+      // A line break in a name or value from the file is shown escaped: the message stays one line.
+      {"line_break.tmx", Replace(tmx, "orientation=\"isometric\"", "orientation=\"iso&#10;metric\""),
+       "unknown map orientation \"iso\\nmetric\""},
+      {"line_break.tmj", Replace(tmj, "\"orientation\":\"isometric\"", "\"orientation\":\"iso\\nmetric\""),
+       "unknown map orientation \"iso\\nmetric\""},
+      {"layer_break.tmj", Replace(tmj, "\"layers\":[", "\"layers\":[{\"type\":\"imagelayer\", \"name\":\"s\\r\\nky\", \"image\":\"sky.png\"},"),
+       "image layers are not supported (layer \"s\\r\\nky\")"},
   };
   for (const Case& c : cases) {
     WriteText(source / c.file, c.text);
