@@ -1,7 +1,7 @@
 // Arbitrary text as a Tiled map, .tmx (first byte even) or .tmj (odd), read beside the Tiled
 // tests' drawn world (its images and external tilesets) and, when it reads, converted as mapc
-// converts it. A map is read or refused with one line naming it; a conversion either fails the
-// same way or writes files the client takes: a map it parses, a sprite list naming only files
+// converts it. A map is read or refused with one line naming it, or naming the tileset or image
+// file it refers to; a conversion either fails the same way or writes files the client takes: a map it parses, a sprite list naming only files
 // written beside it, sprites it loads, and no file name with a folder in it.
 #include <cstdlib>
 #include <filesystem>
@@ -102,7 +102,8 @@ CLIENT_FUZZ_TARGET(FuzzTiledMap) {
                          : tiled::ParseTmx(path, data + 1, size - 1, map, error);
   if (!read) {
     CheckError(error);
-    FUZZ_CHECK(error.rfind(path, 0) == 0 || error.rfind(folder.Path().string(), 0) == 0);
+    // The map itself, a file beside it, or a tileset the map names by an absolute path.
+    FUZZ_CHECK(error.rfind(path, 0) == 0 || error.rfind(folder.Path().string(), 0) == 0 || error.rfind('/', 0) == 0);
     return 0;
   }
   if (int64_t{map.width} * map.height > kMaxConvertedTiles || map.infinite) return 0;
