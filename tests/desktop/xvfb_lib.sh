@@ -5,16 +5,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/window_lib.sh"
 client_pid=""
-stop_client() {
-  if [ -n "$client_pid" ] && kill -0 "$client_pid" 2>/dev/null; then
-    kill "$client_pid" 2>/dev/null
-    for _ in $(seq 20); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$client_pid" 2>/dev/null
-  fi
-  client_pid=""
-}
 stop_all() {
-  stop_client
+  kill_client
   xvfb_stop
 }
 trap stop_all EXIT

@@ -24,11 +24,7 @@ mkdir -p "$work/data"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 client_pid=""
 cleanup() {
-  if [ -n "$client_pid" ] && kill -0 "$client_pid" 2>/dev/null; then
-    kill "$client_pid" 2>/dev/null
-    sleep 1
-    kill -9 "$client_pid" 2>/dev/null
-  fi
+  kill_client
   xvfb_stop
 }
 trap cleanup EXIT

@@ -8,6 +8,8 @@
 #   HEIGHT to its geometry.
 # mask: convert options blacking out the frame-rate figures, which change from frame to frame.
 # differing A B: how many pixels of two pictures differ.
+# kill_client: ends the client if it still runs (SIGTERM, at most 2 s, then SIGKILL), for the
+#   way out of a test.
 # wait_exit EXPECTED [TENTHS [WHEN]]: waits at most TENTHS tenths of a second (default 200) for
 #   the client to end, then fails unless it ended with exit code EXPECTED; WHEN (" after
 #   Escape") says in the message what should have ended it.
@@ -57,4 +59,13 @@ wait_exit() {
   local status=$?
   client_pid=""
   [ "$status" -eq "$expected" ] || fail "exit code $status$when, expected $expected"
+}
+
+kill_client() {
+  if [ -n "$client_pid" ] && kill -0 "$client_pid" 2>/dev/null; then
+    kill "$client_pid" 2>/dev/null
+    for _ in $(seq 20); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$client_pid" 2>/dev/null
+  fi
+  client_pid=""
 }

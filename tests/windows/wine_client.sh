@@ -36,12 +36,7 @@ need_tools Xvfb xdotool xwd convert compare unzip wine wineserver
 
 client_pid=""
 stop_all() {
-  if [ -n "$client_pid" ] && kill -0 "$client_pid" 2>/dev/null; then
-    kill "$client_pid" 2>/dev/null
-    sleep 1
-    kill -9 "$client_pid" 2>/dev/null
-  fi
-  client_pid=""
+  kill_client
   # The Wine processes of this prefix (the client, its desktop process) go with their server.
   [ -n "${WINEPREFIX:-}" ] && timeout 20 wineserver -k 2>/dev/null
   xvfb_stop
