@@ -15,5 +15,3 @@ ImeEditBox g_editBox;
 HWND g_hwnd = nullptr;
 Renderer* g_renderer = nullptr;
 bool g_fullScreen = false;
-uint32_t g_frameTime = 0;
-uint8_t g_bitsPerPixel = 32;

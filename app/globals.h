@@ -1,10 +1,12 @@
 // Globals shared by the subsystems. The global objects are defined, in their construction
-// order, in globals.cpp.
+// order, in globals.cpp; the frame time and colour depth belong to the sprite code, which
+// must not depend on the application (sprite/frame_globals.h).
 #pragma once
 
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "sprite/frame_globals.h"
 
 class Renderer;
 struct FpsCounter;
@@ -20,7 +22,3 @@ extern ImeEditBox g_editBox;
 extern HWND g_hwnd;
 extern Renderer* g_renderer;
 extern bool g_fullScreen;
-// The tick count sampled once per frame; all animation timing reads it.
-extern uint32_t g_frameTime;
-// Colour depth the sprite loader and frame drawing convert to: 16 or 32.
-extern uint8_t g_bitsPerPixel;

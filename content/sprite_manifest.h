@@ -1,5 +1,5 @@
 // Builds a sprite file's content from a JSON manifest and the PNG images it names (the
-// `spritec` tool's work). The manifest format is described in tools/spritec/README.md.
+// `spritec` tool's work). The manifest format is described in tools/user/spritec/README.md.
 #pragma once
 
 #include <string>

@@ -8,7 +8,7 @@
 
 #include "content/map_writer.h"
 #include "content/sprite_writer.h"
-#include "tiled_fixture.h"
+#include "tests/support/tiled_fixture.h"
 
 namespace {
 

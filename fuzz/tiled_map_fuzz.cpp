@@ -18,7 +18,7 @@
 #include "sprite/sprite_list.h"
 #include "sprite/sprite_list_parser.h"
 #include "sprite/sprite_parser.h"
-#include "tiled_fixture.h"
+#include "tests/support/tiled_fixture.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "content/sprite_writer.h"
 #include "fuzz/fuzz_entry.h"
 #include "map/map.h"
-#include "platform/memory_host.h"
+#include "hosts/memory/memory_host.h"
 #include "render/surface_buffer.h"
 #include "sprite/sprite_list_parser.h"
 #include "ui/ime_edit_box.h"

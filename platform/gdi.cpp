@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/font.h"
+#include "font/font.h"
 #include "platform/host.h"
 #include "platform/state.h"
 #include "platform/surface.h"

@@ -60,9 +60,9 @@ cmake --build "$build"
 echo "windows.sh: built in $(( $(date +%s) - start )) s: $(ls "$build"/*.zip)"
 [ "$run_tests" = 1 ] || exit 0
 
-# One Wine prefix per run, prepared once before the tests (tests/windows/wine_lib.sh).
-source tests/support/xvfb.sh
-source tests/windows/wine_lib.sh
+# One Wine prefix per run, prepared once before the tests (tests/window/wine/wine_lib.sh).
+source tests/window/xvfb.sh
+source tests/window/wine/wine_lib.sh
 wine_environment "$PWD/$build"
 rm -rf "$WINEPREFIX"
 mkdir -p "$build/wine-logs"

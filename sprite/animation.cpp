@@ -1,6 +1,6 @@
 #include "sprite/animation.h"
 
-#include "app/globals.h"
+#include "sprite/frame_globals.h"
 #include "sprite/sprite_frame.h"
 
 void Animation::SetAction(const FrameTiming& newTiming) {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/globals.h"
+#include "sprite/frame_globals.h"
 #include "drawdll/drawdll.h"
 #include "sprite/blit_source.h"
 #include "sprite/pixel_conversion.h"

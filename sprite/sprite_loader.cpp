@@ -1,4 +1,4 @@
-#include "app/globals.h"
+#include "sprite/frame_globals.h"
 #include "fileio/read_data_file.h"
 #include "render/report_fatal_error.h"
 #include "sprite/sprite.h"

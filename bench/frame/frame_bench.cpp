@@ -17,7 +17,7 @@
 #include "app/main_window.h"
 #include "character/player_character.h"
 #include "map/map.h"
-#include "platform/memory_host.h"
+#include "hosts/memory/memory_host.h"
 #include "render/renderer.h"
 #include "ui/ime_edit_box.h"
 #include "world_files.h"

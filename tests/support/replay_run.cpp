@@ -1,4 +1,4 @@
-#include "replay_run.h"
+#include "tests/support/replay_run.h"
 
 #include "content/map_writer.h"
 #include "content/png_image.h"

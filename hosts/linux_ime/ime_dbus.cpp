@@ -1,0 +1,121 @@
+#include "hosts/linux_ime/ime_dbus.h"
+
+#include <utility>
+
+namespace platform::ime {
+
+namespace {
+
+struct ErrorGuard {
+  DBusError error;
+  ErrorGuard() { dbus_error_init(&error); }
+  ~ErrorGuard() { dbus_error_free(&error); }
+  ErrorGuard(const ErrorGuard&) = delete;
+  ErrorGuard& operator=(const ErrorGuard&) = delete;
+};
+
+}  // namespace
+
+void ConnectionCloser::operator()(DBusConnection* connection) const {
+  dbus_connection_close(connection);
+  dbus_connection_unref(connection);
+}
+
+ConnectionPtr OpenBus(const std::string& address) {
+  ErrorGuard guard;
+  ConnectionPtr connection(dbus_connection_open_private(address.c_str(), &guard.error));
+  if (!connection) return nullptr;
+  // A framework that goes away must not take the client with it.
+  dbus_connection_set_exit_on_disconnect(connection.get(), FALSE);
+  if (!dbus_bus_register(connection.get(), &guard.error)) return nullptr;
+  return connection;
+}
+
+MessagePtr NewCall(const char* service, const char* path, const char* interface, const char* method) {
+  return MessagePtr(dbus_message_new_method_call(service, path, interface, method));
+}
+
+MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs) {
+  if (connection == nullptr || call == nullptr || !dbus_connection_get_is_connected(connection)) return nullptr;
+  ErrorGuard guard;
+  return MessagePtr(dbus_connection_send_with_reply_and_block(connection, call, timeoutMs, &guard.error));
+}
+
+void Send(DBusConnection* connection, DBusMessage* message) {
+  if (connection == nullptr || message == nullptr || !dbus_connection_get_is_connected(connection)) return;
+  dbus_connection_send(connection, message, nullptr);
+  dbus_connection_flush(connection);
+}
+
+std::vector<MessagePtr> TakeArrived(DBusConnection* connection) {
+  std::vector<MessagePtr> messages;
+  if (connection == nullptr) return messages;
+  if (dbus_connection_get_is_connected(connection)) dbus_connection_read_write(connection, 0);
+  while (DBusMessage* message = dbus_connection_pop_message(connection)) messages.emplace_back(message);
+  return messages;
+}
+
+void AddMatch(DBusConnection* connection, const std::string& rule) {
+  // Without waiting for the answer: a rule the bus refuses only means fewer signals.
+  dbus_bus_add_match(connection, rule.c_str(), nullptr);
+}
+
+bool FirstString(DBusMessage* message, std::string& value) {
+  DBusMessageIter it;
+  if (!dbus_message_iter_init(message, &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_STRING) return false;
+  const char* text = nullptr;
+  dbus_message_iter_get_basic(&it, &text);
+  value = text != nullptr ? text : "";
+  return true;
+}
+
+DbusContextBridge::DbusContextBridge(ConnectionPtr connection, std::string service, std::string context,
+                                     const char* contextInterface, const char* cursorMethod)
+    : connection_(std::move(connection)),
+      service_(std::move(service)),
+      context_(std::move(context)),
+      contextInterface_(contextInterface),
+      cursorMethod_(cursorMethod) {
+  AddMatch(connection_.get(), "type='signal',interface='" + std::string(contextInterface_) + "',path='" + context_ + "'");
+}
+
+MessagePtr DbusContextBridge::ContextCall(const char* method) const {
+  return NewCall(service_.c_str(), context_.c_str(), contextInterface_, method);
+}
+
+bool DbusContextBridge::AskAboutKey(DBusMessage* call, std::vector<ImeOutput>& out) {
+  MessagePtr reply = CallAndWait(connection_.get(), call, kKeyTimeoutMs);
+  dbus_bool_t used = FALSE;
+  if (reply) dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_BOOLEAN, &used, DBUS_TYPE_INVALID);
+  Poll(out);
+  return used != FALSE;
+}
+
+void DbusContextBridge::Poll(std::vector<ImeOutput>& out) {
+  for (const MessagePtr& message : TakeArrived(connection_.get())) Handle(message.get(), out);
+}
+
+void DbusContextBridge::SetFocus(bool focused) {
+  MessagePtr call = ContextCall(focused ? "FocusIn" : "FocusOut");
+  Send(connection_.get(), call.get());
+}
+
+void DbusContextBridge::SetCursorRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+  MessagePtr call = ContextCall(cursorMethod_);
+  dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y, DBUS_TYPE_INT32, &width,
+                           DBUS_TYPE_INT32, &height, DBUS_TYPE_INVALID);
+  Send(connection_.get(), call.get());
+}
+
+bool DbusContextBridge::Connected() const { return dbus_connection_get_is_connected(connection_.get()) != FALSE; }
+
+void DbusContextBridge::EngineNamed(std::string name, std::vector<ImeOutput>& out) {
+  if (name == engineName_) return;
+  engineName_ = name;
+  ImeOutput changed;
+  changed.kind = ImeOutput::Kind::EngineChanged;
+  changed.text = std::move(name);
+  out.push_back(std::move(changed));
+}
+
+}  // namespace platform::ime

@@ -1,0 +1,152 @@
+// The Fcitx 5 bridge: one input context through Fcitx's D-Bus front end on the session bus.
+#include <cstdio>
+#include <utility>
+
+#include "hosts/linux_ime/ime_bridge.h"
+#include "hosts/linux_ime/ime_dbus.h"
+
+namespace platform::ime {
+
+namespace {
+
+constexpr const char* kServices[] = {"org.fcitx.Fcitx5", "org.freedesktop.portal.Fcitx"};
+constexpr const char* kMethodPath = "/org/freedesktop/portal/inputmethod";
+constexpr const char* kMethodInterface = "org.fcitx.Fcitx.InputMethod1";
+constexpr const char* kContextInterface = "org.fcitx.Fcitx.InputContext1";
+constexpr const char* kControllerInterface = "org.fcitx.Fcitx.Controller1";
+
+// Keyboard layouts ("keyboard-us") are no input method.
+std::string DisplayName(const std::string& uniqueName, const std::string& name) {
+  if (uniqueName.empty() || uniqueName.rfind("keyboard-", 0) == 0) return {};
+  return name.empty() ? uniqueName : name;
+}
+
+class FcitxBridge final : public DbusContextBridge {
+ public:
+  FcitxBridge(ConnectionPtr connection, std::string service, std::string context)
+      : DbusContextBridge(std::move(connection), std::move(service), std::move(context), kContextInterface,
+                          "SetCursorRect") {
+    // No preedit capability: Fcitx shows the composition in its own window at the cursor.
+    MessagePtr caps = ContextCall("SetCapability");
+    const dbus_uint64_t capabilities = 0;
+    dbus_message_append_args(caps.get(), DBUS_TYPE_UINT64, &capabilities, DBUS_TYPE_INVALID);
+    Send(connection_.get(), caps.get());
+    engineName_ = QueryEngineName();
+  }
+
+  bool ProcessKey(const ImeKey& key, std::vector<ImeOutput>& out) override {
+    MessagePtr call = ContextCall("ProcessKeyEvent");
+    const dbus_uint32_t keysym = key.keysym;
+    const dbus_uint32_t keycode = key.keycode;
+    const dbus_uint32_t state = key.state;
+    const dbus_bool_t release = key.release ? TRUE : FALSE;
+    const dbus_uint32_t time = 0;
+    dbus_message_append_args(call.get(), DBUS_TYPE_UINT32, &keysym, DBUS_TYPE_UINT32, &keycode, DBUS_TYPE_UINT32,
+                             &state, DBUS_TYPE_BOOLEAN, &release, DBUS_TYPE_UINT32, &time, DBUS_TYPE_INVALID);
+    return AskAboutKey(call.get(), out);
+  }
+
+ private:
+  void Handle(DBusMessage* message, std::vector<ImeOutput>& out) override {
+    if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_SIGNAL) return;
+    if (dbus_message_is_signal(message, kContextInterface, "CommitString")) {
+      std::string text;
+      if (!FirstString(message, text) || text.empty()) return;
+      ImeOutput commit;
+      commit.kind = ImeOutput::Kind::Commit;
+      commit.text = std::move(text);
+      out.push_back(std::move(commit));
+    } else if (dbus_message_is_signal(message, kContextInterface, "ForwardKey")) {
+      dbus_uint32_t keysym = 0;
+      dbus_uint32_t state = 0;
+      dbus_bool_t release = FALSE;
+      if (!dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &keysym, DBUS_TYPE_UINT32, &state,
+                                 DBUS_TYPE_BOOLEAN, &release, DBUS_TYPE_INVALID))
+        return;
+      ImeOutput forward;
+      forward.kind = ImeOutput::Kind::Forward;
+      forward.key.keysym = keysym;
+      forward.key.state = state;
+      forward.key.release = release != FALSE;
+      out.push_back(std::move(forward));
+    } else if (dbus_message_is_signal(message, kContextInterface, "CurrentIM")) {
+      const char* name = nullptr;
+      const char* uniqueName = nullptr;
+      const char* language = nullptr;
+      if (!dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &uniqueName,
+                                 DBUS_TYPE_STRING, &language, DBUS_TYPE_INVALID))
+        return;
+      EngineNamed(DisplayName(uniqueName, name), out);
+    }
+  }
+
+  // The active input method at start: its unique name, then its display name from the list
+  // of available ones.
+  std::string QueryEngineName() {
+    MessagePtr call = NewCall(service_.c_str(), "/controller", kControllerInterface, "CurrentInputMethod");
+    MessagePtr reply = CallAndWait(connection_.get(), call.get());
+    std::string uniqueName;
+    if (!reply || dbus_message_get_type(reply.get()) != DBUS_MESSAGE_TYPE_METHOD_RETURN ||
+        !FirstString(reply.get(), uniqueName) || DisplayName(uniqueName, "x").empty())
+      return {};
+    MessagePtr listCall = NewCall(service_.c_str(), "/controller", kControllerInterface, "AvailableInputMethods");
+    MessagePtr list = CallAndWait(connection_.get(), listCall.get());
+    DBusMessageIter it;
+    if (!list || !dbus_message_iter_init(list.get(), &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY)
+      return uniqueName;
+    DBusMessageIter entry;
+    for (dbus_message_iter_recurse(&it, &entry); dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_STRUCT;
+         dbus_message_iter_next(&entry)) {
+      DBusMessageIter field;
+      dbus_message_iter_recurse(&entry, &field);
+      std::string values[2];
+      for (auto& value : values) {
+        if (dbus_message_iter_get_arg_type(&field) != DBUS_TYPE_STRING) break;
+        const char* text = nullptr;
+        dbus_message_iter_get_basic(&field, &text);
+        value = text != nullptr ? text : "";
+        dbus_message_iter_next(&field);
+      }
+      if (values[0] == uniqueName) return DisplayName(uniqueName, values[1]);
+    }
+    return uniqueName;
+  }
+
+};
+
+}  // namespace
+
+std::unique_ptr<ImeBridge> ConnectFcitx(const std::string& sessionBusAddress) {
+  ConnectionPtr connection = OpenBus(sessionBusAddress);
+  if (!connection) return nullptr;
+  for (const char* service : kServices) {
+    MessagePtr call = NewCall(service, kMethodPath, kMethodInterface, "CreateInputContext");
+    // a(ss): what the client tells about itself.
+    DBusMessageIter args;
+    DBusMessageIter array;
+    dbus_message_iter_init_append(call.get(), &args);
+    dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "(ss)", &array);
+    for (const auto& [key, value] : {std::pair{"program", "client"}, std::pair{"display", "x11:"}}) {
+      DBusMessageIter pair;
+      const char* k = key;
+      const char* v = value;
+      dbus_message_iter_open_container(&array, DBUS_TYPE_STRUCT, nullptr, &pair);
+      dbus_message_iter_append_basic(&pair, DBUS_TYPE_STRING, &k);
+      dbus_message_iter_append_basic(&pair, DBUS_TYPE_STRING, &v);
+      dbus_message_iter_close_container(&array, &pair);
+    }
+    dbus_message_iter_close_container(&args, &array);
+    MessagePtr reply = CallAndWait(connection.get(), call.get());
+    DBusMessageIter it;
+    if (!reply || dbus_message_get_type(reply.get()) != DBUS_MESSAGE_TYPE_METHOD_RETURN ||
+        !dbus_message_iter_init(reply.get(), &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_OBJECT_PATH)
+      continue;
+    const char* path = nullptr;
+    dbus_message_iter_get_basic(&it, &path);
+    return std::make_unique<FcitxBridge>(std::move(connection), service, path);
+  }
+  std::fprintf(stderr, "Fcitx: no input context\n");
+  return nullptr;
+}
+
+}  // namespace platform::ime

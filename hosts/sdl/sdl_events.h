@@ -1,0 +1,74 @@
+// Turns SDL events into the host events the platform queues. Kept apart from the window so
+// that it can be fed hand-made SDL events in tests.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "hosts/linux_ime/ime_bridge.h"
+
+namespace platform::sdl {
+
+class EventTranslator {
+ public:
+  // Maps a mouse position in window units to an image pixel; nothing when the position lies
+  // outside the image (on a bar around the scaled picture).
+  using PointMapper = std::function<std::optional<POINT>(int32_t x, int32_t y)>;
+  // The input method active now; asked when the keyboard layout changes.
+  using ImeNameSource = std::function<std::string()>;
+
+  // The X key behind an SDL_SYSWMEVENT, if it is a key press or release.
+  using KeyReader = std::function<std::optional<ime::ImeKey>(const SDL_Event& event)>;
+
+  EventTranslator(PointMapper mapPoint, ImeNameSource imeName);
+
+  // From now on keys go through `bridge` (not owned; nullptr for none). Each X key
+  // (SDL_SYSWMEVENT, read by `readKey`) is handed to the input method first: what it
+  // commits or forwards comes out at once, and the SDL key event that follows is dropped
+  // when the input method used the key, else delivered with the character the key types.
+  // The window's focus goes to the input method in order with the keys.
+  void UseImeBridge(ime::ImeBridge* bridge, KeyReader readKey);
+
+  // One poll: every event SDL had, in order, appended to `out`. Text committed by
+  // consecutive SDL_TEXTINPUT events is taken as one string, because SDL cuts long commits
+  // into pieces of its fixed event size.
+  void Translate(const std::vector<SDL_Event>& events, std::vector<HostEvent>& out);
+
+ private:
+  void TranslateOne(const SDL_Event& event, std::vector<HostEvent>& out);
+  void FlushText(std::vector<HostEvent>& out, size_t pollStart);
+  // False when the position is outside the image: the program's window sees nothing there.
+  bool MovePointer(int32_t windowX, int32_t windowY, std::vector<HostEvent>& out);
+  void TakeImeOutput(const std::vector<ime::ImeOutput>& outputs, std::vector<HostEvent>& out, size_t pollStart);
+
+  // The input method's answer for the X key whose SDL key event comes next.
+  struct KeyVerdict {
+    bool used = false;
+    bool release = false;
+    uint32_t typed = 0;
+  };
+
+  PointMapper mapPoint_;
+  ImeNameSource imeName_;
+  std::string pendingText_;
+  ime::ImeBridge* bridge_ = nullptr;
+  KeyReader readKey_;
+  std::optional<KeyVerdict> verdict_;
+  bool pointerKnown_ = false;
+  POINT pointer_{0, 0};
+  bool buttonDelivered_ = false;  // a press inside the image whose release is still to come
+};
+
+// The host event of a key an input method handed back: a key with its character, or the
+// character alone for a key without a virtual-key code.
+HostEvent ForwardedKeyEvent(const ime::ImeKey& key);
+
+// True when every byte is printable ASCII (32..126): such a commit is ordinary typing.
+bool IsPlainAscii(const std::string& text);
+
+}  // namespace platform::sdl

@@ -1,0 +1,465 @@
+// The SDL2 host: one real window, software frames uploaded to a streaming texture, and the
+// keyboard, mouse and input-method events of that window.
+#include "hosts/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+#include <time.h>
+
+#include <csignal>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hosts/linux_ime/ime_bridge.h"
+#include "hosts/sdl/sdl_events.h"
+#include "hosts/sdl/sdl_handles.h"
+#include "hosts/linux_ime/ime_probe.h"
+#include "hosts/sdl/sdl_layout.h"
+
+namespace platform {
+
+namespace {
+
+using sdl::RendererPtr;
+using sdl::TexturePtr;
+using sdl::ViewLayout;
+using sdl::WindowPtr;
+
+// Set by SIGTERM: the host then reports the close button, so the client ends the way a user
+// ends it (and writes what it writes on the way out).
+volatile std::sig_atomic_t g_terminateRequested = 0;
+
+void OnTerminate(int) { g_terminateRequested = 1; }
+
+// The X key behind an SDL_SYSWMEVENT, with its symbol as the keyboard's modifiers make it.
+std::optional<ime::ImeKey> ReadXKey(const SDL_Event& event) {
+  const SDL_SysWMmsg* message = event.syswm.msg;
+  if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return std::nullopt;
+  XEvent xevent = message->msg.x11.event;
+  if (xevent.type != KeyPress && xevent.type != KeyRelease) return std::nullopt;
+  KeySym keysym = NoSymbol;
+  char text[16];
+  XLookupString(&xevent.xkey, text, sizeof text, &keysym, nullptr);
+  ime::ImeKey key;
+  key.keysym = static_cast<uint32_t>(keysym);
+  key.keycode = xevent.xkey.keycode;
+  key.state = xevent.xkey.state;
+  key.release = xevent.type == KeyRelease;
+  return key;
+}
+
+// The bridge reads raw X keys; on another video driver SDL's own clients stay in charge.
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && SDL_strcmp(driver, "x11") == 0;
+}
+
+// Milliseconds the system had been running when the host started; the tick count continues
+// from there the way the platform's own counter does.
+uint64_t MillisecondsSinceBoot() {
+  timespec now{};
+  if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+class SdlHost final : public Host {
+ public:
+  SdlHost(int32_t screenWidth, int32_t screenHeight, SdlHostOptions options)
+      : options_(std::move(options)),
+        screenWidth_(screenWidth),
+        screenHeight_(screenHeight),
+        tickBase_(MillisecondsSinceBoot() - SDL_GetTicks64()),
+        imeSystem_(sdl::SystemImeSystem()),
+        imeBridge_(OnX11() ? sdl::ConnectImeBridge(imeSystem_) : nullptr),
+        imeName_(imeBridge_ ? imeBridge_->EngineName() : sdl::DetectImeName(imeSystem_)),
+        translator_([this](int32_t x, int32_t y) { return sdl::WindowToImage(layout_, x, y); },
+                    [this] { return RefreshImeName(); }) {
+    if (imeBridge_) {
+      // Keys reach the input method through our own connection, as raw X keys; SDL's own
+      // input-method client (which runs only while SDL's text input is on) stays out.
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+      translator_.UseImeBridge(imeBridge_.get(), ReadXKey);
+    }
+  }
+
+  ~SdlHost() override {
+    // The SDL objects go before SDL itself.
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
+    SDL_Quit();
+  }
+
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  int32_t ScreenWidth() const override { return screenWidth_; }
+  int32_t ScreenHeight() const override { return screenHeight_; }
+
+  void ShowWindow(const char* title, const RECT& client, bool popup) override {
+    const int32_t width = std::max<int32_t>(1, client.right - client.left);
+    const int32_t height = std::max<int32_t>(1, client.bottom - client.top);
+    windowWidth_ = width;
+    windowHeight_ = height;
+    if (!window_) {
+      // Hidden until it has its scaled size, so it never shows at the wrong one.
+      Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+      flags |= popup ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
+      // The rectangle is the client area, and the window manager puts its caption outside
+      // it: this host models no frame (Host::WindowFrameMetrics), so the pointer, the
+      // program's window rectangle and the presented image share one origin.
+      window_.reset(SDL_CreateWindow(title != nullptr ? title : "", client.left, client.top, width, height, flags));
+      if (!window_) {
+        Fail("SDL_CreateWindow failed");
+        return;
+      }
+      CreateRenderer();
+      if (!renderer_) return;
+    } else {
+      SDL_SetWindowTitle(window_.get(), title != nullptr ? title : "");
+      SDL_SetWindowBordered(window_.get(), popup ? SDL_FALSE : SDL_TRUE);
+      SDL_SetWindowResizable(window_.get(), popup ? SDL_FALSE : SDL_TRUE);
+      SDL_SetWindowSize(window_.get(), width, height);
+      SDL_SetWindowPosition(window_.get(), client.left, client.top);
+    }
+    if (!popup) SizeForScale(client);
+    SDL_ShowWindow(window_.get());
+    if (fullScreen_) EnterFullScreen();
+    UpdateLayout(fullScreen_ ? modeWidth_ : width, fullScreen_ ? modeHeight_ : height);
+    // Typed text and input-method text are wanted all the time, not only in a text field:
+    // from SDL, or from our own input-method connection, which then types every key itself.
+    if (imeBridge_) SDL_StopTextInput();
+    else SDL_StartTextInput();
+    ApplyTextInputRect();
+  }
+
+  void PollEvents(std::vector<HostEvent>& out) override {
+    DeliverPendingQuit(out);
+    std::vector<SDL_Event> events;
+    SDL_Event event;
+    // A termination request counts after the input that was there when it came, including
+    // input still waiting behind a slow input method.
+    const bool terminating = g_terminateRequested != 0;
+    wmMessages_.clear();
+    while (SDL_PollEvent(&event) == 1) Keep(event, events);
+    Translate(events, out);
+    if (terminating) DeliverTermination(out);
+  }
+
+  void WaitEvents(std::vector<HostEvent>& out) override {
+    const size_t before = out.size();
+    DeliverPendingQuit(out);
+    while (out.size() == before) {
+      std::vector<SDL_Event> events;
+      SDL_Event event;
+      // Waits in short steps: a termination request sets only a flag.
+      if (SDL_WaitEventTimeout(&event, 100) != 1) {
+        DeliverTermination(out);
+        continue;
+      }
+      wmMessages_.clear();
+      Keep(event, events);
+      while (SDL_PollEvent(&event) == 1) Keep(event, events);
+      Translate(events, out);
+    }
+  }
+
+  uint32_t TickCount() override { return static_cast<uint32_t>(tickBase_ + SDL_GetTicks64()); }
+
+  void Sleep(uint32_t milliseconds) override { SDL_Delay(milliseconds); }
+
+  void Present(const ImageView& image) override {
+    if (!renderer_ || image.pixels == nullptr || image.width <= 0 || image.height <= 0 ||
+        image.pitchPixels < image.width) {
+      return;
+    }
+    if (!texture_ || textureWidth_ != image.width || textureHeight_ != image.height) {
+      // Blue in the low byte, top byte unused: the 32-bit layout of the platform's surfaces.
+      texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       image.width, image.height));
+      if (!texture_) {
+        ReportOnce("SDL_CreateTexture failed");
+        return;
+      }
+      textureWidth_ = image.width;
+      textureHeight_ = image.height;
+    }
+    if (screenshotPending_) {
+      screenshotPending_ = false;
+      if (options_.onScreenshot) options_.onScreenshot(image);
+    }
+    SDL_UpdateTexture(texture_.get(), nullptr, image.pixels, image.pitchPixels * 4);
+    UpdateLayout(image.width, image.height);
+    const SDL_Rect target{layout_.offsetX, layout_.offsetY, image.width * layout_.scale,
+                          image.height * layout_.scale};
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+    SDL_RenderPresent(renderer_.get());
+  }
+
+  void MessageBox(const std::string& caption, const std::string& text) override {
+    // Also on stderr: a box nobody can see (a headless run) should still leave a trace.
+    std::fprintf(stderr, "messagebox \"%s\" \"%s\"\n", caption.c_str(), text.c_str());
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), window_.get()) != 0) {
+      std::fprintf(stderr, "SDL_ShowSimpleMessageBox failed: %s\n", SDL_GetError());
+    }
+  }
+
+  bool SetDisplayMode(int32_t width, int32_t height, int32_t bpp) override {
+    // The view is the desktop scaled by a whole factor: a mode larger than the desktop or of
+    // another depth than the surfaces' cannot be shown.
+    if (bpp != 32 || width <= 0 || height <= 0 || width > screenWidth_ || height > screenHeight_) return false;
+    const bool wasFullScreen = fullScreen_;
+    fullScreen_ = true;
+    modeWidth_ = width;
+    modeHeight_ = height;
+    if (window_ && !EnterFullScreen()) {
+      fullScreen_ = wasFullScreen;
+      return false;
+    }
+    UpdateLayout(width, height);
+    ApplyTextInputRect();
+    return true;
+  }
+
+  std::string ImeName() const override { return imeBridge_ ? imeBridge_->EngineName() : imeName_; }
+
+  void SetTextInputRect(const RECT& rect) override {
+    textInputRect_ = rect;
+    ApplyTextInputRect();
+  }
+
+ private:
+  // The program's client area is `client`; the real window shows it scaled by a whole factor, centred
+  // where the program put it and kept on the usable desktop. Drawable pixels count, so on a
+  // high-density display the window's size in points is smaller by the density.
+  void SizeForScale(const RECT& client) {
+    const int32_t width = std::max<int32_t>(1, client.right - client.left);
+    const int32_t height = std::max<int32_t>(1, client.bottom - client.top);
+    int pointsWidth = width;
+    int pointsHeight = height;
+    SDL_GetWindowSize(window_.get(), &pointsWidth, &pointsHeight);
+    int pixelsWidth = pointsWidth;
+    int pixelsHeight = pointsHeight;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_.get(), &pixelsWidth, &pixelsHeight);
+    const double density = pointsWidth > 0 && pixelsWidth > 0 ? static_cast<double>(pixelsWidth) / pointsWidth : 1.0;
+
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+    SDL_Rect usable{0, 0, screenWidth_, screenHeight_};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+      usable = SDL_Rect{0, 0, screenWidth_, screenHeight_};
+    }
+    const int32_t scale = options_.windowScale > 0
+                              ? options_.windowScale
+                              : sdl::StartScale(width, height, usable.w, usable.h, density);
+    const auto points = [density](int32_t pixels) {
+      return std::max(1, static_cast<int>(std::ceil(pixels / density)));
+    };
+    SDL_SetWindowMinimumSize(window_.get(), points(width), points(height));
+    const int newWidth = points(width * scale);
+    const int newHeight = points(height * scale);
+    SDL_SetWindowSize(window_.get(), newWidth, newHeight);
+    const int centreX = (client.left + client.right) / 2;
+    const int centreY = (client.top + client.bottom) / 2;
+    const int x = std::max(usable.x, std::min(centreX - newWidth / 2, usable.x + usable.w - newWidth));
+    const int y = std::max(usable.y, std::min(centreY - newHeight / 2, usable.y + usable.h - newHeight));
+    SDL_SetWindowPosition(window_.get(), x, y);
+    windowWidth_ = newWidth;
+    windowHeight_ = newHeight;
+  }
+
+  void CreateRenderer() {
+    // No vsync: the frame loop paces itself with Sleep(1).
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) Fail("SDL_CreateRenderer failed");
+  }
+
+  // A window that cannot be shown leaves nothing to see or close: the program is told to end
+  // with the exit code of a failed start-up.
+  void Fail(const char* what) {
+    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+    quitPending_ = true;
+  }
+
+  // SDL keeps a window-system message only until the next poll; ours live until the events
+  // have been translated.
+  void Keep(SDL_Event event, std::vector<SDL_Event>& events) {
+    if (event.type == SDL_SYSWMEVENT && event.syswm.msg != nullptr) {
+      wmMessages_.push_back(*event.syswm.msg);
+      event.syswm.msg = &wmMessages_.back();
+    }
+    events.push_back(event);
+  }
+
+  void DeliverTermination(std::vector<HostEvent>& out) {
+    if (g_terminateRequested == 0) return;
+    g_terminateRequested = 0;
+    HostEvent close;
+    close.kind = HostEvent::Kind::Close;
+    out.push_back(std::move(close));
+  }
+
+  void DeliverPendingQuit(std::vector<HostEvent>& out) {
+    if (!quitPending_) return;
+    quitPending_ = false;
+    HostEvent quit;
+    quit.kind = HostEvent::Kind::Quit;
+    quit.code = -1;
+    out.push_back(std::move(quit));
+  }
+
+  bool EnterFullScreen() {
+    if (SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      std::fprintf(stderr, "SDL_SetWindowFullscreen failed: %s\n", SDL_GetError());
+      return false;
+    }
+    return true;
+  }
+
+  void UpdateLayout(int32_t imageWidth, int32_t imageHeight) {
+    int outputWidth = windowWidth_;
+    int outputHeight = windowHeight_;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+    int pointsWidth = outputWidth;
+    int pointsHeight = outputHeight;
+    if (window_) SDL_GetWindowSize(window_.get(), &pointsWidth, &pointsHeight);
+    const ViewLayout layout =
+        sdl::ComputeLayout(imageWidth, imageHeight, outputWidth, outputHeight, pointsWidth, pointsHeight);
+    const bool moved = layout.scale != layout_.scale || layout.offsetX != layout_.offsetX ||
+                       layout.offsetY != layout_.offsetY || layout.pixelsPerPointX != layout_.pixelsPerPointX ||
+                       layout.pixelsPerPointY != layout_.pixelsPerPointY;
+    layout_ = layout;
+    if (moved) ApplyTextInputRect();
+  }
+
+  void ApplyTextInputRect() {
+    if (!window_) return;
+    const RECT r = sdl::ImageToWindow(layout_, textInputRect_);
+    SDL_Rect rect{r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)};
+    SDL_SetTextInputRect(&rect);
+    if (imeBridge_) {
+      // The framework places its window in screen pixels.
+      int windowX = 0;
+      int windowY = 0;
+      SDL_GetWindowPosition(window_.get(), &windowX, &windowY);
+      imeBridge_->SetCursorRect(windowX + rect.x, windowY + rect.y, rect.w, rect.h);
+    }
+  }
+
+  // A framework that restarted gets a new input context; one that is gone leaves the typing
+  // to SDL's own text input.
+  void ReconnectIme() {
+    imeBridge_ = sdl::ConnectImeBridge(imeSystem_);
+    translator_.UseImeBridge(imeBridge_.get(), ReadXKey);
+    if (imeBridge_) SDL_StopTextInput();
+    else SDL_StartTextInput();
+  }
+
+  std::string RefreshImeName() {
+    imeName_ = imeBridge_ ? imeBridge_->EngineName() : sdl::DetectImeName(imeSystem_);
+    return imeName_;
+  }
+
+  void Translate(std::vector<SDL_Event>& events, std::vector<HostEvent>& out) {
+    for (const SDL_Event& event : events) {
+      // A framework started or stopped while we were away shows when the window comes back.
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        if (imeBridge_ && !imeBridge_->Connected()) ReconnectIme();
+        if (imeBridge_) ApplyTextInputRect();
+        RefreshImeName();
+      }
+      // A lost device takes its textures along; the next Present makes a new one.
+      if (event.type == SDL_RENDER_DEVICE_RESET) texture_.reset();
+      if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
+        screenshotPending_ = true;
+      }
+    }
+    translator_.Translate(events, out);
+    for (SDL_Event& event : events) {
+      // Long compositions come in a string SDL allocated for us.
+      if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
+    }
+  }
+
+  void ReportOnce(const char* what) {
+    if (reported_) return;
+    reported_ = true;
+    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+  }
+
+  const SdlHostOptions options_;
+  const int32_t screenWidth_;
+  const int32_t screenHeight_;
+  const uint64_t tickBase_;
+  sdl::ImeSystem imeSystem_;
+  std::unique_ptr<ime::ImeBridge> imeBridge_;
+  std::deque<SDL_SysWMmsg> wmMessages_;
+  std::string imeName_;
+  ViewLayout layout_;
+  sdl::EventTranslator translator_;
+  WindowPtr window_;
+  RendererPtr renderer_;
+  TexturePtr texture_;
+  int32_t textureWidth_ = 0;
+  int32_t textureHeight_ = 0;
+  int32_t windowWidth_ = 0;
+  int32_t windowHeight_ = 0;
+  bool fullScreen_ = false;
+  int32_t modeWidth_ = 0;
+  int32_t modeHeight_ = 0;
+  // Until the platform says otherwise, the input method's windows go to the client's text
+  // line at the bottom of the window (the text is drawn from (120, 460), 16 pixels high).
+  RECT textInputRect_{120, 460, 640, 476};
+  bool reported_ = false;
+  bool quitPending_ = false;
+  bool screenshotPending_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> CreateSdlHost(SdlHostOptions options) {
+  // Hints must be in place before SDL starts.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");             // Ctrl+C ends the process as usual
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");      // the close button is WM_CLOSE only
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");     // whole-factor scaling stays sharp
+  // The client draws committed text only, so the input method shows the composition and its
+  // candidates itself, at the text-input rectangle, as the platform's default IME window does.
+  SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");      // compositions longer than 32 bytes whole
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  // Without a display SDL falls back to a driver that shows nothing; a client nobody can see
+  // or close would run for ever, so only take such a driver when it was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      (requested == nullptr || SDL_strcasecmp(requested, driver) != 0)) {
+    std::fprintf(stderr, "No display to show a window on (SDL found only its \"%s\" video driver)\n", driver);
+    SDL_Quit();
+    return nullptr;
+  }
+  std::signal(SIGTERM, OnTerminate);
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
+    std::fprintf(stderr, "No usable display: %s\n", SDL_GetError());
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::make_unique<SdlHost>(desktop.w, desktop.h, std::move(options));
+}
+
+}  // namespace platform

@@ -1,0 +1,357 @@
+// mapc on our own Tiled fixture: what the client loads from its output, that both of Tiled's
+// forms give the same files, and every refusal and damaged input ending in a message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "content/png_image.h"
+#include "map/map.h"
+#include "tests/support/replay_run.h"
+#include "tests/support/tiled_fixture.h"
+#include "tool_run.h"
+
+namespace {
+
+using testsupport::FreshFolder;
+using testsupport::MapcPath;
+using testsupport::RunTool;
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The fixture's Tiled tile (x, y) in our grid: the start (2, 2) lands on (36, 9), and the y
+// axis is mirrored.
+int OurX(int tx) { return tx + 34; }
+int OurY(int ty) { return 11 - ty; }
+
+struct Converted {
+  fs::path source;
+  fs::path data;
+  testsupport::ToolResult run;
+};
+
+Converted Convert(const std::string& name, const std::string& mapFile) {
+  Converted converted;
+  converted.source = FreshFolder(name + "_tiled");
+  tiledfixture::Write(converted.source);
+  converted.data = converted.source.parent_path() / (name + "_data");
+  fs::remove_all(converted.data);
+  converted.run = RunTool(MapcPath(), {(converted.source / mapFile).string(), "-o", converted.data.string()});
+  return converted;
+}
+
+class MapcFixture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MapcFixture, TheClientLoadsTheExpectedGridAndObjects) {
+  const Converted converted = Convert("form", GetParam());
+  ASSERT_EQ(converted.run.exitCode, 0) << converted.run.errors;
+
+  Map map;
+  ASSERT_TRUE(map.spriteList.Load((converted.data / "SpriteList.txt").c_str()));
+  ASSERT_TRUE(map.Load((converted.data / "map_01.map").c_str()));
+  // The walker is sprite 2; the two tilesets follow it.
+  ASSERT_EQ(map.spriteList.Count(), 3);
+  EXPECT_EQ(map.spriteList.Entry(0).spriteId, 2);
+  EXPECT_STREQ(map.spriteList.Entry(0).fileName.get(), "walker.spr");
+  EXPECT_EQ(map.spriteList.FindIndex(3), 1);
+  EXPECT_EQ(map.spriteList.FindIndex(4), 2);
+
+  // The grid reaches from (0, 0) to the far corner of the Tiled map and is blocked outside it.
+  ASSERT_EQ(map.width, 40);
+  ASSERT_EQ(map.height, 12);
+  std::map<std::pair<int, int>, bool> blockedInside = {
+      {{OurX(2), OurY(1)}, true},  // water: the tile property
+      {{OurX(4), OurY(3)}, true},  // the collision layer
+      {{OurX(1), OurY(3)}, true},  // the pillar object's tile: the tile property
+  };
+  for (int y = 0; y < map.height; ++y) {
+    for (int x = 0; x < map.width; ++x) {
+      const bool inside = x >= OurX(0) && x <= OurX(5) && y >= OurY(4) && y <= OurY(0);
+      const bool expected = !inside || blockedInside.count({x, y}) != 0;
+      EXPECT_EQ(map.tiles[y][x].blocked != 0, expected) << x << ", " << y;
+    }
+  }
+
+  // One ground object per tile of the "ground" layer, in row order; the collision layer draws
+  // nothing. Equal tiles share their action.
+  ASSERT_EQ(map.staticCount, tiledfixture::kWidth * tiledfixture::kHeight);
+  const std::vector<uint32_t> gids = tiledfixture::GroundGids();
+  std::map<uint32_t, std::pair<std::string, int32_t>> actionOf;
+  for (int i = 0; i < map.staticCount; ++i) {
+    const StaticObject& object = map.staticObjects[i];
+    EXPECT_EQ(object.x, OurX(i % tiledfixture::kWidth)) << i;
+    EXPECT_EQ(object.y, OurY(i / tiledfixture::kWidth)) << i;
+    EXPECT_EQ(object.spriteIndex, 1) << i;
+    const auto [it, added] = actionOf.emplace(gids[i], std::make_pair(std::string(object.actionName), object.directionKey));
+    EXPECT_EQ(it->second, std::make_pair(std::string(object.actionName), object.directionKey)) << i;
+  }
+  EXPECT_EQ(actionOf.size(), 5u);
+
+  // The tile objects, back to front: the pillar on (1, 3) stands behind the crate on (3, 2),
+  // though the file lists the crate first.
+  ASSERT_EQ(map.objects.size(), 2u);
+  const DynamicObject& pillar = map.objects.front();
+  const DynamicObject& crate = map.objects.back();
+  EXPECT_EQ(pillar.x, OurX(1));
+  EXPECT_EQ(pillar.y, OurY(3));
+  EXPECT_EQ(crate.x, OurX(3));
+  EXPECT_EQ(crate.y, OurY(2));
+  for (const DynamicObject& object : map.objects) {
+    EXPECT_EQ(object.spriteIndex, 2);
+    EXPECT_EQ(object.x2, object.x);
+    EXPECT_EQ(object.y2, object.y);
+    EXPECT_EQ(object.animation, nullptr);
+  }
+  EXPECT_NE(pillar.directionKey, crate.directionKey);
+
+  // What mapc says it did.
+  EXPECT_NE(converted.run.output.find("scaled by 0.625 across and 0.625 down"), std::string::npos)
+      << converted.run.output;
+  EXPECT_NE(converted.run.output.find("Tiled tile (2, 2) from the object \"start\" becomes tile (36, 9)"),
+            std::string::npos)
+      << converted.run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, MapcFixture, ::testing::Values("map.tmx", "map.tmj"));
+
+TEST(Mapc, TheXmlAndJsonFormsGiveTheSameFiles) {
+  const Converted fromXml = Convert("xml", "map.tmx");
+  const Converted fromJson = Convert("json", "map.tmj");
+  ASSERT_EQ(fromXml.run.exitCode, 0) << fromXml.run.errors;
+  ASSERT_EQ(fromJson.run.exitCode, 0) << fromJson.run.errors;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fromXml.data)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"SpriteList.txt", "ground.spr", "map_01.map", "props.spr", "walker.spr"}));
+  for (const std::string& name : names) EXPECT_EQ(Bytes(fromXml.data / name), Bytes(fromJson.data / name)) << name;
+}
+
+TEST(Mapc, LayerDataInEveryEncodingConvertsAlike) {
+  const Converted reference = Convert("reference", "map.tmx");
+  ASSERT_EQ(reference.run.exitCode, 0) << reference.run.errors;
+  const auto raw = tiledfixture::LittleEndian(tiledfixture::GroundGids());
+  struct Case {
+    const char* name;
+    std::string data;
+    const char* encoding;
+    const char* compression;
+  };
+  const Case cases[] = {
+      {"base64", tiledfixture::Base64(raw), "base64", ""},
+      {"zlib", tiledfixture::Base64(tiledfixture::Zlib(raw)), "base64", "zlib"},
+      {"gzip", tiledfixture::Base64(tiledfixture::Gzip(raw)), "base64", "gzip"},
+      {"zstd", tiledfixture::Base64(tiledfixture::Zstd(raw)), "base64", "zstd"},
+  };
+  for (const Case& c : cases) {
+    const fs::path map = reference.source / (std::string(c.name) + ".tmx");
+    WriteText(map, tiledfixture::TmxText(c.data, c.encoding, c.compression));
+    const fs::path out = reference.source / (std::string(c.name) + "_out");
+    const auto run = RunTool(MapcPath(), {map.string(), "-o", out.string()});
+    ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.errors;
+    EXPECT_EQ(Bytes(out / "map_01.map"), Bytes(reference.data / "map_01.map")) << c.name;
+    EXPECT_EQ(Bytes(out / "ground.spr"), Bytes(reference.data / "ground.spr")) << c.name;
+  }
+}
+
+// Every map mapc cannot convert ends with one message naming the feature, exit code 1, and
+// no output folder.
+TEST(Mapc, RefusesWhatItCannotConvertWithAMessage) {
+  const fs::path source = FreshFolder("refusals");
+  tiledfixture::Write(source);
+  const std::string tmx = tiledfixture::TmxText();
+  const std::string tmj = tiledfixture::TmjText();
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"infinite.tmx", Replace(tmx, "infinite=\"0\"", "infinite=\"1\""), "infinite maps are not supported"},
+      {"infinite.tmj", Replace(tmj, "\"infinite\":false", "\"infinite\":true"), "infinite maps are not supported"},
+      {"orthogonal.tmx", Replace(tmx, "orientation=\"isometric\"", "orientation=\"orthogonal\""),
+       "orthogonal maps are not supported"},
+      {"staggered.tmx", Replace(tmx, "orientation=\"isometric\"", "orientation=\"staggered\""),
+       "staggered isometric maps are not supported"},
+      {"hexagonal.tmj", Replace(tmj, "\"orientation\":\"isometric\"", "\"orientation\":\"hexagonal\""),
+       "hexagonal maps are not supported"},
+      {"image.tmx", Replace(tmx, "<objectgroup", "<imagelayer id=\"9\" name=\"sky\"><image source=\"sky.png\"/></imagelayer>\n <objectgroup"),
+       "image layers are not supported (layer \"sky\")"},
+      {"image.tmj", Replace(tmj, "\"layers\":[", "\"layers\":[{\"type\":\"imagelayer\", \"name\":\"sky\", \"image\":\"sky.png\"},"),
+       "image layers are not supported (layer \"sky\")"},
+      {"diagonal.tmx", Replace(tmx, "gid=\"7\"", "gid=\"536870919\""), "rotated tiles are not supported"},
+      {"diagonal_layer.tmx", Replace(tmx, "\n2,1,1,1,1,3,", "\n2,1,1,1,1,536870915,"), "layer \"ground\", tile (5, 0) is rotated"},
+      {"rotated.tmx", Replace(tmx, "width=\"48\" height=\"48\"", "width=\"48\" height=\"48\" rotation=\"30\""),
+       "rotated tile objects are not supported"},
+      {"unknown_tile.tmx", Replace(tmx, "gid=\"7\"", "gid=\"99\""), "tile id 99, which no tileset holds"},
+      {"template.tmx", Replace(tmx, "<object id=\"3\"", "<object id=\"3\" template=\"t.tx\""), "object templates are not supported"},
+      {"start_outside.tmx", Replace(tmx, "x=\"80\" y=\"80\"", "x=\"800\" y=\"80\""), "the start object lies outside the map"},
+      {"missing_tileset.tmx", Replace(tmx, "props.tsx", "nothing.tsx"), "nothing.tsx: cannot open the file"},
+      {"missing_image.tmx", Replace(tmx, "art/ground.png", "art/none.png"), "art/none.png"},
+      {"huge_tiles.tmx", Replace(tmx, "name=\"ground\" tilewidth=\"64\"", "name=\"ground\" tilewidth=\"3000\""),
+       "tiles larger than 2048 pixels a side are not supported"},
+      {"layer_offset.tmx", Replace(tmx, "name=\"ground\" width", "name=\"ground\" offsetx=\"1e300\" width"),
+       "layer \"ground\" has an unusable offset"},
+      {"tile_size.tmx", Replace(tmx, "tilewidth=\"64\" tileheight=\"32\" infinite", "tilewidth=\"0\" tileheight=\"32\" infinite"),
+       "the tile size 0 x 32 is not usable"},
+      // A line break in a name or value from the file is shown escaped: the message stays one line.
+      {"line_break.tmx", Replace(tmx, "orientation=\"isometric\"", "orientation=\"iso&#10;metric\""),
+       "unknown map orientation \"iso\\nmetric\""},
+      {"line_break.tmj", Replace(tmj, "\"orientation\":\"isometric\"", "\"orientation\":\"iso\\nmetric\""),
+       "unknown map orientation \"iso\\nmetric\""},
+      {"layer_break.tmj", Replace(tmj, "\"layers\":[", "\"layers\":[{\"type\":\"imagelayer\", \"name\":\"s\\r\\nky\", \"image\":\"sky.png\"},"),
+       "image layers are not supported (layer \"s\\r\\nky\")"},
+  };
+  for (const Case& c : cases) {
+    WriteText(source / c.file, c.text);
+    const fs::path out = source / (std::string(c.file) + "_out");
+    const auto run = RunTool(MapcPath(), {(source / c.file).string(), "-o", out.string()});
+    EXPECT_EQ(run.exitCode, 1) << c.file;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.file << ": " << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.file << ": " << run.errors;
+    EXPECT_FALSE(fs::exists(out)) << c.file;
+  }
+}
+
+// Damaged files of every kind: a message and exit code 1, never a crash.
+TEST(Mapc, DamagedInputsGiveAMessageNotACrash) {
+  const fs::path source = FreshFolder("damaged");
+  tiledfixture::Write(source);
+  const std::string tmx = tiledfixture::TmxText();
+  const std::string tmj = tiledfixture::TmjText();
+  const auto raw = tiledfixture::LittleEndian(tiledfixture::GroundGids());
+  auto zlib = tiledfixture::Zlib(raw);
+  zlib[zlib.size() / 2] ^= 0x5A;
+  auto shortRaw = raw;
+  shortRaw.resize(raw.size() - 4);
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"cut.tmx", tmx.substr(0, tmx.size() / 2), "not well-formed XML"},
+      {"cut.tmj", tmj.substr(0, tmj.size() / 2), "not well-formed JSON"},
+      {"array.tmj", "[1, 2, 3]", "not a JSON object"},
+      {"wrong_types.tmj", Replace(tmj, "\"width\":6, \"infinite\"", "\"width\":\"six\", \"infinite\""), "is empty or too large"},
+      {"huge.tmx", Replace(tmx, "width=\"6\" height=\"5\" tilewidth", "width=\"100000\" height=\"100000\" tilewidth"),
+       "is empty or too large"},
+      {"csv_letters.tmx", tiledfixture::TmxText("1,2,x,4", "csv"), "CSV layer data: unexpected 'x'"},
+      {"csv_short.tmx", tiledfixture::TmxText("1,2,3", "csv"), "CSV layer data holds 3 tiles, the layer 30"},
+      {"csv_huge_id.tmx", tiledfixture::TmxText("99999999999", "csv"), "beyond 32 bits"},
+      {"base64_bad.tmx", tiledfixture::TmxText("AAAA*AAA", "base64"), "damaged base64 layer data"},
+      {"base64_short.tmx", tiledfixture::TmxText(tiledfixture::Base64(shortRaw), "base64"), "holds 29 tiles, the layer 30"},
+      {"zlib_bad.tmx", tiledfixture::TmxText(tiledfixture::Base64(zlib), "base64", "zlib"), "damaged compressed layer data"},
+      {"zlib_short.tmx", tiledfixture::TmxText(tiledfixture::Base64(tiledfixture::Zlib(shortRaw)), "base64", "zlib"),
+       "holds 29 tiles, the layer 30"},
+      {"zstd_bad.tmx", tiledfixture::TmxText("AAAAAAAA", "base64", "zstd"), "damaged zstd layer data"},
+      {"unknown_compression.tmx", tiledfixture::TmxText(tiledfixture::Base64(raw), "base64", "lzma"),
+       "unknown layer data compression \"lzma\""},
+      {"json_data_types.tmj", Replace(tmj, "\"data\":[0,", "\"data\":[\"x\","), "not a tile id"},
+  };
+  for (const Case& c : cases) {
+    WriteText(source / c.file, c.text);
+    const fs::path out = source / (std::string(c.file) + "_out");
+    const auto run = RunTool(MapcPath(), {(source / c.file).string(), "-o", out.string()});
+    EXPECT_EQ(run.exitCode, 1) << c.file << ": " << run.errors;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.file << ": " << run.errors;
+    EXPECT_FALSE(fs::exists(out)) << c.file;
+  }
+
+  // A damaged tileset image: the PNG cut in half, and one that is no PNG at all.
+  const auto png = Bytes(source / "art" / "ground.png");
+  for (const auto& [name, bytes] : {std::make_pair("cut", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2)),
+                                    std::make_pair("text", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'})}) {
+    std::ofstream(source / "art" / "ground.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const auto run = RunTool(MapcPath(), {(source / "map.tmx").string(), "-o", (source / "png_out").string()});
+    EXPECT_EQ(run.exitCode, 1) << name;
+    EXPECT_NE(run.errors.find("tileset \"ground\": image"), std::string::npos) << name << ": " << run.errors;
+    EXPECT_FALSE(fs::exists(source / "png_out")) << name;
+  }
+}
+
+TEST(Mapc, CommandLine) {
+  const fs::path source = FreshFolder("cli");
+  tiledfixture::Write(source);
+  const auto help = RunTool(MapcPath(), {"--help"}, source);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.output.rfind("usage: mapc", 0), 0u);
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, "missing argument"},
+      {{"map.tmx"}, "missing -o DIR"},
+      {{"map.tmx", "-o"}, "-o needs a value"},
+      {{"map.tmx", "-o", "out", "--colour"}, "unknown option --colour"},
+      {{"map.tmx", "map.tmj", "-o", "out"}, "unexpected argument map.tmj"},
+  };
+  for (const Case& c : cases) {
+    const auto run = RunTool(MapcPath(), c.args, source);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  }
+  EXPECT_FALSE(fs::exists(source / "out"));
+
+  // --walker: the given file becomes walker.spr byte for byte; a file that is no walker is refused.
+  const auto sample = testsupport::SampleWorldFolder("sample");
+  const auto withWalker = RunTool(MapcPath(), {"map.tmx", "-o", "w_out", "--walker", (sample / "walker.spr").string()}, source);
+  ASSERT_EQ(withWalker.exitCode, 0) << withWalker.errors;
+  EXPECT_EQ(Bytes(source / "w_out" / "walker.spr"), Bytes(sample / "walker.spr"));
+  const auto notWalker = RunTool(MapcPath(), {"map.tmx", "-o", "n_out", "--walker", (sample / "house.spr").string()}, source);
+  EXPECT_EQ(notWalker.exitCode, 1);
+  EXPECT_NE(notWalker.errors.find("has no \"walk\" action"), std::string::npos) << notWalker.errors;
+  const auto notSprite = RunTool(MapcPath(), {"map.tmx", "-o", "n_out", "--walker", "map.tmx"}, source);
+  EXPECT_EQ(notSprite.exitCode, 1);
+  EXPECT_NE(notSprite.errors.find("not a sprite file"), std::string::npos) << notSprite.errors;
+  EXPECT_FALSE(fs::exists(source / "n_out"));
+}
+
+}  // namespace
+
+namespace {
+
+// A map reaching more than 9 rows past the start: the rows beyond the grid's edge are named.
+TEST(Mapc, WarnsAboutTilesThatFallOffTheGrid) {
+  const fs::path source = FreshFolder("off_grid");
+  WriteText(source / "tall.tmx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="isometric" width="4" height="24" tilewidth="40" tileheight="20" infinite="0">
+</map>
+)");
+  const auto run = RunTool(MapcPath(), {(source / "tall.tmx").string(), "-o", (source / "out").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // No start object: the centre (2, 12) lands on (36, 9), so rows 22 and 23 land on y -1, -2.
+  EXPECT_NE(run.output.find("the centre tile (2, 12) becomes tile (36, 9)"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("warning: 8 tiles of the Tiled map fall at negative coordinates"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("scaled by 1 across and 1 down"), std::string::npos) << run.output;
+  Map map;
+  ASSERT_TRUE(map.Load((source / "out" / "map_01.map").c_str()));
+  EXPECT_EQ(map.width, 38);  // Tiled x 0..3 at 34..37
+  EXPECT_EQ(map.height, 22);
+  EXPECT_EQ(map.tiles[9][36].blocked, 0);
+  EXPECT_EQ(map.tiles[0][35].blocked, 0);  // Tiled (1, 21)
+  EXPECT_NE(map.tiles[0][33].blocked, 0);  // left of Tiled's x = 0
+}
+
+}  // namespace

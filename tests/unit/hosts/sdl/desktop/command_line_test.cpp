@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/sdl/desktop/command_line.h"
+
+namespace {
+
+std::optional<ClientOptions> Parse(std::vector<const char*> args, std::string& error) {
+  args.insert(args.begin(), "client");
+  return ParseClientOptions(static_cast<int>(args.size()), args.data(), error);
+}
+
+TEST(CommandLine, AcceptsEveryOptionInBothSpellings) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string data;
+    int32_t scale;
+    bool fullScreen, help, version;
+  };
+  for (const Case& c : {Case{{}, "", 0, false, false, false},
+                        Case{{"--data", "/srv/world"}, "/srv/world", 0, false, false, false},
+                        Case{{"--data=rel/dir", "--scale=3"}, "rel/dir", 3, false, false, false},
+                        Case{{"--scale", "16", "--fullscreen"}, "", 16, true, false, false},
+                        Case{{"--scale", "1", "--scale", "2"}, "", 2, false, false, false},  // the last counts
+                        Case{{"--help", "--version"}, "", 0, false, true, true},
+                        Case{{"--data", "--weird-folder-name"}, "--weird-folder-name", 0, false, false, false}}) {
+    std::string error;
+    const auto options = Parse(c.args, error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->dataFolder, c.data);
+    EXPECT_EQ(options->scale, c.scale);
+    EXPECT_EQ(options->fullScreen, c.fullScreen);
+    EXPECT_EQ(options->help, c.help);
+    EXPECT_EQ(options->version, c.version);
+  }
+}
+
+TEST(CommandLine, StateFileIsTheValueTheUserNamed) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string state;  // empty: refused
+  };
+  for (const Case& c : {Case{{"--state", "out.json"}, "out.json"}, Case{{"--state=s.json", "--scale", "2"}, "s.json"},
+                        // A file name that looks like an option is still the file the user named.
+                        Case{{"--state", "--help"}, "--help"}, Case{{"--state"}, ""}, Case{{"--state="}, ""},
+                        Case{{"--state", ""}, ""}}) {
+    std::string error;
+    const auto options = Parse(c.args, error);
+    if (c.state.empty()) {
+      EXPECT_FALSE(options.has_value()) << c.args.size();
+      EXPECT_NE(error.find("--state"), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->statePath, c.state);
+    EXPECT_FALSE(options->help);
+  }
+}
+
+TEST(CommandLine, MisuseGivesOneLineNamingTheFault) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* mentions;
+  };
+  for (const Case& c : {Case{{"--bogus"}, "unknown option '--bogus'"}, Case{{"-x"}, "unknown option '-x'"},
+                        Case{{"world"}, "unexpected argument 'world'"}, Case{{"--data"}, "--data needs a value"},
+                        Case{{"--data="}, "--data needs a folder"}, Case{{"--scale", "0"}, "--scale"},
+                        Case{{"--scale", "17"}, "--scale"}, Case{{"--scale", "2x"}, "--scale"},
+                        Case{{"--scale", "-2"}, "--scale"}, Case{{"--scale", "99999999999999999999"}, "--scale"},
+                        Case{{"--fullscreen=yes"}, "takes no value"}, Case{{"--help", "--bogus"}, "--bogus"}}) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, error).has_value()) << c.args.front();
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+TEST(CommandLine, UsageListsEveryOption) {
+  const std::string usage = ClientUsage("client");
+  EXPECT_EQ(usage.rfind("usage: client", 0), 0u);
+  for (const char* option : {"--data DIR", "--scale N", "--fullscreen", "--state FILE", "--help", "--version"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace

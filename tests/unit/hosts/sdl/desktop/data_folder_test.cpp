@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "hosts/sdl/desktop/data_folder.h"
+#include "tests/support/replay_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// An "installed" world: a sprite list, a map and a sprite file in a sub-folder, all read-only
+// the way a package installs them.
+fs::path InstalledWorld() {
+  const fs::path world = fs::absolute(testsupport::FreshFolder("installed"));
+  fs::create_directories(world / "art");
+  std::ofstream(world / kSpriteListName) << "1\n2 art/walker.spr\n";
+  std::ofstream(world / "map_01.map") << "MAP...";
+  std::ofstream(world / "art" / "walker.spr") << "SPRITE...";
+  for (const fs::path& p : {world / kSpriteListName, world / "map_01.map", world / "art" / "walker.spr"})
+    fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(world / "art", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(world, fs::perms::owner_read | fs::perms::owner_exec);
+  return world;
+}
+
+class DataFolderTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    // Read-only folders left behind would stop the next run from clearing its scratch folder.
+    std::error_code ignored;
+    for (const fs::path& p : {installed, installed / "art"}) fs::permissions(p, fs::perms::owner_all, ignored);
+  }
+  fs::path installed = InstalledWorld();
+  fs::path working = fs::absolute(testsupport::FreshFolder("working"));
+  fs::path userWorld = fs::absolute(testsupport::FreshFolder("home")) / ".local/share/client/world";
+};
+
+TEST_F(DataFolderTest, AGivenFolderWinsAndMustExist) {
+  std::ofstream(working / kSpriteListName) << "0\n";
+  const DataFolderChoice given = ChooseDataFolder(installed.string(), working, userWorld, installed);
+  EXPECT_EQ(given.folder, installed);
+  EXPECT_TRUE(given.error.empty());
+  // A relative folder is taken from the working folder of the process and made absolute.
+  const fs::path before = fs::current_path();
+  fs::current_path(installed.parent_path());
+  const DataFolderChoice relative = ChooseDataFolder(installed.filename().string(), working, userWorld, installed);
+  fs::current_path(before);
+  EXPECT_EQ(relative.folder, installed);
+
+  for (const fs::path& bad : {working / "missing", working / kSpriteListName}) {
+    const DataFolderChoice choice = ChooseDataFolder(bad.string(), working, userWorld, installed);
+    EXPECT_TRUE(choice.folder.empty());
+    EXPECT_NE(choice.error.find(bad.string()), std::string::npos) << choice.error;
+  }
+  EXPECT_FALSE(fs::exists(userWorld));
+}
+
+TEST_F(DataFolderTest, AWorkingFolderWithASpriteListIsUsedAsItIs) {
+  std::ofstream(working / kSpriteListName) << "0\n";
+  const DataFolderChoice choice = ChooseDataFolder("", working, userWorld, installed);
+  EXPECT_EQ(choice.folder, working);
+  EXPECT_TRUE(choice.warning.empty());
+  EXPECT_FALSE(fs::exists(userWorld));
+}
+
+TEST_F(DataFolderTest, ElseTheUsersCopyIsMadeOnceAndKeepsTheUsersChanges) {
+  const DataFolderChoice first = ChooseDataFolder("", working, userWorld, installed);
+  ASSERT_EQ(first.folder, userWorld) << first.warning;
+  EXPECT_EQ(Read(userWorld / kSpriteListName), "1\n2 art/walker.spr\n");
+  EXPECT_EQ(Read(userWorld / "art" / "walker.spr"), "SPRITE...");
+  // The copy takes the error log although the installed files are read-only.
+  EXPECT_TRUE(std::ofstream(userWorld / "ErrLog.txt", std::ios::app) << "line\n");
+  // Nothing left over from the copy beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(userWorld.parent_path()), fs::directory_iterator()), 1);
+
+  std::ofstream(userWorld / "map_01.map") << "MAP changed by the user";
+  const DataFolderChoice second = ChooseDataFolder("", working, userWorld, installed);
+  EXPECT_EQ(second.folder, userWorld);
+  EXPECT_EQ(Read(userWorld / "map_01.map"), "MAP changed by the user");
+}
+
+TEST_F(DataFolderTest, AnIncompleteCopyGetsTheMissingFilesOnly) {
+  fs::create_directories(userWorld);
+  std::ofstream(userWorld / "map_01.map") << "MAP of the user";
+  const DataFolderChoice choice = ChooseDataFolder("", working, userWorld, installed);
+  EXPECT_EQ(choice.folder, userWorld);
+  EXPECT_EQ(Read(userWorld / "map_01.map"), "MAP of the user");
+  EXPECT_EQ(Read(userWorld / "art" / "walker.spr"), "SPRITE...");
+  EXPECT_TRUE(fs::exists(userWorld / kSpriteListName));
+}
+
+TEST_F(DataFolderTest, WithoutAnyWorldTheWorkingFolderIsUsedWithAWarning) {
+  for (const fs::path& user : {userWorld, fs::path()}) {
+    const DataFolderChoice choice = ChooseDataFolder("", working, user, working / "not-installed");
+    EXPECT_EQ(choice.folder, working);
+    EXPECT_TRUE(choice.error.empty());
+    EXPECT_NE(choice.warning.find("--data"), std::string::npos) << choice.warning;
+  }
+  EXPECT_FALSE(fs::exists(userWorld));
+}
+
+}  // namespace

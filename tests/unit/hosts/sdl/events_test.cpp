@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "hosts/sdl/sdl_events.h"
+#include "platform/win32.h"
+
+namespace platform::sdl {
+namespace {
+
+using Kind = HostEvent::Kind;
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = sym;
+  e.key.keysym.scancode = scancode;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+SDL_Event Text(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+  return e;
+}
+
+SDL_Event Editing(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTEDITING;
+  std::strncpy(e.edit.text, utf8, sizeof(e.edit.text) - 1);
+  return e;
+}
+
+SDL_Event Window(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+SDL_Event Motion(int32_t x, int32_t y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event Button(Uint32 type, Uint8 button, int32_t x, int32_t y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+// Window units are halved, as on a display where the image is shown twice as large.
+class EventsTest : public testing::Test {
+ protected:
+  std::vector<HostEvent> Run(const std::vector<SDL_Event>& events) {
+    std::vector<HostEvent> out;
+    translator.Translate(events, out);
+    return out;
+  }
+  std::string imeName = "IBus";
+  EventTranslator translator{[](int32_t x, int32_t y) { return POINT{x / 2, y / 2}; },
+                             [this] { return imeName; }};
+};
+
+TEST_F(EventsTest, KeyTypingALetterCarriesItsCharacter) {
+  const auto out = Run({KeyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), Text("a"),
+                        KeyEvent(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A)});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].kind, Kind::KeyDown);
+  EXPECT_EQ(out[0].vk, uint32_t{'A'});
+  EXPECT_EQ(out[0].typed, uint32_t{'a'});
+  EXPECT_EQ(out[1].kind, Kind::KeyUp);
+  EXPECT_EQ(out[1].vk, uint32_t{'A'});
+}
+
+TEST_F(EventsTest, ShiftedAndSpaceCharactersComeFromTheText) {
+  const auto out = Run({KeyEvent(SDL_KEYDOWN, SDLK_1, SDL_SCANCODE_1), Text("!"),
+                        KeyEvent(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE), Text(" ")});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].vk, uint32_t{'1'});
+  EXPECT_EQ(out[0].typed, uint32_t{'!'});
+  EXPECT_EQ(out[1].vk, uint32_t{VK_SPACE});
+  EXPECT_EQ(out[1].typed, uint32_t{' '});
+}
+
+TEST_F(EventsTest, ControlKeysTypeTheirOwnCharacter) {
+  struct Case { SDL_Keycode sym; SDL_Scancode code; uint32_t vk; uint32_t typed; };
+  for (const Case& c : {Case{SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, VK_BACK, 8},
+                        Case{SDLK_TAB, SDL_SCANCODE_TAB, VK_TAB, 9},
+                        Case{SDLK_RETURN, SDL_SCANCODE_RETURN, VK_RETURN, 13},
+                        Case{SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, VK_ESCAPE, 27},
+                        Case{SDLK_LEFT, SDL_SCANCODE_LEFT, VK_LEFT, 0}}) {
+    const auto out = Run({KeyEvent(SDL_KEYDOWN, c.sym, c.code)});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, Kind::KeyDown);
+    EXPECT_EQ(out[0].vk, c.vk);
+    EXPECT_EQ(out[0].typed, c.typed);
+  }
+}
+
+TEST_F(EventsTest, AsciiWithoutAKeyDownBecomesCharacters) {
+  // An input method committing Latin text, or a key whose down event came in an earlier poll.
+  Run({KeyEvent(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X)});
+  const auto out = Run({Text("ok")});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].kind, Kind::Char);
+  EXPECT_EQ(out[0].typed, uint32_t{'o'});
+  EXPECT_EQ(out[1].kind, Kind::Char);
+  EXPECT_EQ(out[1].typed, uint32_t{'k'});
+}
+
+TEST_F(EventsTest, SeveralCharactersAfterAKeyAreNotPinnedOnIt) {
+  const auto out = Run({KeyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), Text("ab")});
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].typed, 0u);
+  EXPECT_EQ(out[1].kind, Kind::Char);
+  EXPECT_EQ(out[2].kind, Kind::Char);
+}
+
+TEST_F(EventsTest, NonAsciiCommitIsOneImeResultEvenWhenSplit) {
+  // SDL cuts long commits into pieces of its event size; the pieces belong together.
+  const auto out = Run({Text("\xea\xb0\x80\xeb\x82\x98"), Text("\xeb\x8b\xa4"), Text("a"),
+                        KeyEvent(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN), Text("\xe4\xb8\xad")});
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].kind, Kind::ImeResult);
+  EXPECT_EQ(out[0].text, "\xea\xb0\x80\xeb\x82\x98\xeb\x8b\xa4" "a");
+  EXPECT_EQ(out[1].kind, Kind::KeyDown);
+  EXPECT_EQ(out[1].typed, 13u);
+  EXPECT_EQ(out[2].kind, Kind::ImeResult);
+  EXPECT_EQ(out[2].text, "\xe4\xb8\xad");
+}
+
+TEST_F(EventsTest, NonAsciiAfterAKeyDownStaysAnImeResult) {
+  const auto out = Run({KeyEvent(SDL_KEYDOWN, SDLK_e, SDL_SCANCODE_E), Text("\xc3\xa9")});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].typed, 0u);
+  EXPECT_EQ(out[1].kind, Kind::ImeResult);
+}
+
+TEST_F(EventsTest, CompositionInProgress) {
+  const auto out = Run({Editing("\xe3\x84\xb1"), Editing("")});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].kind, Kind::ImeComposition);
+  EXPECT_EQ(out[0].text, "\xe3\x84\xb1");
+  EXPECT_EQ(out[1].kind, Kind::ImeComposition);
+  EXPECT_EQ(out[1].text, "");
+}
+
+TEST_F(EventsTest, KeymapChangeNamesTheInputMethodNow) {
+  SDL_Event change{};
+  change.type = SDL_KEYMAPCHANGED;
+  auto out = Run({change});
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].kind, Kind::InputLangChange);
+  EXPECT_EQ(out[0].text, "IBus");
+  imeName.clear();
+  out = Run({change});
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].text, "");
+}
+
+TEST_F(EventsTest, MouseIsMappedAndButtonsCarryThePosition) {
+  const auto out = Run({Motion(200, 100), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 200, 101),
+                        Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 400, 400),
+                        Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 300, 300)});
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0].kind, Kind::MouseMove);
+  EXPECT_EQ(out[0].x, 100);
+  EXPECT_EQ(out[0].y, 50);
+  // Same image pixel: no second move before the press.
+  EXPECT_EQ(out[1].kind, Kind::ButtonDown);
+  // The right button is not the client's; the release elsewhere moves first.
+  EXPECT_EQ(out[2].kind, Kind::MouseMove);
+  EXPECT_EQ(out[2].x, 150);
+  EXPECT_EQ(out[2].y, 150);
+  EXPECT_EQ(out[3].kind, Kind::ButtonUp);
+}
+
+// The image starts 100 window units from the left; everything left of it is a bar.
+TEST(EventsOnBars, APressOnABarIsOutsideTheWindowAndAReleaseThereEndsAPressSeenInside) {
+  struct Expected { Kind kind; int32_t x, y; };
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    std::vector<Expected> expected;  // x, y only checked for moves
+  };
+  const std::vector<Case> cases = {
+      {"moves, press and release on the bar",
+       {Motion(50, 10), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 10),
+        Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 60, 10)},
+       {}},
+      {"pressed inside, released on the bar",
+       {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 150, 10), Motion(20, 10),
+        Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 20, 10)},
+       {{Kind::MouseMove, 50, 10}, {Kind::ButtonDown, 0, 0}, {Kind::ButtonUp, 0, 0}}},
+      {"pressed on the bar, released inside",
+       {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 20, 10), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 160, 10)},
+       {{Kind::MouseMove, 60, 10}, {Kind::ButtonUp, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventTranslator translator{[](int32_t x, int32_t y) -> std::optional<POINT> {
+                                 if (x < 100) return std::nullopt;
+                                 return POINT{x - 100, y};
+                               },
+                               [] { return std::string(); }};
+    std::vector<HostEvent> out;
+    translator.Translate(c.events, out);
+    ASSERT_EQ(out.size(), c.expected.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].kind, c.expected[i].kind) << i;
+      if (out[i].kind != Kind::MouseMove) continue;
+      EXPECT_EQ(out[i].x, c.expected[i].x) << i;
+      EXPECT_EQ(out[i].y, c.expected[i].y) << i;
+    }
+  }
+}
+
+TEST_F(EventsTest, WindowEvents) {
+  const auto out = Run({Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_EXPOSED),
+                        Window(SDL_WINDOWEVENT_CLOSE)});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].kind, Kind::FocusLost);
+  EXPECT_EQ(out[1].kind, Kind::Close);
+}
+
+TEST(PlainAscii, OnlyPrintableBytes) {
+  EXPECT_TRUE(IsPlainAscii("a ~"));
+  EXPECT_FALSE(IsPlainAscii(""));
+  EXPECT_FALSE(IsPlainAscii("\t"));
+  EXPECT_FALSE(IsPlainAscii("\x7f"));
+  EXPECT_FALSE(IsPlainAscii("a\xc3\xa9"));
+}
+
+}  // namespace
+}  // namespace platform::sdl

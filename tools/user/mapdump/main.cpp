@@ -1,0 +1,95 @@
+// mapdump MAP_FILE: prints a map file's structure as JSON: the header, a summary of the
+// tiles, and every static and dynamic object.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "content/file_reader.h"
+#include "content/map_reader.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: mapdump [--grid] MAP_FILE\n"
+    "Prints the map file's structure as JSON: header, tiles summarised (blocked, free, extra\n"
+    "blocks), static and dynamic objects. A damaged file is described up to the damage, with\n"
+    "\"error\" and its byte offset, and mapdump exits with 1.\n"
+    "  --grid   add the grid, one string per row from row 0: '#' blocked, '.' free\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  const auto args = cli::Parse(argc, argv, {{"--grid", false}}, 1, 1, "mapdump", kUsage, exitCode);
+  if (!args) return exitCode;
+  const std::string path = args->positional[0];
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!content::ReadFileBytes(path, bytes, why)) {
+    std::fprintf(stderr, "mapdump: %s: cannot open the file (%s)\n", path.c_str(), why.c_str());
+    return 1;
+  }
+
+  MapFile map;
+  MapFileReport report;
+  const bool whole = DecodeMapFile(bytes, map, report);
+
+  nlohmann::ordered_json dump;
+  dump["file"] = path;
+  dump["bytes"] = bytes.size();
+  dump["headerValue"] = map.headerValue;
+  dump["width"] = map.width;
+  dump["height"] = map.height;
+  size_t blocked = 0;
+  size_t withExtra = 0;
+  size_t extraBytes = 0;
+  size_t withReserved = 0;
+  for (const MapFileTile& tile : map.tiles) {
+    blocked += tile.blocked != 0;
+    withExtra += !tile.extra.empty();
+    extraBytes += tile.extra.size();
+    withReserved += tile.reserved != 0;
+  }
+  auto& tiles = dump["tiles"];
+  tiles["count"] = map.tiles.size();
+  tiles["blocked"] = blocked;
+  tiles["free"] = map.tiles.size() - blocked;
+  tiles["withExtra"] = withExtra;
+  tiles["extraBytes"] = extraBytes;
+  tiles["withReserved"] = withReserved;
+  if (args->Has("--grid") && whole) {
+    auto& grid = tiles["grid"];
+    grid = nlohmann::ordered_json::array();
+    for (size_t y = 0; y < map.height; ++y) {
+      std::string row;
+      for (size_t x = 0; x < map.width; ++x) row += map.tiles[y * map.width + x].blocked != 0 ? '#' : '.';
+      grid.push_back(row);
+    }
+  }
+  auto& statics = dump["statics"];
+  statics = nlohmann::ordered_json::array();
+  for (const MapFileStatic& object : map.statics) {
+    statics.push_back({{"x", object.x}, {"y", object.y}, {"z", object.z}, {"spriteId", object.spriteId},
+                       {"action", object.actionName}, {"key", object.directionKey}});
+  }
+  auto& dynamics = dump["dynamics"];
+  dynamics = nlohmann::ordered_json::array();
+  for (const MapFileDynamic& object : map.dynamics) {
+    dynamics.push_back({{"x", object.x}, {"y", object.y}, {"x2", object.x2}, {"y2", object.y2}, {"z", object.z},
+                        {"spriteId", object.spriteId}, {"action", object.actionName}, {"key", object.directionKey}});
+  }
+  if (whole) {
+    dump["trailingBytes"] = report.trailingBytes;
+  } else {
+    dump["error"] = report.error;
+    dump["errorOffset"] = report.errorOffset;
+  }
+  // Names in the file are arbitrary bytes: invalid UTF-8 is replaced rather than thrown on.
+  std::printf("%s\n", dump.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  if (!whole) std::fprintf(stderr, "mapdump: %s: %s at byte %zu\n", path.c_str(), report.error.c_str(), report.errorOffset);
+  return whole ? 0 : 1;
+}

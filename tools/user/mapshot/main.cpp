@@ -1,0 +1,192 @@
+// mapshot DATA_DIR -o OUT.png: draws a data folder's map into a PNG with the client's own
+// Map::Draw and sprite code, the whole map or a window around a tile.
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "character/map_refs.h"
+#include "character/player_character.h"
+#include "cli/command_line.h"
+#include "content/file_reader.h"
+#include "content/map_reader.h"
+#include "content/png_image.h"
+#include "map/map.h"
+#include "platform/host.h"
+#include "hosts/memory/memory_host.h"
+#include "sprite/sprite.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: mapshot [options] DATA_DIR -o OUT.png\n"
+    "Draws the map of DATA_DIR (SpriteList.txt, map_01.map and the sprite files) into a PNG\n"
+    "through the client's own drawing code, on black. Without --around the picture holds\n"
+    "the whole map.\n"
+    "  -o OUT.png      the picture to write\n"
+    "  --around X,Y    a window centred on tile X,Y\n"
+    "  --size WxH      the window's size with --around (default 640x480)\n"
+    "  --figures       place the two figures on tile (36, 9) as the client does at start-up\n"
+    "  --view          the client's first frame: --around 36,9 --size 640x480 --figures\n";
+
+constexpr int32_t kMaxSide = content::kMaxPngSide;
+
+bool ParsePair(const std::string& text, char separator, int64_t min, int64_t max, int32_t& a, int32_t& b) {
+  const auto split = text.find(separator);
+  if (split == std::string::npos) return false;
+  auto number = [&](const std::string& part, int32_t& out) {
+    if (part.empty()) return false;
+    char* end = nullptr;
+    const long long value = std::strtoll(part.c_str(), &end, 10);
+    if (*end != '\0' || value < min || value > max) return false;
+    out = static_cast<int32_t>(value);
+    return true;
+  };
+  return number(text.substr(0, split), a) && number(text.substr(split + 1), b);
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "mapshot: %s\n", message.c_str());
+  return 1;
+}
+
+struct Bounds {
+  int64_t left = INT64_MAX;
+  int64_t top = INT64_MAX;
+  int64_t right = INT64_MIN;
+  int64_t bottom = INT64_MIN;
+  bool Empty() const { return left >= right || top >= bottom; }
+};
+
+// Where each object's frame lands with the camera on (0, 0) and the centre at (0, 0): the same
+// arithmetic as Map::Draw and Sprite::DrawFrame.
+Bounds MapBounds(Map& map) {
+  Bounds bounds;
+  auto add = [&](int32_t spriteIndex, const char* name, int32_t key, int32_t x, int32_t y, Animation* animation) {
+    if (spriteIndex == -1) return;
+    Sprite* sprite = map.spriteList.Get(spriteIndex);
+    if (sprite == nullptr) return;
+    const SpriteFrame* frame = sprite->GetFrame(name, key, animation);
+    if (frame == nullptr || frame->width == 0 || frame->height == 0) return;
+    const int64_t left = int64_t{x + y} * 20 + frame->offsetX - frame->anchorX;
+    const int64_t top = int64_t{x - y} * 10 + frame->offsetY - frame->anchorY;
+    bounds.left = std::min(bounds.left, left);
+    bounds.top = std::min(bounds.top, top);
+    bounds.right = std::max(bounds.right, left + frame->width);
+    bounds.bottom = std::max(bounds.bottom, top + frame->height);
+  };
+  for (const StaticObject& object : map.staticObjects)
+    add(object.spriteIndex, object.actionName, object.directionKey, object.x, object.y, nullptr);
+  for (DynamicObject& object : map.objects)
+    add(object.spriteIndex, object.actionName, object.directionKey, object.x, object.y, object.animation);
+  return bounds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  const auto args = cli::Parse(argc, argv,
+                               {{"-o", true}, {"--output", true}, {"--around", true}, {"--size", true},
+                                {"--figures", false}, {"--view", false}},
+                               1, 1, "mapshot", kUsage, exitCode);
+  if (!args) return exitCode;
+  std::string output = args->Value("-o", args->Value("--output"));
+  if (output.empty()) return cli::Misuse("mapshot", "missing -o OUT.png");
+  const bool view = args->Has("--view");
+  const bool figures = view || args->Has("--figures");
+  bool around = view || args->Has("--around");
+  int32_t aroundX = 36;
+  int32_t aroundY = 9;
+  int32_t width = 640;
+  int32_t height = 480;
+  if (args->Has("--around") && !ParsePair(args->Value("--around"), ',', INT16_MIN, INT16_MAX, aroundX, aroundY))
+    return cli::Misuse("mapshot", "--around wants X,Y tile coordinates");
+  if (args->Has("--size") && !ParsePair(args->Value("--size"), 'x', 1, kMaxSide, width, height))
+    return cli::Misuse("mapshot", "--size wants WxH, each from 1 to " + std::to_string(kMaxSide));
+
+  // The picture is written where the caller meant, before we move into the data folder.
+  const std::filesystem::path folder = args->positional[0];
+  const std::filesystem::path outputPath = std::filesystem::absolute(output);
+
+  // The map is read with the checking reader first, so a damaged file gets a message here
+  // instead of the client's message box.
+  std::vector<uint8_t> bytes;
+  if (std::string why; !content::ReadFileBytes((folder / "map_01.map").string(), bytes, why))
+    return Fail((folder / "map_01.map").string() + ": cannot open the file (" + why + ")");
+  MapFile checked;
+  MapFileReport report;
+  if (!DecodeMapFile(bytes, checked, report))
+    return Fail((folder / "map_01.map").string() + ": " + report.error + " at byte " + std::to_string(report.errorOffset));
+  if (std::error_code error; !std::filesystem::is_directory(folder, error) || chdir(folder.c_str()) != 0)
+    return Fail(folder.string() + ": cannot enter the folder");
+
+  platform::MemoryHost host(platform::MemoryHost::Options{});
+  platform::SetHost(&host);
+  g_bitsPerPixel = 32;
+  if (!g_map.spriteList.Load("SpriteList.txt")) return Fail((folder / "SpriteList.txt").string() + ": cannot open the file");
+  // A sprite file with a wrong magic would end the client with a line in ErrLog.txt; here it
+  // is refused before anything is drawn.
+  for (int32_t i = 0; i < g_map.spriteList.Count(); ++i) {
+    const char* name = g_map.spriteList.Entry(i).fileName.get();
+    std::vector<uint8_t> head;
+    // A file that cannot be read is drawn as the client draws it: not at all.
+    if (std::string why; name == nullptr || !content::ReadFileBytes(name, head, why)) continue;
+    if (head.size() < 6 || std::string(head.begin(), head.begin() + 6) != "SPRITE")
+      return Fail((folder / name).string() + ": not a sprite file (no \"SPRITE\" magic)");
+  }
+  if (!g_map.Load("map_01.map")) return Fail((folder / "map_01.map").string() + ": not a map file the client loads");
+  g_currentMap = &g_map;
+  g_pathMap = &g_map;
+  if (figures) {
+    g_map.cameraX = 36;
+    g_map.cameraY = 9;
+    g_player.PlacePlayer(/*spriteId=*/2, 36, 9);
+    g_player.AddCharacter(/*spriteId=*/2, 36, 9, /*id=*/0);
+  }
+
+  int32_t centreX = 0;
+  int32_t centreY = 0;
+  if (around) {
+    g_map.cameraX = aroundX;
+    g_map.cameraY = aroundY;
+    centreX = width / 2;
+    centreY = height / 2;
+  } else {
+    g_map.cameraX = 0;
+    g_map.cameraY = 0;
+    const Bounds bounds = MapBounds(g_map);
+    if (bounds.Empty()) return Fail(folder.string() + ": the map shows nothing");
+    if (bounds.right - bounds.left > kMaxSide || bounds.bottom - bounds.top > kMaxSide)
+      return Fail("the whole map is " + std::to_string(bounds.right - bounds.left) + " x " +
+                  std::to_string(bounds.bottom - bounds.top) + " pixels, more than " + std::to_string(kMaxSide) +
+                  " a side; use --around");
+    width = static_cast<int32_t>(bounds.right - bounds.left);
+    height = static_cast<int32_t>(bounds.bottom - bounds.top);
+    centreX = static_cast<int32_t>(-bounds.left);
+    centreY = static_cast<int32_t>(-bounds.top);
+  }
+
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  SurfaceBuffer buffer;
+  buffer.firstPixel = reinterpret_cast<uint8_t*>(pixels.data());
+  buffer.pitch = width * 4;
+  buffer.endPixel = buffer.firstPixel + static_cast<size_t>(height) * static_cast<size_t>(buffer.pitch);
+  buffer.height = height;
+  buffer.width = width;
+  buffer.bitsPerPixel = 32;
+  g_map.Draw(buffer, centreX, centreY);
+
+  if (!content::WritePngPixelsFile(outputPath.string(), pixels.data(), width, height, width, content::PngChannels::Rgb))
+    return Fail(output + ": cannot write the picture");
+  std::printf("%s: %d x %d\n", output.c_str(), width, height);
+  return 0;
+}

@@ -1,0 +1,66 @@
+// spritedump FILE.spr [-o OUT.json]: prints a sprite file's structure as JSON.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "content/byte_writer.h"
+#include "content/file_reader.h"
+#include "sprite/sprite.h"
+#include "sprite/sprite_parser.h"
+#include "sprite_json.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: spritedump FILE.spr [-o OUT.json]\n"
+    "Prints the structure of a sprite file as JSON: header, actions, and every frame's delay,\n"
+    "colour key, flags, anchor, offset, size and data sizes (pixelBytes as stored in the file).\n"
+    "The file is read the way the client reads it. Writes to standard output, or only to\n"
+    "OUT.json with -o.\n"
+    "Exit codes: 0 printed; 1 the file cannot be read or is not a whole sprite file; 2 misuse.\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "spritedump: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  const auto args = cli::Parse(argc, argv, {{"-o", true}}, 1, 1, "spritedump", kUsage, exitCode);
+  if (!args) return exitCode;
+  const std::string path = args->positional[0];
+
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!content::ReadFileBytes(path, bytes, why)) return Fail(path + ": cannot read: " + why);
+
+  // 32 bits a pixel, as the client loads; the conversion does not change any size shown.
+  Sprite sprite;
+  switch (ParseSprite(bytes.data(), bytes.size(), 32, sprite)) {
+    case SpriteParseResult::kLoaded:
+      break;
+    case SpriteParseResult::kWrongMagic:
+      return Fail(path + ": not a sprite file: it does not start with \"SPRITE\"");
+    case SpriteParseResult::kMalformed:
+      return Fail(path + ": damaged sprite file: it ends early, or a count, size or pixel format is out of range");
+  }
+
+  nlohmann::ordered_json json;
+  json["file"] = path;
+  json["bytes"] = bytes.size();
+  json.update(SpriteToJson(sprite));
+  // Names are bytes of the author's code page; anything that is not UTF-8 is shown replaced.
+  const std::string text = JsonText(json);
+
+  if (!args->Has("-o")) {
+    std::fputs(text.c_str(), stdout);
+    return 0;
+  }
+  const std::string output = args->Value("-o");
+  if (!content::WriteBytes(output, std::vector<uint8_t>(text.begin(), text.end())))
+    return Fail("cannot write " + output);
+  return 0;
+}
