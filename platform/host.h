@@ -100,7 +100,8 @@ class Host {
   // Name of the active input-method framework (for example "IBus"), empty when none is active.
   virtual std::string ImeName() const = 0;
 
-  // Where the input method should place its candidate window (window pixels).
+  // Where the input method should place its candidate window (window pixels). No platform
+  // call moves it today: each host starts at the client's text line.
   virtual void SetTextInputRect(const RECT& rect) = 0;
 
   // Fault injection: a non-zero result makes the checked platform call `call` fail with that

@@ -1,5 +1,5 @@
 // Platform-private state shared by the stand-in's translation units. Nothing outside platform/
-// includes this header.
+// includes this header but the stand-in's own unit tests, which look into it.
 #pragma once
 
 #include <array>

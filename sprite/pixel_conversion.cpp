@@ -3,10 +3,12 @@
 #include <bit>
 #include <cstring>
 
-// Written as whole-pixel loads and stores so that the compiler vectorises the loops. Each
-// loop body is built twice, for AVX2 and for the baseline, and the processor's version is
-// picked once, on the first conversion; plain function pointers do it on every system (no
-// loader support for picking between clones is needed). The output is little-endian: stores
+// Written as whole-pixel loads and stores so that the compiler vectorises the loops: the
+// plain loops are built for the baseline and again for AVX2. The two conversions to 32 bits
+// that the compiler leaves scalar (5-6-5 and three-byte pixels) have AVX2 bodies written by
+// hand instead; the tests hold every converter to its pixel formula. The processor's version is picked once, on
+// the first conversion; plain function pointers do it on every system (no loader support for
+// picking between clones is needed). The output is little-endian: stores
 // go through the native order only on such a host.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define CONVERSION_HAS_AVX2 1

@@ -417,8 +417,9 @@ class SdlHost final : public Host {
   bool fullScreen_ = false;
   int32_t modeWidth_ = 0;
   int32_t modeHeight_ = 0;
-  // Until the platform says otherwise, the input method's windows go to the client's text
-  // line at the bottom of the window (the text is drawn from (120, 460), 16 pixels high).
+  // The input method's windows go to the client's text line at the bottom of the window (the
+  // text is drawn from (120, 460), 16 pixels high). The core never moves that line, so no
+  // platform call sets another rectangle today; SetTextInputRect is there for one that would.
   RECT textInputRect_{120, 460, 640, 476};
   bool reported_ = false;
   bool quitPending_ = false;

@@ -1,5 +1,7 @@
 // Replays every input kept under fuzz/regressions/<target>/ through the fuzz target's function:
-// each once crashed, hung or broke a rule, and must now run clean under ASan and UBSan.
+// each once crashed, hung or broke a rule, and must now run clean under ASan and UBSan. Every
+// target returns 0 and reports a broken rule by aborting (as libFuzzer needs), so a test here
+// can only fail by a crash, a sanitizer report or a hang: that is the point of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>

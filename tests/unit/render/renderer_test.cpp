@@ -260,7 +260,7 @@ TEST_F(RendererTest, ShownAreaIsWhatPresentCopies) {
 }
 
 // Every checked call of the windowed renderer: its line in the log, earlier lines kept, and
-// the process ending with 0.
+// the process ending with 1.
 TEST_F(RendererTest, FatalReportsOfTheWindowedRenderer) {
   struct Case {
     const char* call;
