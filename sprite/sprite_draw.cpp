@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "sprite/frame_globals.h"
 #include "drawdll/drawdll.h"
 #include "sprite/blit_source.h"
+#include "sprite/frame_globals.h"
 #include "sprite/pixel_conversion.h"
 #include "sprite/sprite.h"
 

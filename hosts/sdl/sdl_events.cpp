@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "hosts/sdl/sdl_keymap.h"
 #include "hosts/linux_ime/x_keysym.h"
+#include "hosts/sdl/sdl_keymap.h"
 
 namespace platform::sdl {
 

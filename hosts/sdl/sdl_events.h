@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
 #include "hosts/linux_ime/ime_bridge.h"
+#include "platform/host.h"
 
 namespace platform::sdl {
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "hosts/linux_ime/ime_bridge.h"
+#include "hosts/linux_ime/ime_probe.h"
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_handles.h"
-#include "hosts/linux_ime/ime_probe.h"
 #include "hosts/sdl/sdl_layout.h"
 
 namespace platform {

@@ -11,15 +11,15 @@
 #include <string>
 #include <utility>
 
-#include "hosts/state/client_state.h"
+#include "app/globals.h"
 #include "hosts/sdl/desktop/command_line.h"
 #include "hosts/sdl/desktop/data_folder.h"
 #include "hosts/sdl/desktop/screenshot_writer.h"
 #include "hosts/sdl/desktop/xdg_dirs.h"
-#include "app/globals.h"
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/state/client_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "hosts/sdl/sdl_host.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "app/input.h"
 #include "character/map_refs.h"
 #include "character/player_character.h"
-#include "map/map.h"
-#include "tests/unit/map/map_test_support.h"
-#include "platform/host.h"
 #include "hosts/memory/memory_host.h"
+#include "map/map.h"
+#include "platform/host.h"
+#include "tests/unit/map/map_test_support.h"
 
 namespace {
 

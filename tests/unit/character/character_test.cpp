@@ -3,13 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "sprite/frame_globals.h"
 #include "character/map_refs.h"
 #include "character/player_character.h"
 #include "content/sprite_writer.h"
 #include "map/map.h"
-#include "tests/unit/map/map_test_support.h"
+#include "sprite/frame_globals.h"
 #include "sprite/sprite.h"
+#include "tests/unit/map/map_test_support.h"
 
 namespace {
 

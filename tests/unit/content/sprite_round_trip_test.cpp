@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "sprite/frame_globals.h"
 #include "content/png_image.h"
 #include "content/sprite_manifest.h"
 #include "content/sprite_writer.h"
+#include "sprite/frame_globals.h"
 #include "sprite/sprite.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "sprite/frame_globals.h"
 #include "content/sprite_writer.h"
 #include "map/map.h"
-#include "tests/unit/map/map_test_support.h"
 #include "sprite/animation.h"
+#include "sprite/frame_globals.h"
+#include "tests/unit/map/map_test_support.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "content/map_writer.h"
+#include "hosts/memory/memory_host.h"
 #include "map/map.h"
 #include "platform/host.h"
-#include "hosts/memory/memory_host.h"
 
 namespace {
 

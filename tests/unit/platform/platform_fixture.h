@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/host.h"
 #include "hosts/memory/memory_host.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 
 struct SeenMessage {

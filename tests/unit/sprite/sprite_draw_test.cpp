@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "sprite/frame_globals.h"
 #include "content/sprite_writer.h"
 #include "sprite/animation.h"
+#include "sprite/frame_globals.h"
 #include "sprite/pixel_conversion.h"
 #include "sprite/sprite.h"
 

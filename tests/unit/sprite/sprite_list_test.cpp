@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "sprite/frame_globals.h"
 #include "content/sprite_writer.h"
+#include "sprite/frame_globals.h"
 #include "tests/unit/sprite/test_files.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sprite/frame_globals.h"
 #include "content/sprite_writer.h"
+#include "sprite/frame_globals.h"
 #include "sprite/sprite.h"
 #include "tests/unit/sprite/test_files.h"
 

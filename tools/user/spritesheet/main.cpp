@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "sprite/frame_globals.h"
 #include "cli/command_line.h"
 #include "contact_sheet.h"
 #include "content/file_reader.h"
 #include "content/png_image.h"
+#include "sprite/frame_globals.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_parser.h"
 

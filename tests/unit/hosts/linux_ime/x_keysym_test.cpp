@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/win32.h"
 #include "hosts/linux_ime/x_keysym.h"
+#include "platform/win32.h"
 
 namespace platform::ime {
 namespace {
