@@ -4,9 +4,7 @@
 #include <new>
 
 #include "app/globals.h"
-#include "character/map_refs.h"
-#include "character/player_character.h"
-#include "map/map.h"
+#include "app/world_setup.h"
 #include "render/full_screen_renderer.h"
 #include "render/windowed_renderer.h"
 
@@ -41,15 +39,5 @@ bool Initialize() {
   }
   g_bitsPerPixel = 32;
 
-  // The map turns its sprite ids into list indices, so the list is read first.
-  if (!g_map.spriteList.Load("SpriteList.txt")) return false;
-  if (!g_map.Load("map_01.map")) return false;
-  g_currentMap = &g_map;
-  g_pathMap = &g_map;
-  g_map.cameraX = 36;
-  g_map.cameraY = 9;
-  g_player.PlacePlayer(/*spriteId=*/2, 36, 9);
-  // A second figure on the player's own tile: characters never block one another.
-  g_player.AddCharacter(/*spriteId=*/2, 36, 9, /*id=*/0);
-  return true;
+  return SetUpWorld() == WorldSetup::kDone;
 }

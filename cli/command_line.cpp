@@ -18,50 +18,35 @@ std::optional<ParsedArgs> Parse(int argc, char** argv, const std::vector<OptionS
                                 size_t minPositional, size_t maxPositional, const char* tool,
                                 const char* usage, int& exitCode) {
   ParsedArgs parsed;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      parsed.positional.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
+  OptionReader reader(argc, argv, options, /*doubleDashEndsOptions=*/true);
+  while (const std::optional<Arg> arg = reader.Next()) {
+    // Help is known to every tool without a place in its table, and only as written: what
+    // comes after it is not looked at.
+    if (arg->kind != Arg::Kind::kPositional && (arg->text == "--help" || arg->text == "-h")) {
       std::fputs(usage, stdout);
       exitCode = 0;
       return std::nullopt;
     }
-    std::optional<std::string> inlineValue;
-    if (const auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-      inlineValue = arg.substr(equals + 1);
-      arg.resize(equals);
-    }
-    const OptionSpec* spec = nullptr;
-    for (const auto& option : options)
-      if (arg == option.name) spec = &option;
-    if (spec == nullptr) {
-      exitCode = Misuse(tool, "unknown option " + arg);
-      return std::nullopt;
-    }
-    if (!spec->takesValue) {
-      if (inlineValue) {
-        exitCode = Misuse(tool, arg + " takes no value");
+    switch (arg->kind) {
+      case Arg::Kind::kPositional:
+        parsed.positional.push_back(arg->text);
+        break;
+      case Arg::Kind::kOption:
+        if (arg->option->takesValue)
+          parsed.values[arg->name].push_back(arg->value);
+        else
+          parsed.values[arg->name];
+        break;
+      case Arg::Kind::kUnknown:
+        exitCode = Misuse(tool, "unknown option " + arg->name);
         return std::nullopt;
-      }
-      parsed.values[arg];
-      continue;
-    }
-    if (!inlineValue) {
-      if (i + 1 >= argc) {
-        exitCode = Misuse(tool, arg + " needs a value");
+      case Arg::Kind::kMissingValue:
+        exitCode = Misuse(tool, arg->name + " needs a value");
         return std::nullopt;
-      }
-      inlineValue = argv[++i];
+      case Arg::Kind::kUnwantedValue:
+        exitCode = Misuse(tool, arg->name + " takes no value");
+        return std::nullopt;
     }
-    parsed.values[arg].push_back(*inlineValue);
   }
   if (parsed.positional.size() < minPositional) {
     exitCode = Misuse(tool, "missing argument");

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+#include "cli/option_reader.h"
 
-struct OptionSpec {
-  const char* name;  // with its dashes: "--output"
-  bool takesValue;
-};
+namespace cli {
 
 struct ParsedArgs {
   std::map<std::string, std::vector<std::string>> values;  // option → its values, in order

@@ -13,6 +13,7 @@
 #include "app/globals.h"
 #include "character/map_refs.h"
 #include "character/player_character.h"
+#include "fileio/start_tile.h"
 #include "map/map.h"
 #include "world_files.h"
 
@@ -43,12 +44,12 @@ void BM_MapDrawStartView(benchmark::State& state) {
     return;
   }
   g_currentMap = g_pathMap = &map;
-  map.cameraX = 36;
-  map.cameraY = 9;
+  map.cameraX = kStartTile.x;
+  map.cameraY = kStartTile.y;
   {
     PlayerCharacter player;
-    player.PlacePlayer(2, 36, 9);
-    player.AddCharacter(2, 36, 9, 0);
+    player.PlacePlayer(kWalkerSpriteId, kStartTile.x, kStartTile.y);
+    player.AddCharacter(kWalkerSpriteId, kStartTile.x, kStartTile.y, 0);
     std::vector<uint32_t> pixels(640 * 480);
     SurfaceBuffer buffer{reinterpret_cast<uint8_t*>(pixels.data()),
                          reinterpret_cast<uint8_t*>(pixels.data() + pixels.size()), 640 * 4, 480,

@@ -27,6 +27,11 @@ constexpr int32_t kMaxTileImageSide = 2048;
 
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 
+// The start tile as the notes show where the start went: "(X, Y)".
+std::string StartTileText() {
+  return "(" + std::to_string(kStartTile.x) + ", " + std::to_string(kStartTile.y) + ")";
+}
+
 // "1 object that is not a tile", "2 objects that are not tiles".
 std::string Count(size_t count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -173,14 +178,14 @@ bool Converter::FindStart(int32_t& startX, int32_t& startY, std::string& error) 
       startX = static_cast<int32_t>(fx);
       startY = static_cast<int32_t>(fy);
       out_.notes.push_back("start: Tiled tile (" + std::to_string(startX) + ", " + std::to_string(startY) +
-                           ") from the object \"start\" becomes tile (36, 9)");
+                           ") from the object \"start\" becomes tile " + StartTileText());
       return true;
     }
   }
   startX = map_.width / 2;
   startY = map_.height / 2;
   out_.notes.push_back("start: no object \"start\"; the centre tile (" + std::to_string(startX) + ", " +
-                       std::to_string(startY) + ") becomes tile (36, 9)");
+                       std::to_string(startY) + ") becomes tile " + StartTileText());
   return true;
 }
 
@@ -435,8 +440,8 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
   int32_t startX = 0;
   int32_t startY = 0;
   if (!FindStart(startX, startY, error)) return false;
-  const int64_t shiftX = kClientStartX - int64_t{startX};
-  const int64_t shiftY = kClientStartY + int64_t{startY};
+  const int64_t shiftX = kStartTile.x - int64_t{startX};
+  const int64_t shiftY = kStartTile.y + int64_t{startY};
   // Every Tiled tile must have 16-bit coordinates.
   if (map_.width + shiftX > INT16_MAX || shiftX < INT16_MIN || shiftY > INT16_MAX ||
       shiftY - map_.height < INT16_MIN) {
@@ -447,8 +452,8 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
   out_.shiftY = static_cast<int32_t>(shiftY);
 
   MapFile file;
-  const int64_t gridWidth = std::max<int64_t>(kClientStartX + 1, map_.width + shiftX);
-  const int64_t gridHeight = std::max<int64_t>(kClientStartY + 1, shiftY + 1);
+  const int64_t gridWidth = std::max<int64_t>(kStartTile.x + 1, map_.width + shiftX);
+  const int64_t gridHeight = std::max<int64_t>(kStartTile.y + 1, shiftY + 1);
   file.width = static_cast<uint16_t>(gridWidth);
   file.height = static_cast<uint16_t>(gridHeight);
   // Everything starts blocked: only tiles of the Tiled map are opened below.

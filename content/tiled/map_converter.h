@@ -1,10 +1,10 @@
 // Turns a Tiled isometric map into the client's data folder: "map_01.map", "SpriteList.txt",
-// the walker for sprite id 2 and one sprite file per tileset in use.
+// the walker for kWalkerSpriteId and one sprite file per tileset in use.
 //
 // Geometry: Tiled's x axis runs right-down and its y axis left-down; ours run right-down and
 // right-up. Tiled's (x, y) becomes our (x + dx, dy - y): the y axis is mirrored, so the picture
 // keeps the orientation it has in Tiled. The start tile (the point object "start", else the
-// centre tile) lands on (36, 9), where the client puts the camera and the figures.
+// centre tile) lands on kStartTile, where the client puts the camera and the figures.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,10 @@
 #include <vector>
 
 #include "content/tiled/tiled_map.h"
+#include "fileio/start_tile.h"
 
 namespace tiled {
 
-// Where the client starts; fixed in the client.
-inline constexpr int32_t kClientStartX = 36;
-inline constexpr int32_t kClientStartY = 9;
-inline constexpr int32_t kWalkerSpriteId = 2;
 // Tileset i (in the map's order) becomes sprite id kFirstTilesetSpriteId + i.
 inline constexpr int32_t kFirstTilesetSpriteId = 3;
 // Our diamonds.
@@ -38,7 +35,7 @@ struct Conversion {
   int32_t shiftY = 0;
 };
 
-// `walker` is the sprite file written for sprite id 2. False with `error` (a whole sentence
+// `walker` is the sprite file written for kWalkerSpriteId. False with `error` (a whole sentence
 // naming the file and the feature) when the map cannot be converted.
 bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, Conversion& conversion, std::string& error);
 

@@ -3,14 +3,10 @@
 #include "content/map_writer.h"
 #include "content/png_image.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
-#include <memory>
-#include <sstream>
 
+#include "tests/support/process_run.h"
 #include "world_files.h"
 
 namespace testsupport {
@@ -79,24 +75,9 @@ ReplayResult RunReplay(const std::filesystem::path& folder, const std::string& s
   args.insert(args.end(), options.begin(), options.end());
   args.insert(args.end(), {"--state", "state.json", "script.txt"});
 
-  const auto errorPath = folder / "stderr.txt";
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    FILE* err = std::freopen(errorPath.c_str(), "w", stderr);
-    if (err == nullptr) _exit(126);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  std::ifstream err(errorPath);
-  std::stringstream text;
-  text << err.rdbuf();
-  result.errorOutput = text.str();
+  const ProcessResult run = RunProcess(args, folder);
+  if (run.exited) result.exitCode = run.exitCode;
+  result.errorOutput = run.err;
   result.state = ReadJson(folder / "state.json");
   return result;
 }

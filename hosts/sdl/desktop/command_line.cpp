@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <string_view>
+#include <vector>
+
+#include "cli/option_reader.h"
 
 namespace {
 
@@ -11,13 +13,6 @@ namespace {
 constexpr long kMaxScale = 16;
 
 using Apply = bool (*)(ClientOptions& options, const std::string& value, std::string& error);
-
-struct OptionSpec {
-  const char* name;
-  const char* value;  // the value's name in the help; nullptr for a flag
-  const char* help;
-  Apply apply;
-};
 
 bool ApplyData(ClientOptions& options, const std::string& value, std::string& error) {
   if (value.empty()) {
@@ -64,55 +59,52 @@ bool ApplyVersion(ClientOptions& options, const std::string&, std::string&) {
   return true;
 }
 
-constexpr OptionSpec kOptions[] = {
-    {"--data", "DIR",
-     "run in the data folder DIR (default: the working folder when it holds \"SpriteList.txt\", "
-     "else your own copy of the sample world)",
-     ApplyData},
-    {"--scale", "N", "open the window N times as large, 1 to 16 (default: the largest that fits the desktop)",
-     ApplyScale},
-    {"--fullscreen", nullptr, "take the whole screen, like client-fullscreen", ApplyFullScreen},
-    {"--state", "FILE", "when the client ends, write its state (text box, player, camera) to FILE as JSON",
-     ApplyState},
-    {"--help", nullptr, "print this help and exit", ApplyHelp},
-    {"--version", nullptr, "print the version and exit", ApplyVersion},
+// One table: the reader reads it, the help lists it, and each option applies its value.
+struct ClientOption {
+  cli::OptionSpec spec;
+  Apply apply;
 };
 
-const OptionSpec* Find(std::string_view name) {
-  for (const OptionSpec& option : kOptions) {
-    if (name == option.name) return &option;
-  }
-  return nullptr;
-}
+constexpr ClientOption kOptions[] = {
+    {{"--data", true, "DIR",
+      "run in the data folder DIR (default: the working folder when it holds \"SpriteList.txt\", "
+      "else your own copy of the sample world)"},
+     ApplyData},
+    {{"--scale", true, "N", "open the window N times as large, 1 to 16 (default: the largest that fits the desktop)"},
+     ApplyScale},
+    {{"--fullscreen", false, nullptr, "take the whole screen, like client-fullscreen"}, ApplyFullScreen},
+    {{"--state", true, "FILE", "when the client ends, write its state (text box, player, camera) to FILE as JSON"},
+     ApplyState},
+    {{"--help", false, nullptr, "print this help and exit"}, ApplyHelp},
+    {{"--version", false, nullptr, "print the version and exit"}, ApplyVersion},
+};
 
 }  // namespace
 
 std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* argv, std::string& error) {
+  std::vector<cli::OptionSpec> specs;
+  for (const ClientOption& option : kOptions) specs.push_back(option.spec);
+  // Unlike the tools, the client takes no positional arguments, so "--" ends nothing: it is
+  // refused like any other unknown option.
+  cli::OptionReader reader(argc, argv, specs, /*doubleDashEndsOptions=*/false);
   ClientOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i] != nullptr ? argv[i] : "";
-    const size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    const OptionSpec* option = arg.rfind("--", 0) == 0 ? Find(name) : nullptr;
-    if (option == nullptr) {
-      error = (arg.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + arg + "' (see --help)";
-      return std::nullopt;
-    }
-    std::string value;
-    if (option->value != nullptr) {
-      if (equals != std::string::npos) {
-        value = arg.substr(equals + 1);
-      } else if (i + 1 < argc && argv[i + 1] != nullptr) {
-        value = argv[++i];
-      } else {
-        error = name + " needs a value (" + option->value + ")";
+  while (const std::optional<cli::Arg> arg = reader.Next()) {
+    switch (arg->kind) {
+      case cli::Arg::Kind::kOption:
+        if (!kOptions[arg->index].apply(options, arg->value, error)) return std::nullopt;
+        break;
+      case cli::Arg::Kind::kPositional:
+      case cli::Arg::Kind::kUnknown:
+        error = (arg->text.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + arg->text +
+                "' (see --help)";
         return std::nullopt;
-      }
-    } else if (equals != std::string::npos) {
-      error = name + " takes no value";
-      return std::nullopt;
+      case cli::Arg::Kind::kMissingValue:
+        error = arg->name + " needs a value (" + arg->option->valueName + ")";
+        return std::nullopt;
+      case cli::Arg::Kind::kUnwantedValue:
+        error = arg->name + " takes no value";
+        return std::nullopt;
     }
-    if (!option->apply(options, value, error)) return std::nullopt;
   }
   return options;
 }
@@ -120,11 +112,11 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
 std::string ClientUsage(const std::string& program) {
   std::string usage = "usage: " + program + " [options]\n"
                       "Shows the world of the data folder in a window. F12 saves a screenshot.\n";
-  for (const OptionSpec& option : kOptions) {
-    std::string left = std::string("  ") + option.name;
-    if (option.value != nullptr) left += std::string(" ") + option.value;
+  for (const ClientOption& option : kOptions) {
+    std::string left = std::string("  ") + option.spec.name;
+    if (option.spec.valueName != nullptr) left += std::string(" ") + option.spec.valueName;
     left.resize(std::max<size_t>(left.size() + 2, 16), ' ');
-    usage += left + option.help + "\n";
+    usage += left + option.spec.help + "\n";
   }
   return usage;
 }

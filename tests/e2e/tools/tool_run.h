@@ -2,9 +2,6 @@
 // tests can tell exactly what it wrote and where.
 #pragma once
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,42 +9,19 @@
 #include <string>
 #include <vector>
 
-struct ToolRun {
-  bool exited = false;  // false when it ended by a signal
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+#include "tests/support/process_run.h"
+
+using ToolRun = testsupport::ProcessResult;
 
 inline std::string ReadFileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Runs `args` (args[0] is the program) in `folder`; its output is kept outside the folder.
-inline ToolRun RunTool(const std::filesystem::path& folder, std::vector<std::string> args) {
-  const std::filesystem::path outPath = folder.parent_path() / (folder.filename().string() + ".stdout");
-  const std::filesystem::path errPath = folder.parent_path() / (folder.filename().string() + ".stderr");
-  ToolRun run;
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    if (std::freopen(outPath.c_str(), "w", stdout) == nullptr || std::freopen(errPath.c_str(), "w", stderr) == nullptr)
-      _exit(126);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child) {
-    run.exited = WIFEXITED(status);
-    if (run.exited) run.exitCode = WEXITSTATUS(status);
-  }
-  run.out = ReadFileText(outPath);
-  run.err = ReadFileText(errPath);
-  return run;
+// Runs `args` (args[0] is the program) in `folder`; what it prints is kept in memory, so the
+// folder holds only what the tool wrote.
+inline ToolRun RunTool(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+  return testsupport::RunProcess(args, folder);
 }
 
 // Every file and folder under `folder`, relative to it.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/start_tile.h"
 #include "noise.h"
 #include "world_sprites.h"
 
@@ -247,7 +248,8 @@ MapFile World::Write() {
 MapFile BuildSampleWorld() {
   World world;
   world.Shape();
-  world.Reserve(kStartX, kStartY, 3);
+  // Where the client puts the camera and the two characters: kept free all round.
+  world.Reserve(kStartTile.x, kStartTile.y, 3);
   world.PlaceHouses();
   world.PlaceGarden();
   world.PlaceNature();

@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "content/sprite_writer.h"
+#include "fileio/start_tile.h"
 
+// kWalkerSpriteId, the characters' figure, is the client's; the rest are the sample world's own.
 inline constexpr int32_t kGroundSpriteId = 1;
-inline constexpr int32_t kWalkerSpriteId = 2;  // the characters' figure
 inline constexpr int32_t kScenerySpriteId = 3;
 inline constexpr int32_t kHouseSpriteId = 4;
 

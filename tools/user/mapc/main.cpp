@@ -13,21 +13,25 @@
 #include "content/sprite_writer.h"
 #include "content/tiled/map_converter.h"
 #include "content/tiled/tiled_map.h"
+#include "fileio/start_tile.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_parser.h"
 #include "world_sprites.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: mapc MAP.tmx|MAP.tmj -o DIR [--walker FILE.spr]\n"
-    "Converts a Tiled map in isometric orientation into DIR (made when missing): map_01.map,\n"
-    "SpriteList.txt, walker.spr (sprite id 2, the figures) and one sprite file per tileset.\n"
-    "Tiled's tile named by the point object \"start\" (else the centre tile) becomes tile\n"
-    "(36, 9), where the client starts. Tile layers become ground objects, tile objects dynamic\n"
-    "objects; a tile layer named \"collision\" or the tile property \"blocked\" blocks tiles.\n"
-    "  -o DIR             the data folder to write\n"
-    "  --walker FILE.spr  the figures' sprite (default: the sample world's walker)\n";
+std::string Usage() {
+  return "usage: mapc MAP.tmx|MAP.tmj -o DIR [--walker FILE.spr]\n"
+         "Converts a Tiled map in isometric orientation into DIR (made when missing): map_01.map,\n"
+         "SpriteList.txt, walker.spr (sprite id " + std::to_string(kWalkerSpriteId) +
+         ", the figures) and one sprite file per tileset.\n"
+         "Tiled's tile named by the point object \"start\" (else the centre tile) becomes tile\n"
+         "(" + std::to_string(kStartTile.x) + ", " + std::to_string(kStartTile.y) +
+         "), where the client starts. Tile layers become ground objects, tile objects dynamic\n"
+         "objects; a tile layer named \"collision\" or the tile property \"blocked\" blocks tiles.\n"
+         "  -o DIR             the data folder to write\n"
+         "  --walker FILE.spr  the figures' sprite (default: the sample world's walker)\n";
+}
 
 // The walker must load in the client and walk in all eight directions.
 bool CheckWalker(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
@@ -50,7 +54,7 @@ bool CheckWalker(const std::string& path, const std::vector<uint8_t>& bytes, std
 int main(int argc, char** argv) {
   int exitCode = 0;
   const auto args = cli::Parse(argc, argv, {{"-o", true}, {"--output", true}, {"--walker", true}}, 1, 1, "mapc",
-                               kUsage, exitCode);
+                               Usage().c_str(), exitCode);
   if (!args) return exitCode;
   const std::string output = args->Value("-o", args->Value("--output"));
   if (output.empty()) return cli::Misuse("mapc", "missing -o DIR");

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "character/map_refs.h"
-#include "character/player_character.h"
+#include "app/world_setup.h"
 #include "cli/command_line.h"
 #include "content/file_reader.h"
 #include "content/map_reader.h"
 #include "content/png_image.h"
+#include "fileio/start_tile.h"
 #include "map/map.h"
 #include "platform/host.h"
 #include "hosts/memory/memory_host.h"
@@ -26,16 +26,19 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: mapshot [options] DATA_DIR -o OUT.png\n"
-    "Draws the map of DATA_DIR (SpriteList.txt, map_01.map and the sprite files) into a PNG\n"
-    "through the client's own drawing code, on black. Without --around the picture holds\n"
-    "the whole map.\n"
-    "  -o OUT.png      the picture to write\n"
-    "  --around X,Y    a window centred on tile X,Y\n"
-    "  --size WxH      the window's size with --around (default 640x480)\n"
-    "  --figures       place the two figures on tile (36, 9) as the client does at start-up\n"
-    "  --view          the client's first frame: --around 36,9 --size 640x480 --figures\n";
+std::string Usage() {
+  const std::string x = std::to_string(kStartTile.x);
+  const std::string y = std::to_string(kStartTile.y);
+  return "usage: mapshot [options] DATA_DIR -o OUT.png\n"
+         "Draws the map of DATA_DIR (SpriteList.txt, map_01.map and the sprite files) into a PNG\n"
+         "through the client's own drawing code, on black. Without --around the picture holds\n"
+         "the whole map.\n"
+         "  -o OUT.png      the picture to write\n"
+         "  --around X,Y    a window centred on tile X,Y\n"
+         "  --size WxH      the window's size with --around (default 640x480)\n"
+         "  --figures       place the two figures on tile (" + x + ", " + y + ") as the client does at start-up\n"
+         "  --view          the client's first frame: --around " + x + "," + y + " --size 640x480 --figures\n";
+}
 
 constexpr int32_t kMaxSide = content::kMaxPngSide;
 
@@ -90,6 +93,22 @@ Bounds MapBounds(Map& map) {
   return bounds;
 }
 
+// A sprite file with a wrong magic would end the client with a line in ErrLog.txt; here it is
+// refused before anything is drawn, with `refusal` naming it.
+bool SpritesHaveTheirMagic(const std::filesystem::path& folder, std::string& refusal) {
+  for (int32_t i = 0; i < g_map.spriteList.Count(); ++i) {
+    const char* name = g_map.spriteList.Entry(i).fileName.get();
+    std::vector<uint8_t> head;
+    // A file that cannot be read is drawn as the client draws it: not at all.
+    if (std::string why; name == nullptr || !content::ReadFileBytes(name, head, why)) continue;
+    if (head.size() < 6 || std::string(head.begin(), head.begin() + 6) != "SPRITE") {
+      refusal = (folder / name).string() + ": not a sprite file (no \"SPRITE\" magic)";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,15 +116,15 @@ int main(int argc, char** argv) {
   const auto args = cli::Parse(argc, argv,
                                {{"-o", true}, {"--output", true}, {"--around", true}, {"--size", true},
                                 {"--figures", false}, {"--view", false}},
-                               1, 1, "mapshot", kUsage, exitCode);
+                               1, 1, "mapshot", Usage().c_str(), exitCode);
   if (!args) return exitCode;
   std::string output = args->Value("-o", args->Value("--output"));
   if (output.empty()) return cli::Misuse("mapshot", "missing -o OUT.png");
   const bool view = args->Has("--view");
   const bool figures = view || args->Has("--figures");
   bool around = view || args->Has("--around");
-  int32_t aroundX = 36;
-  int32_t aroundY = 9;
+  int32_t aroundX = kStartTile.x;
+  int32_t aroundY = kStartTile.y;
   int32_t width = 640;
   int32_t height = 480;
   if (args->Has("--around") && !ParsePair(args->Value("--around"), ',', INT16_MIN, INT16_MAX, aroundX, aroundY))
@@ -132,25 +151,20 @@ int main(int argc, char** argv) {
   platform::MemoryHost host(platform::MemoryHost::Options{});
   platform::SetHost(&host);
   g_bitsPerPixel = 32;
-  if (!g_map.spriteList.Load("SpriteList.txt")) return Fail((folder / "SpriteList.txt").string() + ": cannot open the file");
-  // A sprite file with a wrong magic would end the client with a line in ErrLog.txt; here it
-  // is refused before anything is drawn.
-  for (int32_t i = 0; i < g_map.spriteList.Count(); ++i) {
-    const char* name = g_map.spriteList.Entry(i).fileName.get();
-    std::vector<uint8_t> head;
-    // A file that cannot be read is drawn as the client draws it: not at all.
-    if (std::string why; name == nullptr || !content::ReadFileBytes(name, head, why)) continue;
-    if (head.size() < 6 || std::string(head.begin(), head.begin() + 6) != "SPRITE")
-      return Fail((folder / name).string() + ": not a sprite file (no \"SPRITE\" magic)");
-  }
-  if (!g_map.Load("map_01.map")) return Fail((folder / "map_01.map").string() + ": not a map file the client loads");
-  g_currentMap = &g_map;
-  g_pathMap = &g_map;
-  if (figures) {
-    g_map.cameraX = 36;
-    g_map.cameraY = 9;
-    g_player.PlacePlayer(/*spriteId=*/2, 36, 9);
-    g_player.AddCharacter(/*spriteId=*/2, 36, 9, /*id=*/0);
+  // The client's own start-up from here, so that the picture cannot drift from its first frame.
+  WorldSetupSteps steps;
+  std::string refusal;
+  steps.checkSprites = [&] { return SpritesHaveTheirMagic(folder, refusal); };
+  steps.placeFigures = figures;
+  switch (SetUpWorld(steps)) {
+    case WorldSetup::kDone:
+      break;
+    case WorldSetup::kNoSpriteList:
+      return Fail((folder / "SpriteList.txt").string() + ": cannot open the file");
+    case WorldSetup::kSpritesRefused:
+      return Fail(refusal);
+    case WorldSetup::kNoMap:
+      return Fail((folder / "map_01.map").string() + ": not a map file the client loads");
   }
 
   int32_t centreX = 0;

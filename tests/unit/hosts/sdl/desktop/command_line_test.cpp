@@ -77,6 +77,31 @@ TEST(CommandLine, MisuseGivesOneLineNamingTheFault) {
   }
 }
 
+// The words users see, whole: the first fault counts, and nothing after it is read.
+TEST(CommandLine, MisuseMessagesWordForWord) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  for (const Case& c : {
+           Case{{"--bogus=1"}, "unknown option '--bogus=1' (see --help)"},
+           Case{{"-"}, "unknown option '-' (see --help)"},
+           Case{{"--"}, "unknown option '--' (see --help)"},
+           Case{{"--", "--help"}, "unknown option '--' (see --help)"},
+           Case{{"-h"}, "unknown option '-h' (see --help)"},
+           Case{{""}, "unexpected argument '' (see --help)"},
+           Case{{"--scale", "2", "world", "--bogus"}, "unexpected argument 'world' (see --help)"},
+           Case{{"--scale"}, "--scale needs a value (N)"},
+           Case{{"--scale=4x"}, "--scale needs a whole number from 1 to 16, not '4x'"},
+           Case{{"--data=", "--bogus"}, "--data needs a folder"},
+           Case{{"--help=1"}, "--help takes no value"},
+       }) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, error).has_value()) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(CommandLine, UsageListsEveryOption) {
   const std::string usage = ClientUsage("client");
   EXPECT_EQ(usage.rfind("usage: client", 0), 0u);
