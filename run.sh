@@ -8,4 +8,4 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_BUILD_T
 cmake --build build/release
 scripts/prepare-data.sh build/release data
 cd data
-exec ../build/release/client "$@"
+exec ../build/release/isowalk "$@"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # windows.sh [--host-build DIR] [--no-tests]
 # Cross-builds the client for 64-bit Windows with mingw-w64 into build/windows (Release),
-# packs build/windows/client-VERSION-windows-x86_64.zip, and runs the Windows tests under
+# packs build/windows/isowalk-VERSION-windows-x86_64.zip, and runs the Windows tests under
 # Wine: the portable unit suites and the real client in Xvfb (tests/windows/). The sample
-# world and the expected pictures come from the Linux worldgen and client-replay of
+# world and the expected pictures come from the Linux worldgen and isowalk-replay of
 # --host-build (default: build/test when it has them, else a Release build of those two alone
 # in build/windows-host).
 # When mingw-w64 or Wine is missing and cannot be installed, says so and exits 0 (skipped).
@@ -39,7 +39,7 @@ build=build/windows
 
 # The sample world, drawn by the Linux worldgen.
 if [ -z "$host_build" ]; then
-  if [ -x build/test/worldgen ] && [ -x build/test/client-replay ]; then
+  if [ -x build/test/worldgen ] && [ -x build/test/isowalk-replay ]; then
     host_build=build/test
   else
     host_build=build/windows-host

@@ -71,7 +71,7 @@ constexpr OptionSpec kOptions[] = {
      ApplyData},
     {"--scale", "N", "open the window N times as large, 1 to 16 (default: the largest that fits the desktop)",
      ApplyScale},
-    {"--fullscreen", nullptr, "take the whole screen, like client-fullscreen", ApplyFullScreen},
+    {"--fullscreen", nullptr, "take the whole screen, like isowalk-fullscreen", ApplyFullScreen},
     {"--state", "FILE", "when the client ends, write its state (text box, player, camera) to FILE as JSON",
      ApplyState},
     {"--help", nullptr, "print this help and exit", ApplyHelp},
