@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every target with AddressSanitizer and UBSan, and runs
-# every test through CTest (the real-window smoke test under Xvfb included, and a short soak).
-# Then builds the fuzz targets with clang and runs each for CLIENT_FUZZ_SECONDS (default 60).
-# Last, cross-builds the Windows client and runs its tests under Wine (scripts/windows.sh).
+# ./test.sh [CTEST_ARGS...]
+#   Installs what is missing, builds every target with AddressSanitizer and UBSan (preset
+#   "test", build/test) and runs every test through CTest (the real-window tests under Xvfb,
+#   real input methods and a short soak included). Then builds the fuzz targets with clang and
+#   runs each for CLIENT_FUZZ_SECONDS (default 60). Last, cross-builds the Windows client and
+#   runs its tests under Wine (scripts/windows.sh). This is what CI runs.
+# ./test.sh --quick [CTEST_ARGS...]
+#   The loop while working: a plain Debug build (preset "dev", build/dev) and the unit and
+#   end-to-end suites only (CTest labels unit and e2e), without real windows, input methods,
+#   soak, fuzzing or Windows.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLIENT_SANITIZE=ON >/dev/null
-cmake --build build/test
-(cd build/test && ctest --output-on-failure -j "$(nproc)" "$@")
+
+if [ "${1:-}" = --quick ]; then
+  shift
+  scripts/install-deps.sh run test
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev
+  exec ctest --preset quick -j "$(nproc)" "$@"
+fi
+
+scripts/install-deps.sh all
+cmake --preset test >/dev/null
+cmake --build --preset test
+ctest --preset test -j "$(nproc)" "$@"
 scripts/fuzz.sh
 scripts/windows.sh --host-build build/test

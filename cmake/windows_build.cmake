@@ -20,7 +20,7 @@ add_link_options(-static-libgcc -static-libstdc++ -static)
 
 # The sample world comes from the Linux worldgen (the content libraries are not cross-built).
 set(CLIENT_SAMPLE_WORLD "" CACHE PATH "Folder holding the sample world for the Windows package")
-# The Linux build whose worldgen and client-replay the Windows tests use (scripts/windows.sh).
-set(CLIENT_HOST_TOOLS "" CACHE PATH "Linux build folder holding client-replay, for the Wine tests")
+# The Linux build whose worldgen and isowalk-replay the Windows tests use (scripts/windows.sh).
+set(CLIENT_HOST_TOOLS "" CACHE PATH "Linux build folder holding isowalk-replay, for the Wine tests")
 
-set(CLIENT_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/client-${PROJECT_VERSION}-windows-x86_64.zip)
+set(CLIENT_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/isowalk-${PROJECT_VERSION}-windows-x86_64.zip)

@@ -48,11 +48,10 @@ fi
 limits=(-max_total_time="$seconds")
 [ -n "$runs_limit" ] && limits+=(-runs="$runs_limit")
 
+# Preset "fuzz": clang, RelWithDebInfo, neither the suites nor SDL.
 build=build/fuzz
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DCLIENT_BUILD_FUZZ=ON -DCLIENT_BUILD_TESTS=OFF -DCLIENT_BUILD_SDL=OFF >/dev/null
-cmake --build "$build" --target make_fuzz_seeds worldgen "${targets[@]/%/_fuzz}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target make_fuzz_seeds worldgen "${targets[@]/%/_fuzz}"
 
 # Seeds: the writers' small files, and the sample world's list, sprites and map. Each run
 # writes its own, so that runs side by side do not remove each other's.

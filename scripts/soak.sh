@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Soak: client-replay in the sample world under the sanitizer build (ASan + UBSan, leak check
+# Soak: isowalk-replay in the sample world under the sanitizer build (ASan + UBSan, leak check
 # at exit) for FRAMES frames of seeded random input (soak-script), once windowed in code page
 # 949 and once full-screen in code page 1252. Each run must exit 0 without a sanitizer or leak
 # report, and its peak resident memory after frame 1000 must not grow by more than a small
@@ -57,7 +57,7 @@ for mode in windowed fullscreen; do
   if [ "$mode" = fullscreen ]; then options+=(--fullscreen --codepage 1252); else options+=(--codepage 949); fi
   start=$(date +%s)
   status=0
-  (cd "$work/world" && "$build/client-replay" "${options[@]}" "$work/script.txt") 2>"$work/$mode.stderr" || status=$?
+  (cd "$work/world" && "$build/isowalk-replay" "${options[@]}" "$work/script.txt") 2>"$work/$mode.stderr" || status=$?
   seconds=$(( $(date +%s) - start ))
   peak_1000=$(awk '$1 == 1000 { print $2 }' "$work/$mode.memory")
   peak_end=$(tail -n 1 "$work/$mode.memory" | awk '{ print $2 }')

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # windows.sh [--host-build DIR] [--no-tests]
-# Cross-builds the client for 64-bit Windows with mingw-w64 into build/windows (Release),
-# packs build/windows/client-VERSION-windows-x86_64.zip, and runs the Windows tests under
-# Wine: the portable unit suites and the real client in Xvfb (tests/windows/). The sample
-# world and the expected pictures come from the Linux worldgen and client-replay of
-# --host-build (default: build/test when it has them, else a Release build of those two alone
-# in build/windows-host).
+# Cross-builds the client for 64-bit Windows with mingw-w64 into build/windows (preset
+# "windows", Release), packs build/windows/isowalk-VERSION-windows-x86_64.zip, and runs the
+# Windows tests under Wine: the portable unit suites and the real client in Xvfb
+# (tests/windows/). The sample world and the expected pictures come from the Linux worldgen
+# and isowalk-replay of --host-build (default: build/test when it has them, else a Release
+# build of those two alone in build/windows-host).
 # When mingw-w64 or Wine is missing and cannot be installed, says so and exits 0 (skipped).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +39,7 @@ build=build/windows
 
 # The sample world, drawn by the Linux worldgen.
 if [ -z "$host_build" ]; then
-  if [ -x build/test/worldgen ] && [ -x build/test/client-replay ]; then
+  if [ -x build/test/worldgen ] && [ -x build/test/isowalk-replay ]; then
     host_build=build/test
   else
     host_build=build/windows-host
@@ -54,9 +54,8 @@ rm -rf "$world"
 mkdir -p "$world"
 "$host_build/worldgen" "$world" >/dev/null
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-      -DCMAKE_BUILD_TYPE=Release -DCLIENT_SAMPLE_WORLD="$world" -DCLIENT_HOST_TOOLS="$host_build" >/dev/null
-cmake --build "$build"
+cmake --preset windows -DCLIENT_SAMPLE_WORLD="$world" -DCLIENT_HOST_TOOLS="$host_build" >/dev/null
+cmake --build --preset windows
 echo "windows.sh: built in $(( $(date +%s) - start )) s: $(ls "$build"/*.zip)"
 [ "$run_tests" = 1 ] || exit 0
 

@@ -72,7 +72,7 @@ constexpr ClientOption kOptions[] = {
      ApplyData},
     {{"--scale", true, "N", "open the window N times as large, 1 to 16 (default: the largest that fits the desktop)"},
      ApplyScale},
-    {{"--fullscreen", false, nullptr, "take the whole screen, like client-fullscreen"}, ApplyFullScreen},
+    {{"--fullscreen", false, nullptr, "take the whole screen, like isowalk-fullscreen"}, ApplyFullScreen},
     {{"--state", true, "FILE", "when the client ends, write its state (text box, player, camera) to FILE as JSON"},
      ApplyState},
     {{"--help", false, nullptr, "print this help and exit"}, ApplyHelp},

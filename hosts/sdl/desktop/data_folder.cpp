@@ -27,7 +27,7 @@ void MakeWritable(const fs::path& folder) {
 fs::path UserWorldFolder(const XdgEnvironment& env) {
   const fs::path dataHome = DataHome(env);
   if (dataHome.empty()) return {};
-  return dataHome / "client" / "world";
+  return dataHome / "isowalk" / "world";
 }
 
 fs::path InstalledWorldFolder() {

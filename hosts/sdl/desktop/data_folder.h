@@ -23,7 +23,7 @@ DataFolderChoice ChooseDataFolder(const std::string& requested, const std::files
                                   const std::filesystem::path& userWorld,
                                   const std::filesystem::path& installedWorld);
 
-// Where the user's copy lives: DATA_HOME/client/world.
+// Where the user's copy lives: DATA_HOME/isowalk/world.
 std::filesystem::path UserWorldFolder(const XdgEnvironment& env);
 
 // The sample world installed with the program, found from the executable's own place.

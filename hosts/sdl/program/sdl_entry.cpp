@@ -41,7 +41,7 @@ std::string UserLocale() {
 }
 
 std::string ProgramName(int argc, char** argv) {
-  if (argc < 1 || argv[0] == nullptr || *argv[0] == '\0') return "client";
+  if (argc < 1 || argv[0] == nullptr || *argv[0] == '\0') return "isowalk";
   return std::filesystem::path(argv[0]).filename().string();
 }
 

@@ -144,7 +144,7 @@ TEST(Mapshot, RefusesMisuseAndDamagedFoldersWithAMessage) {
   const fs::path data = ConvertedFixture("bad");
   const auto help = RunTool(testsupport::MapshotPath(), {"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.output.rfind("usage: mapshot", 0), 0u);
+  EXPECT_EQ(help.output.rfind("usage: isowalk-mapshot ", 0), 0u);
   struct Misuse {
     std::vector<std::string> args;
     const char* message;

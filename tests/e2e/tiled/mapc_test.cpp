@@ -293,7 +293,7 @@ TEST(Mapc, CommandLine) {
   tiledfixture::Write(source);
   const auto help = RunTool(MapcPath(), {"--help"}, source);
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.output.rfind("usage: mapc", 0), 0u);
+  EXPECT_EQ(help.output.rfind("usage: isowalk-mapc ", 0), 0u);
   struct Case {
     std::vector<std::string> args;
     const char* message;

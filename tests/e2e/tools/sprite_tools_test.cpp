@@ -55,7 +55,7 @@ TEST(SpriteTools, PngsToSpriteFileToDumpAndSheetWritingOnlyWhereTold) {
   // spritec, run from the output folder with the manifest elsewhere.
   const ToolRun compiled = RunTool(out, {SPRITEC_PATH, (art / "hero.json").string(), "-o", "hero.spr"});
   ASSERT_EQ(compiled.exitCode, 0) << compiled.err;
-  EXPECT_EQ(compiled.out, "spritec: wrote hero.spr: 1 action, 2 frames, pixel format 1\n");
+  EXPECT_EQ(compiled.out, "isowalk-spritec: wrote hero.spr: 1 action, 2 frames, pixel format 1\n");
   EXPECT_EQ(compiled.err, "");
   EXPECT_EQ(Listing(out), std::set<std::string>{"hero.spr"});
   EXPECT_EQ(Listing(art), artBefore);
@@ -120,7 +120,7 @@ TEST(SpriteTools, RefusedManifestWritesNothing) {
   std::ofstream(folder / "m.json") << R"({"actions": [{"name": "x", "direction": 0, "frames": [{"image": "w2.png"}]}]})";
   const ToolRun run = RunTool(folder, {SPRITEC_PATH, "m.json", "-o", "x.spr"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err.rfind("spritec: m.json: actions[0].frames[0].image: cannot read \"w2.png\": ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("isowalk-spritec: m.json: actions[0].frames[0].image: cannot read \"w2.png\": ", 0), 0u) << run.err;
   EXPECT_TRUE(IsOneLine(run.err)) << run.err;
   EXPECT_EQ(Listing(folder), std::set<std::string>{"m.json"});
 }
@@ -130,17 +130,17 @@ TEST(SpriteTools, MissingFilesFoldersAndDevicesAsInputAreRefusedWithOneLine) {
     std::vector<std::string> args;
     std::string line;
   } cases[] = {
-      {{SPRITEC_PATH, "gone.json", "-o", "x.spr"}, "spritec: gone.json: cannot read: No such file or directory\n"},
-      {{SPRITEC_PATH, "folder", "-o", "x.spr"}, "spritec: folder: cannot read: Is a directory\n"},
-      {{SPRITEDUMP_PATH, "gone.spr"}, "spritedump: gone.spr: cannot read: No such file or directory\n"},
-      {{SPRITEDUMP_PATH, "folder"}, "spritedump: folder: cannot read: Is a directory\n"},
-      {{SPRITESHEET_PATH, "gone.spr", "-o", "x.png"}, "spritesheet: gone.spr: cannot read: No such file or directory\n"},
-      {{SPRITESHEET_PATH, "folder", "-o", "x.png"}, "spritesheet: folder: cannot read: Is a directory\n"},
+      {{SPRITEC_PATH, "gone.json", "-o", "x.spr"}, "isowalk-spritec: gone.json: cannot read: No such file or directory\n"},
+      {{SPRITEC_PATH, "folder", "-o", "x.spr"}, "isowalk-spritec: folder: cannot read: Is a directory\n"},
+      {{SPRITEDUMP_PATH, "gone.spr"}, "isowalk-spritedump: gone.spr: cannot read: No such file or directory\n"},
+      {{SPRITEDUMP_PATH, "folder"}, "isowalk-spritedump: folder: cannot read: Is a directory\n"},
+      {{SPRITESHEET_PATH, "gone.spr", "-o", "x.png"}, "isowalk-spritesheet: gone.spr: cannot read: No such file or directory\n"},
+      {{SPRITESHEET_PATH, "folder", "-o", "x.png"}, "isowalk-spritesheet: folder: cannot read: Is a directory\n"},
       // A device would otherwise be read without end, and a pipe with no writer waited on.
-      {{SPRITEDUMP_PATH, "/dev/zero"}, "spritedump: /dev/zero: cannot read: not a regular file\n"},
-      {{SPRITEC_PATH, "/dev/zero", "-o", "x.spr"}, "spritec: /dev/zero: cannot read: not a regular file\n"},
-      {{SPRITEDUMP_PATH, "pipe"}, "spritedump: pipe: cannot read: not a regular file\n"},
-      {{SPRITEC_PATH, "pipe", "-o", "x.spr"}, "spritec: pipe: cannot read: not a regular file\n"},
+      {{SPRITEDUMP_PATH, "/dev/zero"}, "isowalk-spritedump: /dev/zero: cannot read: not a regular file\n"},
+      {{SPRITEC_PATH, "/dev/zero", "-o", "x.spr"}, "isowalk-spritec: /dev/zero: cannot read: not a regular file\n"},
+      {{SPRITEDUMP_PATH, "pipe"}, "isowalk-spritedump: pipe: cannot read: not a regular file\n"},
+      {{SPRITEC_PATH, "pipe", "-o", "x.spr"}, "isowalk-spritec: pipe: cannot read: not a regular file\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -232,14 +232,14 @@ TEST(SpriteTools, DumpAndSheetRefuseDamagedFilesWithOneLine) {
     EXPECT_EQ(dump.exitCode, c.dumpExit) << dump.err;
     EXPECT_EQ(sheet.exitCode, c.sheetExit) << sheet.err;
     if (c.dumpExit != 0) {
-      EXPECT_EQ(dump.err.rfind("spritedump: bad.spr: ", 0), 0u) << dump.err;
+      EXPECT_EQ(dump.err.rfind("isowalk-spritedump: bad.spr: ", 0), 0u) << dump.err;
       EXPECT_TRUE(IsOneLine(dump.err)) << dump.err;
       EXPECT_EQ(dump.out, "");
     } else {
       EXPECT_FALSE(nlohmann::json::parse(dump.out, nullptr, false).is_discarded());
     }
     if (c.sheetExit != 0) {
-      EXPECT_EQ(sheet.err.rfind("spritesheet: bad.spr: ", 0), 0u) << sheet.err;
+      EXPECT_EQ(sheet.err.rfind("isowalk-spritesheet: bad.spr: ", 0), 0u) << sheet.err;
       EXPECT_TRUE(IsOneLine(sheet.err)) << sheet.err;
     }
     // No ErrLog.txt, and a sheet only when it was drawn.

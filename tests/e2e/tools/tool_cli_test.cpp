@@ -16,8 +16,12 @@ struct Tool {
 };
 
 const Tool kTools[] = {
-    {"spritec", SPRITEC_PATH},         {"spritedump", SPRITEDUMP_PATH}, {"spritesheet", SPRITESHEET_PATH},
-    {"client-replay", CLIENT_REPLAY_PATH}, {"worldgen", WORLDGEN_PATH},      {"worldicon", WORLDICON_PATH},
+    {"isowalk-spritec", SPRITEC_PATH},
+    {"isowalk-spritedump", SPRITEDUMP_PATH},
+    {"isowalk-spritesheet", SPRITESHEET_PATH},
+    {"isowalk-replay", CLIENT_REPLAY_PATH},
+    {"worldgen", WORLDGEN_PATH},
+    {"worldicon", WORLDICON_PATH},
 };
 
 std::filesystem::path EmptyFolder(const std::string& name) {
@@ -31,6 +35,8 @@ TEST(ToolCommandLine, HelpPrintsTheUsageAndWritesNothing) {
   for (const Tool& tool : kTools) {
     for (const char* help : {"--help", "-h"}) {
       SCOPED_TRACE(std::string(tool.name) + " " + help);
+      // The usage names the program by the name it is built and installed under.
+      EXPECT_EQ(std::filesystem::path(tool.path).filename(), tool.name);
       const auto folder = EmptyFolder("help");
       const ToolRun run = RunTool(folder, {tool.path, help});
       EXPECT_TRUE(run.exited);
@@ -48,26 +54,26 @@ TEST(ToolCommandLine, MisuseIsOneLineOnStderrAndExitCodeTwo) {
     std::vector<std::string> args;
     std::string line;  // the start of the one line on stderr
   } cases[] = {
-      {"spritec", {"--bogus"}, "spritec: unknown option --bogus"},
-      {"spritec", {}, "spritec: missing argument"},
-      {"spritec", {"m.json"}, "spritec: missing -o OUT.spr"},
-      {"spritec", {"m.json", "-o"}, "spritec: -o needs a value"},
-      {"spritec", {"a.json", "b.json", "-o", "x.spr"}, "spritec: unexpected argument b.json"},
-      {"spritedump", {"--bogus"}, "spritedump: unknown option --bogus"},
-      {"spritedump", {}, "spritedump: missing argument"},
-      {"spritedump", {"x.spr", "-o"}, "spritedump: -o needs a value"},
-      {"spritesheet", {"--bogus"}, "spritesheet: unknown option --bogus"},
-      {"spritesheet", {}, "spritesheet: missing argument"},
-      {"spritesheet", {"x.spr"}, "spritesheet: missing -o SHEET.png"},
-      {"spritesheet", {"x.spr", "-o", "s.png", "--background", "blue"},
-       "spritesheet: --background wants a colour #RRGGBB"},
-      {"client-replay", {"--bogus"}, "client-replay: unknown option --bogus"},
-      {"client-replay", {"--state"}, "client-replay: --state needs a value"},
-      {"client-replay", {"--frames", "many"}, "client-replay: --frames wants a number of frames"},
-      {"client-replay", {"--window-frame", "22"},
-       "client-replay: --window-frame wants CAPTION,BORDER in pixels (at most 200 and 100)"},
-      {"client-replay", {"--fullscreen=yes"}, "client-replay: --fullscreen takes no value"},
-      {"client-replay", {"a.txt", "b.txt"}, "client-replay: unexpected argument b.txt"},
+      {"isowalk-spritec", {"--bogus"}, "isowalk-spritec: unknown option --bogus"},
+      {"isowalk-spritec", {}, "isowalk-spritec: missing argument"},
+      {"isowalk-spritec", {"m.json"}, "isowalk-spritec: missing -o OUT.spr"},
+      {"isowalk-spritec", {"m.json", "-o"}, "isowalk-spritec: -o needs a value"},
+      {"isowalk-spritec", {"a.json", "b.json", "-o", "x.spr"}, "isowalk-spritec: unexpected argument b.json"},
+      {"isowalk-spritedump", {"--bogus"}, "isowalk-spritedump: unknown option --bogus"},
+      {"isowalk-spritedump", {}, "isowalk-spritedump: missing argument"},
+      {"isowalk-spritedump", {"x.spr", "-o"}, "isowalk-spritedump: -o needs a value"},
+      {"isowalk-spritesheet", {"--bogus"}, "isowalk-spritesheet: unknown option --bogus"},
+      {"isowalk-spritesheet", {}, "isowalk-spritesheet: missing argument"},
+      {"isowalk-spritesheet", {"x.spr"}, "isowalk-spritesheet: missing -o SHEET.png"},
+      {"isowalk-spritesheet", {"x.spr", "-o", "s.png", "--background", "blue"},
+       "isowalk-spritesheet: --background wants a colour #RRGGBB"},
+      {"isowalk-replay", {"--bogus"}, "isowalk-replay: unknown option --bogus"},
+      {"isowalk-replay", {"--state"}, "isowalk-replay: --state needs a value"},
+      {"isowalk-replay", {"--frames", "many"}, "isowalk-replay: --frames wants a number of frames"},
+      {"isowalk-replay", {"--window-frame", "22"},
+       "isowalk-replay: --window-frame wants CAPTION,BORDER in pixels (at most 200 and 100)"},
+      {"isowalk-replay", {"--fullscreen=yes"}, "isowalk-replay: --fullscreen takes no value"},
+      {"isowalk-replay", {"a.txt", "b.txt"}, "isowalk-replay: unexpected argument b.txt"},
       {"worldgen", {"--bogus", "out"}, "worldgen: unknown option --bogus"},
       {"worldgen", {}, "worldgen: missing argument"},
       {"worldicon", {"--bogus", "icon.png"}, "worldicon: unknown option --bogus"},

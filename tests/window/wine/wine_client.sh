@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # wine_client.sh CASE PACKAGE_ZIP REPLAY BUILD_DIR WORK_DIR
 # The Windows client from its zip, under Wine in a private Xvfb. CASE is one of:
-#   windowed    client.exe draws the sample world (the blue frame-rate text on a screenshot of
-#               the X display), its picture fills the client area as client-replay draws it,
+#   windowed    isowalk.exe draws the sample world (the blue frame-rate text on a screenshot of
+#               the X display), its picture fills the client area as isowalk-replay draws it,
 #               a click walks the player to the tile under the pointer (the view then shows
 #               that tile where the player stands), the arrows walk, Escape ends it with 0;
 #   fatal       a copy of the world whose walker sprite has a wrong magic: exit code 1 and
 #               "LoadSprite(SPRITE_ID wrong) failed." in ErrLog.txt;
-#   fullscreen  client-fullscreen.exe on the bare X display, where Wine refuses the display
+#   fullscreen  isowalk-fullscreen.exe on the bare X display, where Wine refuses the display
 #               mode: exit code 1 and the refusal in ErrLog.txt; then in a Wine virtual
 #               desktop, where the mode is granted: a 640x480 screen, frames drawn, Escape, 0;
-#   repeat      N starts of client.exe (N: a sixth argument, 3 by default), each ended with
+#   repeat      N starts of isowalk.exe (N: a sixth argument, 3 by default), each ended with
 #               Escape: every one ends with 0.
-# REPLAY is the Linux client-replay, which draws the expected picture. The Wine prefix is
+# REPLAY is the Linux isowalk-replay, which draws the expected picture. The Wine prefix is
 # the build folder's (tests/window/wine/wine_lib.sh). Every wait is bounded; the client, Wine
 # and Xvfb started here are ended on the way out.
 set -uo pipefail
@@ -51,13 +51,13 @@ wine_prepare_prefix "$work/wineboot.log" || fail "the Wine prefix could not be p
 # A server of this run, on this display.
 timeout 20 wineserver -k 2>/dev/null
 
-# unpack NAME: the zip in $work/NAME; sets `package` to its client folder.
+# unpack NAME: the zip in $work/NAME; sets `package` to its isowalk folder.
 unpack() {
   rm -rf "$work/$1"
   unzip -q "$zip" -d "$work/$1" || fail "cannot unzip $zip"
-  package="$work/$1/client"
-  [ -f "$package/client.exe" ] && [ -f "$package/DrawDLL.dll" ] && [ -f "$package/SpriteList.txt" ] ||
-    fail "the package lacks client.exe, DrawDLL.dll or the world"
+  package="$work/$1/isowalk"
+  [ -f "$package/isowalk.exe" ] && [ -f "$package/DrawDLL.dll" ] && [ -f "$package/SpriteList.txt" ] ||
+    fail "the package lacks isowalk.exe, DrawDLL.dll or the world"
 }
 
 # start_client FOLDER EXE [WINE_ARGS...]: runs the executable under Wine in FOLDER.
@@ -118,10 +118,10 @@ windowed() {
   printf '5 shot %s\n6 close\n' "$work/expected.png" > "$work/replay.txt"
   # (A sanitizer build's leak report is not what this test is about.)
   (cd "$work/replay" && ASAN_OPTIONS=detect_leaks=0 "$replay" "$work/replay.txt") > "$work/replay.log" 2>&1 ||
-    fail "client-replay failed"
+    fail "isowalk-replay failed"
   convert "$work/expected.png" "${mask[@]}" "$work/expected_masked.png"
 
-  start_client "$package" client.exe
+  start_client "$package" isowalk.exe
   wait_window '^Client$' 600
   locate_picture
   echo "window ${WIDTH}x${HEIGHT} at $X,$Y; picture at +$ox+$oy" >> "$work/result.txt"
@@ -131,8 +131,8 @@ windowed() {
   grab "$work/start.png" "${mask[@]}"
   local off
   off=$(differing "$work/start.png" "$work/expected_masked.png")
-  echo "start picture: $off pixels differ from client-replay's" >> "$work/result.txt"
-  [ "${off:-999999}" -le 3000 ] || fail "the picture differs from client-replay's in $off pixels ($work/start.png)"
+  echo "start picture: $off pixels differ from isowalk-replay's" >> "$work/result.txt"
+  [ "${off:-999999}" -le 3000 ] || fail "the picture differs from isowalk-replay's in $off pixels ($work/start.png)"
 
   # A click at (380, 270) of the client area is on tile (39, 9), three steps down-right of the
   # player on (36, 9); the camera follows the player there, so the whole view moves 60 left
@@ -175,7 +175,7 @@ windowed() {
 fatal() {
   unpack fatal
   printf 'XPRITE' | dd of="$package/walker.spr" bs=1 count=6 conv=notrunc status=none
-  start_client "$package" client.exe
+  start_client "$package" isowalk.exe
   finish 1
   [ -f "$package/ErrLog.txt" ] || fail "no ErrLog.txt"
   [ "$(errlog "$package")" = "LoadSprite(SPRITE_ID wrong) failed." ] || fail "ErrLog.txt holds '$(errlog "$package")'"
@@ -186,7 +186,7 @@ fullscreen() {
   # Wine changes the display mode only where the X server lets it; Xvfb has one size, so the
   # request is refused (DDERR_UNSUPPORTED) and the client reports it as any DirectDraw failure.
   unpack refused
-  start_client "$package" client-fullscreen.exe
+  start_client "$package" isowalk-fullscreen.exe
   finish 1
   [ "$(errlog "$package")" = "SetDisplayMode failed with Err : -2147467263" ] ||
     fail "on the bare display ErrLog.txt holds '$(errlog "$package")'"
@@ -195,7 +195,7 @@ fullscreen() {
   # In a Wine virtual desktop the mode is Wine's own: the desktop becomes 640x480.
   timeout 20 wineserver -k 2>/dev/null
   unpack granted
-  start_client "$package" client-fullscreen.exe explorer /desktop=Client,1024x768
+  start_client "$package" isowalk-fullscreen.exe explorer /desktop=Client,1024x768
   wait_window '^Client - Wine desktop$' 600
   local desktop=$window
   for _ in $(seq 100); do
@@ -218,7 +218,7 @@ repeat() {
   unpack repeat
   local run codes=""
   for run in $(seq "$repeats"); do
-    start_client "$package" client.exe
+    start_client "$package" isowalk.exe
     wait_window '^Client$' 600
     # A few hundred frames, so that the shutdown ends a client that has drawn and loaded.
     sleep 2

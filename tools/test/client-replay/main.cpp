@@ -67,22 +67,22 @@ void LogMemory(FILE* log, int32_t frame) {
 
 int main(int argc, char** argv) {
   int exitCode = 0;
-  const auto args = cli::Parse(argc, argv, kReplayOptionSpecs, 0, 1, "client-replay", kReplayUsage, exitCode);
+  const auto args = cli::Parse(argc, argv, kReplayOptionSpecs, 0, 1, "isowalk-replay", kReplayUsage, exitCode);
   if (!args) return exitCode;
   std::string error;
   const auto options = ReplayOptionsFrom(*args, error);
-  if (!options) return cli::Misuse("client-replay", error);
+  if (!options) return cli::Misuse("isowalk-replay", error);
 
   std::vector<ScriptStep> steps;
   if (!options->scriptPath.empty()) {
     std::ifstream script(options->scriptPath);
     if (!script) {
-      std::fprintf(stderr, "client-replay: cannot open %s\n", options->scriptPath.c_str());
+      std::fprintf(stderr, "isowalk-replay: cannot open %s\n", options->scriptPath.c_str());
       return 2;
     }
     auto parsed = ParseScript(script, error);
     if (!parsed) {
-      std::fprintf(stderr, "client-replay: %s: %s\n", options->scriptPath.c_str(), error.c_str());
+      std::fprintf(stderr, "isowalk-replay: %s: %s\n", options->scriptPath.c_str(), error.c_str());
       return 2;
     }
     steps = std::move(*parsed);
@@ -121,14 +121,14 @@ int main(int argc, char** argv) {
     const auto [first, last] = shots.equal_range(frame);
     for (auto it = first; it != last; ++it) {
       if (!content::WritePngPixelsFile(it->second, image.pixels, image.width, image.height, image.pitchPixels, content::PngChannels::Rgb))
-        std::fprintf(stderr, "client-replay: cannot write %s\n", it->second.c_str());
+        std::fprintf(stderr, "isowalk-replay: cannot write %s\n", it->second.c_str());
     }
   };
   std::unique_ptr<FILE, int (*)(FILE*)> memoryLog(nullptr, &std::fclose);
   if (!options->memoryPath.empty()) {
     memoryLog.reset(std::fopen(options->memoryPath.c_str(), "w"));
     if (!memoryLog) {
-      std::fprintf(stderr, "client-replay: cannot write %s\n", options->memoryPath.c_str());
+      std::fprintf(stderr, "isowalk-replay: cannot write %s\n", options->memoryPath.c_str());
       return 2;
     }
   }
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     const auto [first, last] = states.equal_range(frame);
     for (auto it = first; it != last; ++it) {
       if (!WriteState(it->second, host, std::nullopt))
-        std::fprintf(stderr, "client-replay: cannot write %s\n", it->second.c_str());
+        std::fprintf(stderr, "isowalk-replay: cannot write %s\n", it->second.c_str());
     }
     if (frame == options->frames) {
       platform::HostEvent close;
@@ -156,6 +156,6 @@ int main(int argc, char** argv) {
 
   g_finalStateWritten = true;
   if (!options->statePath.empty() && !WriteState(options->statePath, host, result))
-    std::fprintf(stderr, "client-replay: cannot write %s\n", options->statePath.c_str());
+    std::fprintf(stderr, "isowalk-replay: cannot write %s\n", options->statePath.c_str());
   return result;
 }

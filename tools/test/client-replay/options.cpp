@@ -5,7 +5,7 @@
 #include <cstring>
 
 const char kReplayUsage[] =
-    "usage: client-replay [options] [SCRIPT]        run in the data folder, like the client\n"
+    "usage: isowalk-replay [options] [SCRIPT]       run in the data folder, like the client\n"
     "  --screen WxH         screen size the platform reports (default 1024x768)\n"
     "  --tick MS            GetTickCount at start (default 1000000)\n"
     "  --sleep-ms MS        how far one Sleep(1) moves the virtual clock (default 1)\n"

@@ -21,7 +21,7 @@
 namespace {
 
 std::string Usage() {
-  return "usage: mapc MAP.tmx|MAP.tmj -o DIR [--walker FILE.spr]\n"
+  return "usage: isowalk-mapc MAP.tmx|MAP.tmj -o DIR [--walker FILE.spr]\n"
          "Converts a Tiled map in isometric orientation into DIR (made when missing): map_01.map,\n"
          "SpriteList.txt, walker.spr (sprite id " + std::to_string(kWalkerSpriteId) +
          ", the figures) and one sprite file per tileset.\n"
@@ -53,22 +53,22 @@ bool CheckWalker(const std::string& path, const std::vector<uint8_t>& bytes, std
 
 int main(int argc, char** argv) {
   int exitCode = 0;
-  const auto args = cli::Parse(argc, argv, {{"-o", true}, {"--output", true}, {"--walker", true}}, 1, 1, "mapc",
+  const auto args = cli::Parse(argc, argv, {{"-o", true}, {"--output", true}, {"--walker", true}}, 1, 1, "isowalk-mapc",
                                Usage().c_str(), exitCode);
   if (!args) return exitCode;
   const std::string output = args->Value("-o", args->Value("--output"));
-  if (output.empty()) return cli::Misuse("mapc", "missing -o DIR");
+  if (output.empty()) return cli::Misuse("isowalk-mapc", "missing -o DIR");
 
   std::vector<uint8_t> walker;
   std::string error;
   if (args->Has("--walker")) {
     const std::string path = args->Value("--walker");
     if (std::string why; !content::ReadFileBytes(path, walker, why)) {
-      std::fprintf(stderr, "mapc: %s: cannot open the file (%s)\n", path.c_str(), why.c_str());
+      std::fprintf(stderr, "isowalk-mapc: %s: cannot open the file (%s)\n", path.c_str(), why.c_str());
       return 1;
     }
     if (!CheckWalker(path, walker, error)) {
-      std::fprintf(stderr, "mapc: %s\n", error.c_str());
+      std::fprintf(stderr, "isowalk-mapc: %s\n", error.c_str());
       return 1;
     }
   } else {
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   tiled::Map map;
   tiled::Conversion conversion;
   if (!tiled::ReadMap(args->positional[0], map, error) || !tiled::ConvertMap(map, walker, conversion, error)) {
-    std::fprintf(stderr, "mapc: %s\n", error.c_str());
+    std::fprintf(stderr, "isowalk-mapc: %s\n", error.c_str());
     return 1;
   }
 
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   for (const tiled::OutputFile& file : conversion.files) {
     const std::string path = (folder / file.name).string();
     if (!content::WriteBytes(path, file.bytes)) {
-      std::fprintf(stderr, "mapc: cannot write %s\n", path.c_str());
+      std::fprintf(stderr, "isowalk-mapc: cannot write %s\n", path.c_str());
       return 1;
     }
   }

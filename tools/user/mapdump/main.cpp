@@ -14,23 +14,23 @@
 namespace {
 
 const char kUsage[] =
-    "usage: mapdump [--grid] MAP_FILE\n"
+    "usage: isowalk-mapdump [--grid] MAP_FILE\n"
     "Prints the map file's structure as JSON: header, tiles summarised (blocked, free, extra\n"
     "blocks), static and dynamic objects. A damaged file is described up to the damage, with\n"
-    "\"error\" and its byte offset, and mapdump exits with 1.\n"
+    "\"error\" and its byte offset, and isowalk-mapdump exits with 1.\n"
     "  --grid   add the grid, one string per row from row 0: '#' blocked, '.' free\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int exitCode = 0;
-  const auto args = cli::Parse(argc, argv, {{"--grid", false}}, 1, 1, "mapdump", kUsage, exitCode);
+  const auto args = cli::Parse(argc, argv, {{"--grid", false}}, 1, 1, "isowalk-mapdump", kUsage, exitCode);
   if (!args) return exitCode;
   const std::string path = args->positional[0];
   std::vector<uint8_t> bytes;
   std::string why;
   if (!content::ReadFileBytes(path, bytes, why)) {
-    std::fprintf(stderr, "mapdump: %s: cannot open the file (%s)\n", path.c_str(), why.c_str());
+    std::fprintf(stderr, "isowalk-mapdump: %s: cannot open the file (%s)\n", path.c_str(), why.c_str());
     return 1;
   }
 
@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
   }
   // Names in the file are arbitrary bytes: invalid UTF-8 is replaced rather than thrown on.
   std::printf("%s\n", dump.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-  if (!whole) std::fprintf(stderr, "mapdump: %s: %s at byte %zu\n", path.c_str(), report.error.c_str(), report.errorOffset);
+  if (!whole)
+    std::fprintf(stderr, "isowalk-mapdump: %s: %s at byte %zu\n", path.c_str(), report.error.c_str(),
+                 report.errorOffset);
   return whole ? 0 : 1;
 }

@@ -29,7 +29,7 @@ namespace {
 std::string Usage() {
   const std::string x = std::to_string(kStartTile.x);
   const std::string y = std::to_string(kStartTile.y);
-  return "usage: mapshot [options] DATA_DIR -o OUT.png\n"
+  return "usage: isowalk-mapshot [options] DATA_DIR -o OUT.png\n"
          "Draws the map of DATA_DIR (SpriteList.txt, map_01.map and the sprite files) into a PNG\n"
          "through the client's own drawing code, on black. Without --around the picture holds\n"
          "the whole map.\n"
@@ -57,7 +57,7 @@ bool ParsePair(const std::string& text, char separator, int64_t min, int64_t max
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "mapshot: %s\n", message.c_str());
+  std::fprintf(stderr, "isowalk-mapshot: %s\n", message.c_str());
   return 1;
 }
 
@@ -116,10 +116,10 @@ int main(int argc, char** argv) {
   const auto args = cli::Parse(argc, argv,
                                {{"-o", true}, {"--output", true}, {"--around", true}, {"--size", true},
                                 {"--figures", false}, {"--view", false}},
-                               1, 1, "mapshot", Usage().c_str(), exitCode);
+                               1, 1, "isowalk-mapshot", Usage().c_str(), exitCode);
   if (!args) return exitCode;
   std::string output = args->Value("-o", args->Value("--output"));
-  if (output.empty()) return cli::Misuse("mapshot", "missing -o OUT.png");
+  if (output.empty()) return cli::Misuse("isowalk-mapshot", "missing -o OUT.png");
   const bool view = args->Has("--view");
   const bool figures = view || args->Has("--figures");
   bool around = view || args->Has("--around");
@@ -128,9 +128,9 @@ int main(int argc, char** argv) {
   int32_t width = 640;
   int32_t height = 480;
   if (args->Has("--around") && !ParsePair(args->Value("--around"), ',', INT16_MIN, INT16_MAX, aroundX, aroundY))
-    return cli::Misuse("mapshot", "--around wants X,Y tile coordinates");
+    return cli::Misuse("isowalk-mapshot", "--around wants X,Y tile coordinates");
   if (args->Has("--size") && !ParsePair(args->Value("--size"), 'x', 1, kMaxSide, width, height))
-    return cli::Misuse("mapshot", "--size wants WxH, each from 1 to " + std::to_string(kMaxSide));
+    return cli::Misuse("isowalk-mapshot", "--size wants WxH, each from 1 to " + std::to_string(kMaxSide));
 
   // The picture is written where the caller meant, before we move into the data folder.
   const std::filesystem::path folder = args->positional[0];

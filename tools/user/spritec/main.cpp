@@ -9,7 +9,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: spritec MANIFEST.json -o OUT.spr\n"
+    "usage: isowalk-spritec MANIFEST.json -o OUT.spr\n"
     "Builds a sprite file from PNG images and a JSON manifest that lists the sprite's actions\n"
     "and frames (format: tools/user/spritec/README.md). Image paths are relative to the manifest's\n"
     "folder. OUT.spr is written only when every frame was read, and nothing else is written.\n"
@@ -20,24 +20,24 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
   int exitCode = 0;
-  const auto args = cli::Parse(argc, argv, {{"-o", true}}, 1, 1, "spritec", kUsage, exitCode);
+  const auto args = cli::Parse(argc, argv, {{"-o", true}}, 1, 1, "isowalk-spritec", kUsage, exitCode);
   if (!args) return exitCode;
-  if (!args->Has("-o")) return cli::Misuse("spritec", "missing -o OUT.spr");
+  if (!args->Has("-o")) return cli::Misuse("isowalk-spritec", "missing -o OUT.spr");
   const std::string output = args->Value("-o");
 
   SpriteFile sprite;
   std::string error;
   if (!content::CompileSpriteManifest(args->positional[0], sprite, error)) {
-    std::fprintf(stderr, "spritec: %s\n", error.c_str());
+    std::fprintf(stderr, "isowalk-spritec: %s\n", error.c_str());
     return 1;
   }
   if (!WriteSpriteFile(output, sprite)) {
-    std::fprintf(stderr, "spritec: cannot write %s\n", output.c_str());
+    std::fprintf(stderr, "isowalk-spritec: cannot write %s\n", output.c_str());
     return 1;
   }
   size_t frames = 0;
   for (const auto& action : sprite.actions) frames += action.frames.size();
-  std::printf("spritec: wrote %s: %zu action%s, %zu frame%s, pixel format %u\n", output.c_str(),
+  std::printf("isowalk-spritec: wrote %s: %zu action%s, %zu frame%s, pixel format %u\n", output.c_str(),
               sprite.actions.size(), sprite.actions.size() == 1 ? "" : "s", frames, frames == 1 ? "" : "s",
               unsigned{sprite.pixelFormat});
   return 0;

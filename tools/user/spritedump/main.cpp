@@ -13,7 +13,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: spritedump FILE.spr [-o OUT.json]\n"
+    "usage: isowalk-spritedump FILE.spr [-o OUT.json]\n"
     "Prints the structure of a sprite file as JSON: header, actions, and every frame's delay,\n"
     "colour key, flags, anchor, offset, size and data sizes (pixelBytes as stored in the file).\n"
     "The file is read the way the client reads it. Writes to standard output, or only to\n"
@@ -21,7 +21,7 @@ const char kUsage[] =
     "Exit codes: 0 printed; 1 the file cannot be read or is not a whole sprite file; 2 misuse.\n";
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "spritedump: %s\n", message.c_str());
+  std::fprintf(stderr, "isowalk-spritedump: %s\n", message.c_str());
   return 1;
 }
 
@@ -29,7 +29,7 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   int exitCode = 0;
-  const auto args = cli::Parse(argc, argv, {{"-o", true}}, 1, 1, "spritedump", kUsage, exitCode);
+  const auto args = cli::Parse(argc, argv, {{"-o", true}}, 1, 1, "isowalk-spritedump", kUsage, exitCode);
   if (!args) return exitCode;
   const std::string path = args->positional[0];
 

@@ -15,7 +15,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: spritesheet FILE.spr -o SHEET.png [--background #RRGGBB]\n"
+    "usage: isowalk-spritesheet FILE.spr -o SHEET.png [--background #RRGGBB]\n"
     "Renders every frame of a sprite file into a PNG contact sheet: one block per action,\n"
     "labelled with its name, direction and frame count, each frame labelled with its number.\n"
     "Frames are drawn by the client's own frame drawing at 32 bits a pixel (colour key and\n"
@@ -25,7 +25,7 @@ const char kUsage[] =
     "sheet cannot be written; 2 misuse.\n";
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "spritesheet: %s\n", message.c_str());
+  std::fprintf(stderr, "isowalk-spritesheet: %s\n", message.c_str());
   return 1;
 }
 
@@ -42,12 +42,12 @@ bool ParseColor(const std::string& text, uint32_t& rgb) {
 int main(int argc, char** argv) {
   int exitCode = 0;
   const auto args =
-      cli::Parse(argc, argv, {{"-o", true}, {"--background", true}}, 1, 1, "spritesheet", kUsage, exitCode);
+      cli::Parse(argc, argv, {{"-o", true}, {"--background", true}}, 1, 1, "isowalk-spritesheet", kUsage, exitCode);
   if (!args) return exitCode;
-  if (!args->Has("-o")) return cli::Misuse("spritesheet", "missing -o SHEET.png");
+  if (!args->Has("-o")) return cli::Misuse("isowalk-spritesheet", "missing -o SHEET.png");
   uint32_t background = 0x304050;
   if (args->Has("--background") && !ParseColor(args->Value("--background"), background))
-    return cli::Misuse("spritesheet", "--background wants a colour #RRGGBB");
+    return cli::Misuse("isowalk-spritesheet", "--background wants a colour #RRGGBB");
   const std::string path = args->positional[0];
   const std::string output = args->Value("-o");
 

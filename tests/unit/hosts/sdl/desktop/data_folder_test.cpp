@@ -43,8 +43,21 @@ class DataFolderTest : public testing::Test {
   }
   fs::path installed = InstalledWorld();
   fs::path working = fs::absolute(testsupport::FreshFolder("working"));
-  fs::path userWorld = fs::absolute(testsupport::FreshFolder("home")) / ".local/share/client/world";
+  fs::path userWorld = fs::absolute(testsupport::FreshFolder("home")) / ".local/share/isowalk/world";
 };
+
+// The user's copy is named after the program, under the data home the conventions give.
+TEST(UserWorldFolder, UnderTheDataHome) {
+  struct Case {
+    XdgEnvironment env;
+    fs::path expected;
+  };
+  for (const Case& c : {Case{{"/home/u", "/data", "", ""}, "/data/isowalk/world"},
+                        Case{{"/home/u", "", "", ""}, "/home/u/.local/share/isowalk/world"},
+                        Case{{"", "", "", ""}, ""}}) {
+    EXPECT_EQ(UserWorldFolder(c.env), c.expected) << "HOME=" << c.env.home << " XDG_DATA_HOME=" << c.env.dataHome;
+  }
+}
 
 TEST_F(DataFolderTest, AGivenFolderWinsAndMustExist) {
   std::ofstream(working / kSpriteListName) << "0\n";
