@@ -27,6 +27,7 @@
 #include "character/player_character.h"
 #include "content/map_writer.h"
 #include "content/sprite_writer.h"
+#include "fileio/byte_reader.h"
 #include "fuzz/fuzz_entry.h"
 #include "map/map.h"
 #include "hosts/memory/memory_host.h"
@@ -191,24 +192,27 @@ HostEvent TextEvent(HostEvent::Kind kind, std::string text) {
   return event;
 }
 
+// The input read front to back; past its end every byte reads as 0.
 class Bytes {
  public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool More() const { return pos_ < size_; }
-  uint8_t U8() { return pos_ < size_ ? data_[pos_++] : 0; }
+  Bytes(const uint8_t* data, size_t size) : reader_(data, size) {}
+  bool More() const { return reader_.Remaining() > 0; }
+  uint8_t U8() {
+    uint8_t value = 0;
+    reader_.ReadU8(value);
+    return value;
+  }
+  // Byte by byte, so that a value cut short by the end keeps the bytes that are there.
   uint16_t U16() { return static_cast<uint16_t>(U8() | (U8() << 8)); }
   uint32_t U32() { return static_cast<uint32_t>(U16()) | (static_cast<uint32_t>(U16()) << 16); }
   std::string Take(size_t count) {
-    count = std::min(count, size_ - pos_);
-    std::string out(reinterpret_cast<const char*>(data_ + pos_), count);
-    pos_ += count;
-    return out;
+    count = std::min(count, reader_.Remaining());
+    if (count == 0) return std::string();
+    return std::string(reinterpret_cast<const char*>(reader_.Take(count)), count);
   }
 
  private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
+  ByteReader reader_;
 };
 
 class Session {

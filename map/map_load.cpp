@@ -1,21 +1,17 @@
-// The map file: "MAP", a header value, the grid size, the tile records, then the static and
-// the dynamic sections. Little-endian, no padding.
+// Map::Parse and Map::Load: the map file (map/map_file.h) into the Map.
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "fileio/read_data_file.h"
-#include "map/byte_reader.h"
 #include "map/map.h"
+#include "map/map_file.h"
 #include "platform/platform.h"
 #include "render/error_log.h"
 
 namespace {
-
-constexpr size_t kTileRecordMinBytes = 7;
-constexpr size_t kStaticRecordBytes = 47;
-constexpr size_t kDynamicRecordBytes = 51;
-constexpr size_t kActionNameBytes = 33;
 
 // Everything a map file holds, gathered before any of it reaches the Map, so that a refused
 // file leaves the Map as it was.
@@ -27,30 +23,6 @@ struct ParsedMap {
   std::vector<StaticObject> staticObjects;
   std::list<DynamicObject> objects;
 };
-
-// Little-endian fields of a record whose bytes are known to be there.
-uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-int16_t I16At(const uint8_t* p) { return static_cast<int16_t>(U16At(p)); }
-uint32_t U32At(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-int32_t I32At(const uint8_t* p) { return static_cast<int32_t>(U32At(p)); }
-
-// An action name must end within its field; a name that runs to the end is refused rather
-// than read past. Copied whole, as the field holds it.
-bool ActionNameAt(const uint8_t* p, char (&name)[kActionNameBytes]) {
-  std::memcpy(name, p, kActionNameBytes);
-  // Names are short: the first zero is near the start of the field.
-  for (size_t i = 0; i < kActionNameBytes; ++i) {
-    if (p[i] == 0) return true;
-  }
-  return false;
-}
-
-// A count is trusted only as far as the bytes left can hold its records.
-bool CountFits(int32_t count, size_t recordBytes, const ByteReader& reader) {
-  return count <= 0 || static_cast<uint64_t>(count) * recordBytes <= reader.Remaining();
-}
 
 // Sprite ids to the index FindIndex gives (the first entry with the id), by hashing: a map
 // looks up an id for each of its objects, and a list may hold thousands.
@@ -91,85 +63,72 @@ class SpriteIndexLookup {
   int shift_ = 60;  // 64 - log2 of the slot count
 };
 
-bool ParseTiles(ByteReader& reader, ParsedMap& map) {
-  uint64_t tileCount = static_cast<uint64_t>(map.width) * map.height;
-  if (tileCount * kTileRecordMinBytes > reader.Remaining()) return false;
-  map.tiles.resize(map.height);
-  for (auto& row : map.tiles) {
-    row.resize(map.width);
-    for (Tile& tile : row) {
-      const uint8_t* record = reader.Take(kTileRecordMinBytes);
-      if (record == nullptr) return false;
-      tile.blocked = record[0];
-      tile.reserved = U16At(record + 1);
-      tile.extraBytes = U32At(record + 3);
-      if (tile.extraBytes == 0) continue;
-      if (tile.extraBytes > reader.Remaining()) return false;
-      tile.extra = std::make_unique<uint8_t[]>(tile.extraBytes);
-      if (!reader.ReadBytes(tile.extra.get(), tile.extraBytes)) return false;
-    }
-  }
-  return true;
-}
+// Takes the decoder's records into a ParsedMap, sprite ids turned into list indices.
+class ParsedMapFiller {
+ public:
+  ParsedMapFiller(const SpriteList& spriteList, ParsedMap& map) : spriteList_(spriteList), map_(map) {}
 
-// The records of both object sections have a fixed size, and CountFits has checked that all
-// of them are there: each is decoded straight from its bytes.
-bool ParseStatics(ByteReader& reader, const SpriteIndexLookup& sprites, ParsedMap& map) {
-  int32_t count = 0;
-  if (!reader.ReadI32(count) || !CountFits(count, kStaticRecordBytes, reader)) return false;
-  if (count <= 0) return true;
-  map.staticObjects.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const uint8_t* record = reader.Take(kStaticRecordBytes);
-    StaticObject& object = map.staticObjects.emplace_back();
-    object.x = I16At(record);
-    object.y = I16At(record + 2);
-    object.z = I16At(record + 4);
-    object.spriteIndex = sprites.Find(I32At(record + 6));
-    if (!ActionNameAt(record + 10, object.actionName)) return false;
-    object.directionKey = I32At(record + 10 + kActionNameBytes);
+  void Header(const MapFileHeader& header) {
+    map_.headerValue = header.headerValue;
+    map_.width = header.width;
+    map_.height = header.height;
   }
-  return true;
-}
+  void Grid(uint16_t width, uint16_t height) {
+    map_.tiles.resize(height);
+    for (auto& row : map_.tiles) row.resize(width);
+  }
+  ::Tile* Row(uint16_t y) { return map_.tiles[y].data(); }
+  void Tile(::Tile& tile, const MapFileTileRecord& record) {
+    tile.blocked = record.blocked;
+    tile.reserved = record.reserved;
+    tile.extraBytes = static_cast<uint32_t>(record.extra.size());
+    if (record.extra.empty()) return;
+    tile.extra = std::make_unique<uint8_t[]>(record.extra.size());
+    std::memcpy(tile.extra.get(), record.extra.data(), record.extra.size());
+  }
+  // The lookup is made once the objects are reached, as it is only needed for them.
+  void Statics(int32_t count) {
+    sprites_.emplace(spriteList_);
+    if (count > 0) map_.staticObjects.reserve(static_cast<size_t>(count));
+  }
+  // The objects are made first and the fields read into them, as they are needed.
+  void Static(const MapFileStaticRecord& record) {
+    StaticObject& object = map_.staticObjects.emplace_back();
+    object.x = record.X();
+    object.y = record.Y();
+    object.z = record.Z();
+    object.spriteIndex = sprites_->Find(record.SpriteId());
+    // Copied whole, as the field holds it.
+    std::memcpy(object.actionName, record.ActionName(), kMapActionNameBytes);
+    object.directionKey = record.DirectionKey();
+  }
+  void Dynamics(int32_t) {}
+  void Dynamic(const MapFileDynamicRecord& record) {
+    DynamicObject& object = map_.objects.emplace_back();
+    object.x = record.X();
+    object.y = record.Y();
+    object.x2 = record.X2();
+    object.y2 = record.Y2();
+    object.z = record.Z();
+    object.spriteIndex = sprites_->Find(record.SpriteId());
+    std::memcpy(object.actionName, record.ActionName(), kMapActionNameBytes);
+    object.directionKey = record.DirectionKey();
+    object.animation = nullptr;  // file order is drawing order: kept, not sorted
+  }
 
-bool ParseDynamics(ByteReader& reader, const SpriteIndexLookup& sprites, ParsedMap& map) {
-  int32_t count = 0;
-  if (!reader.ReadI32(count) || !CountFits(count, kDynamicRecordBytes, reader)) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    const uint8_t* record = reader.Take(kDynamicRecordBytes);
-    DynamicObject object;
-    object.x = I16At(record);
-    object.y = I16At(record + 2);
-    object.x2 = I16At(record + 4);
-    object.y2 = I16At(record + 6);
-    object.z = I16At(record + 8);
-    object.spriteIndex = sprites.Find(I32At(record + 10));
-    if (!ActionNameAt(record + 14, object.actionName)) return false;
-    object.directionKey = I32At(record + 14 + kActionNameBytes);
-    object.animation = nullptr;
-    // File order is drawing order: kept, not sorted.
-    map.objects.push_back(object);
-  }
-  return true;
-}
-
-bool ParseAfterMagic(ByteReader& reader, const SpriteList& spriteList, ParsedMap& map) {
-  if (!reader.ReadU32(map.headerValue) || !reader.ReadU16(map.width) ||
-      !reader.ReadU16(map.height) || !ParseTiles(reader, map)) {
-    return false;
-  }
-  const SpriteIndexLookup sprites(spriteList);
-  return ParseStatics(reader, sprites, map) && ParseDynamics(reader, sprites, map);
-}
+ private:
+  const SpriteList& spriteList_;
+  ParsedMap& map_;
+  std::optional<SpriteIndexLookup> sprites_;
+};
 
 }  // namespace
 
 bool Map::Parse(const uint8_t* data, size_t size) {
-  ByteReader reader(std::span<const uint8_t>(data, size));
-  char magic[4] = {};
-  if (!reader.ReadBytes(magic, 3) || std::memcmp(magic, "MAP", 4) != 0) return false;
   ParsedMap parsed;
-  if (!ParseAfterMagic(reader, spriteList, parsed)) return false;
+  ParsedMapFiller filler(spriteList, parsed);
+  MapFileReport report;
+  if (!DecodeMapFile(std::span<const uint8_t>(data, size), filler, report)) return false;
 
   headerValue = parsed.headerValue;
   width = parsed.width;

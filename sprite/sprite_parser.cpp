@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "sprite/byte_reader.h"
+#include "fileio/byte_reader.h"
 #include "sprite/pixel_conversion.h"
 #include "sprite/sprite.h"
 
@@ -23,7 +23,7 @@ bool ReadBlock(ByteReader& in, int32_t size, std::unique_ptr<uint8_t[]>& out) {
   if (!BlockFits(size, in)) return false;
   if (size == 0) return true;
   out.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
-  return out && in.Bytes(out.get(), static_cast<size_t>(size));
+  return out && in.ReadBytes(out.get(), static_cast<size_t>(size));
 }
 
 bool ReadPixels(ByteReader& in, uint8_t pixelFormat, uint8_t bitsPerPixel, SpriteFrame& frame) {
@@ -55,25 +55,25 @@ bool ReadPixels(ByteReader& in, uint8_t pixelFormat, uint8_t bitsPerPixel, Sprit
 
 bool ReadFrame(ByteReader& in, uint8_t pixelFormat, uint8_t bitsPerPixel, SpriteFrame& frame,
                float& delay) {
-  if (!in.I32(frame.delay)) return false;
+  if (!in.ReadI32(frame.delay)) return false;
   delay = static_cast<float>(frame.delay);
   uint32_t pixelFlag = 0;
-  if (!in.U32(frame.colorKey) || !in.U32(frame.flags) || !in.I16(frame.anchorX) ||
-      !in.I16(frame.anchorY) || !in.I16(frame.offsetX) || !in.I16(frame.offsetY) ||
-      !in.U16(frame.reserved1) || !in.U16(frame.reserved2) || !in.U16(frame.width) ||
-      !in.U16(frame.height) || !in.U32(pixelFlag)) {
+  if (!in.ReadU32(frame.colorKey) || !in.ReadU32(frame.flags) || !in.ReadI16(frame.anchorX) ||
+      !in.ReadI16(frame.anchorY) || !in.ReadI16(frame.offsetX) || !in.ReadI16(frame.offsetY) ||
+      !in.ReadU16(frame.reserved1) || !in.ReadU16(frame.reserved2) || !in.ReadU16(frame.width) ||
+      !in.ReadU16(frame.height) || !in.ReadU32(pixelFlag)) {
     return false;
   }
   if (pixelFlag != 0 && !ReadPixels(in, pixelFormat, bitsPerPixel, frame)) return false;
-  if (!in.I32(frame.planeBytes) || !ReadBlock(in, frame.planeBytes, frame.plane)) return false;
-  if (!in.I32(frame.extraBytes) || !ReadBlock(in, frame.extraBytes, frame.extra)) return false;
+  if (!in.ReadI32(frame.planeBytes) || !ReadBlock(in, frame.planeBytes, frame.plane)) return false;
+  if (!in.ReadI32(frame.extraBytes) || !ReadBlock(in, frame.extraBytes, frame.extra)) return false;
   return true;
 }
 
 bool ReadAction(ByteReader& in, uint8_t pixelFormat, uint8_t bitsPerPixel, SpriteAction& action) {
-  if (!in.Bytes(action.name, sizeof action.name)) return false;
+  if (!in.ReadBytes(action.name, sizeof action.name)) return false;
   action.name[sizeof action.name - 1] = '\0';  // an unterminated name is cut at 32 characters
-  if (!in.I32(action.directionKey) || !in.I32(action.frameCount)) return false;
+  if (!in.ReadI32(action.directionKey) || !in.ReadI32(action.frameCount)) return false;
   if (action.frameCount < 0 ||
       static_cast<uint64_t>(action.frameCount) * kFrameMinimumBytes > in.Remaining()) {
     return false;
@@ -93,8 +93,8 @@ bool ReadAction(ByteReader& in, uint8_t pixelFormat, uint8_t bitsPerPixel, Sprit
 }
 
 bool ReadBody(ByteReader& in, uint8_t bitsPerPixel, Sprite& sprite) {
-  if (!in.U32(sprite.headerValue) || !in.U8(sprite.pixelFormat) || !in.U8(sprite.headerByte) ||
-      !in.I32(sprite.actionCount)) {
+  if (!in.ReadU32(sprite.headerValue) || !in.ReadU8(sprite.pixelFormat) ||
+      !in.ReadU8(sprite.headerByte) || !in.ReadI32(sprite.actionCount)) {
     return false;
   }
   if (sprite.pixelFormat > 1 || (bitsPerPixel != 16 && bitsPerPixel != 32)) return false;
@@ -114,12 +114,13 @@ bool ReadBody(ByteReader& in, uint8_t bitsPerPixel, Sprite& sprite) {
 
 }  // namespace
 
+bool HasSpriteMagic(const uint8_t* data, size_t size) {
+  return size >= sizeof kSpriteMagic && std::memcmp(data, kSpriteMagic, sizeof kSpriteMagic) == 0;
+}
+
 SpriteParseResult ParseSprite(const uint8_t* data, size_t size, uint8_t bitsPerPixel, Sprite& sprite) {
-  static constexpr char kMagic[] = {'S', 'P', 'R', 'I', 'T', 'E'};
-  if (size < sizeof kMagic || std::memcmp(data, kMagic, sizeof kMagic) != 0) {
-    return SpriteParseResult::kWrongMagic;
-  }
-  ByteReader in(data + sizeof kMagic, size - sizeof kMagic);
+  if (!HasSpriteMagic(data, size)) return SpriteParseResult::kWrongMagic;
+  ByteReader in(data + sizeof kSpriteMagic, size - sizeof kSpriteMagic);
   if (!ReadBody(in, bitsPerPixel, sprite)) {
     sprite.headerValue = 0;
     sprite.pixelFormat = 0;

@@ -5,6 +5,9 @@
 
 class Sprite;
 
+// The first six bytes of every sprite file.
+inline constexpr char kSpriteMagic[] = {'S', 'P', 'R', 'I', 'T', 'E'};
+
 enum class SpriteParseResult {
   kLoaded,
   kWrongMagic,  // the first six bytes are not "SPRITE" (a shorter file included)
@@ -16,3 +19,7 @@ enum class SpriteParseResult {
 // every count and size is checked against the bytes left before anything is allocated. On
 // anything but kLoaded the sprite is left empty.
 SpriteParseResult ParseSprite(const uint8_t* data, size_t size, uint8_t bitsPerPixel, Sprite& sprite);
+
+// Whether data[0, size) starts with kSpriteMagic: what ParseSprite answers kWrongMagic to, for
+// callers that refuse such a file before the client's loader would end the process over it.
+bool HasSpriteMagic(const uint8_t* data, size_t size);

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "fileio/byte_reader.h"
+
 namespace tiled {
 
 namespace {
@@ -165,10 +167,10 @@ bool DecodeLayerData(const std::string& text, const std::string& encoding, const
     error = "unknown layer data compression \"" + compression + "\"";
     return false;
   }
+  // Exactly count * 4 bytes, checked above: every read finds its bytes.
+  ByteReader reader(bytes);
   gids.resize(count);
-  for (size_t i = 0; i < count; ++i)
-    gids[i] = uint32_t{bytes[4 * i]} | uint32_t{bytes[4 * i + 1]} << 8 | uint32_t{bytes[4 * i + 2]} << 16 |
-              uint32_t{bytes[4 * i + 3]} << 24;
+  for (uint32_t& gid : gids) reader.ReadU32(gid);
   return true;
 }
 

@@ -54,9 +54,9 @@ int32_t Integer(const Json& owner, const char* key, int32_t fallback = 0) {
   return static_cast<int32_t>(value);
 }
 
-uint32_t Unsigned(const Json& owner, const char* key) {
-  const double value = Number(owner, key, 0);
-  if (!std::isfinite(value) || value < 0 || value > UINT32_MAX) return 0;
+uint32_t Unsigned(const Json& owner, const char* key, uint32_t fallback = 0) {
+  const double value = Number(owner, key, fallback);
+  if (!std::isfinite(value) || value < 0 || value > UINT32_MAX) return fallback;
   return static_cast<uint32_t>(value);
 }
 
@@ -267,7 +267,8 @@ bool ParseTmjText(const std::string& path, const uint8_t* bytes, size_t size, Ma
   if (const Json* tilesets = Field(json, "tilesets"); tilesets != nullptr && tilesets->is_array()) {
     for (const Json& node : *tilesets) {
       Tileset tileset;
-      tileset.firstGid = Unsigned(node, "firstgid");
+      // Missing: 1, as in a .tmx map (the formats' first tileset always starts at 1).
+      tileset.firstGid = Unsigned(node, "firstgid", 1);
       const std::string source = Text(node, "source");
       if (!source.empty()) {
         if (!ReadTilesetFile(ResolveBeside(path, source), tileset, error)) return false;

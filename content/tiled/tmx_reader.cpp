@@ -63,7 +63,9 @@ bool ReadTilesetElement(const pugi::xml_node& node, const std::string& file, Til
       error = file + ": tileset \"" + tileset.name + "\": images embedded in the file are not supported";
       return false;
     }
-    tileset.imagePath = ResolveBeside(file, image.attribute("source").value());
+    // An <image> without a source names no image, as a .tmj tileset without "image".
+    if (const pugi::xml_attribute source = image.attribute("source"))
+      tileset.imagePath = ResolveBeside(file, source.value());
     if (const pugi::xml_attribute trans = image.attribute("trans")) {
       if (!ParseColor(trans.value(), tileset.transparentColor)) {
         error = file + ": tileset \"" + tileset.name + "\": bad transparent colour \"" + trans.value() + "\"";
@@ -75,7 +77,8 @@ bool ReadTilesetElement(const pugi::xml_node& node, const std::string& file, Til
   for (pugi::xml_node tile : node.children("tile")) {
     TilesetTile& entry = tileset.tiles[tile.attribute("id").as_uint()];
     entry.blocked = BoolProperty(tile, "blocked");
-    if (const pugi::xml_node image = tile.child("image")) entry.imagePath = ResolveBeside(file, image.attribute("source").value());
+    if (const pugi::xml_attribute source = tile.child("image").attribute("source"))
+      entry.imagePath = ResolveBeside(file, source.value());
   }
   return true;
 }
@@ -85,7 +88,9 @@ bool ReadLayerData(const pugi::xml_node& data, const std::string& file, Layer& l
   const std::string encoding = data.attribute("encoding").value();
   const std::string compression = data.attribute("compression").value();
   std::string problem;
-  if (encoding.empty()) {
+  if (!data) {
+    problem = "no layer data";
+  } else if (encoding.empty()) {
     // The oldest form: one <tile gid=".."/> element per tile.
     layer.gids.clear();
     for (pugi::xml_node tile : data.children("tile")) {

@@ -23,6 +23,7 @@
 #include "platform/host.h"
 #include "hosts/memory/memory_host.h"
 #include "sprite/sprite.h"
+#include "sprite/sprite_parser.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ bool SpritesHaveTheirMagic(const std::filesystem::path& folder, std::string& ref
     std::vector<uint8_t> head;
     // A file that cannot be read is drawn as the client draws it: not at all.
     if (std::string why; name == nullptr || !content::ReadFileBytes(name, head, why)) continue;
-    if (head.size() < 6 || std::string(head.begin(), head.begin() + 6) != "SPRITE") {
+    if (!HasSpriteMagic(head.data(), head.size())) {
       refusal = (folder / name).string() + ": not a sprite file (no \"SPRITE\" magic)";
       return false;
     }
@@ -136,8 +137,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = args->positional[0];
   const std::filesystem::path outputPath = std::filesystem::absolute(output);
 
-  // The map is read with the checking reader first, so a damaged file gets a message here
-  // instead of the client's message box.
+  // The map is read first with the client's decoder in its describing mode, so a damaged file
+  // gets a message saying what and where instead of the client's message box.
   std::vector<uint8_t> bytes;
   if (std::string why; !content::ReadFileBytes((folder / "map_01.map").string(), bytes, why))
     return Fail((folder / "map_01.map").string() + ": cannot open the file (" + why + ")");

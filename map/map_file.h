@@ -1,0 +1,210 @@
+// The map file format and its one decoder, shared by the client (Map::Parse) and the tools
+// (DecodeMapFile of content/map_reader.h, behind mapdump and mapshot).
+//
+// "MAP", a 32-bit header value, the grid's width and height (16 bits each), width x height
+// tile records (row 0 first), then the static and the dynamic sections: each a 32-bit count
+// and that many fixed-size records. Little-endian, no padding.
+//
+// Header-only (the decoder is a template over what receives the records), so that the client
+// fills its own structures straight from the bytes and content/ uses it without linking map/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "fileio/byte_reader.h"
+
+// A tile record: blocked (8 bits), reserved (16), the size of its extra block (32), then the
+// block.
+inline constexpr size_t kMapTileRecordBytes = 7;
+inline constexpr size_t kMapActionNameBytes = 33;
+// x, y, z (16 bits each), sprite id (32), action name, direction key (32).
+inline constexpr size_t kMapStaticRecordBytes = 3 * 2 + 4 + kMapActionNameBytes + 4;
+// x, y, x2, y2, z (16 bits each), sprite id (32), action name, direction key (32).
+inline constexpr size_t kMapDynamicRecordBytes = 5 * 2 + 4 + kMapActionNameBytes + 4;
+static_assert(kMapStaticRecordBytes == 47 && kMapDynamicRecordBytes == 51);
+
+struct MapFileHeader {
+  uint32_t headerValue = 0;
+  uint16_t width = 0;
+  uint16_t height = 0;
+};
+
+struct MapFileTileRecord {
+  uint8_t blocked = 0;
+  uint16_t reserved = 0;
+  std::span<const uint8_t> extra;  // in the decoded bytes; empty when the block is
+};
+
+// A static or a dynamic object's record, whole and with its name ended within its field: a
+// view of the decoded bytes whose fields are read as they are asked for, so that a visitor
+// can take them straight into its own objects. Only a dynamic record has a second corner.
+template <bool kDynamic>
+class MapFileObjectRecord {
+ public:
+  static constexpr size_t kBytes = kDynamic ? kMapDynamicRecordBytes : kMapStaticRecordBytes;
+  // Where the name field starts: after the 16-bit coordinates and the 32-bit sprite id.
+  static constexpr size_t kNameAt = (kDynamic ? 5 : 3) * 2 + 4;
+
+  explicit MapFileObjectRecord(const uint8_t* bytes) : bytes_(bytes) {}
+
+  int16_t X() const { return I16(0); }
+  int16_t Y() const { return I16(2); }
+  int16_t X2() const requires kDynamic { return I16(4); }
+  int16_t Y2() const requires kDynamic { return I16(6); }
+  int16_t Z() const { return I16(kDynamic ? 8 : 4); }
+  int32_t SpriteId() const { return I32(kNameAt - 4); }
+  // The kMapActionNameBytes-byte field as the file holds it; a zero ends the name within it.
+  const char* ActionName() const { return reinterpret_cast<const char*>(bytes_ + kNameAt); }
+  int32_t DirectionKey() const { return I32(kNameAt + kMapActionNameBytes); }
+
+ private:
+  int16_t I16(size_t offset) const {
+    int16_t value = 0;
+    ByteReader(bytes_ + offset, sizeof value).ReadI16(value);
+    return value;
+  }
+  int32_t I32(size_t offset) const {
+    int32_t value = 0;
+    ByteReader(bytes_ + offset, sizeof value).ReadI32(value);
+    return value;
+  }
+
+  const uint8_t* bytes_;  // kBytes of them
+};
+using MapFileStaticRecord = MapFileObjectRecord<false>;
+using MapFileDynamicRecord = MapFileObjectRecord<true>;
+static_assert(MapFileStaticRecord::kNameAt + kMapActionNameBytes + 4 == kMapStaticRecordBytes);
+static_assert(MapFileDynamicRecord::kNameAt + kMapActionNameBytes + 4 == kMapDynamicRecordBytes);
+
+// What DecodeMapFile found. On failure `error` says what is wrong and `errorOffset` where (the
+// position the decoder had reached).
+struct MapFileReport {
+  size_t trailingBytes = 0;  // bytes after the last dynamic record
+  std::string error;
+  size_t errorOffset = 0;
+};
+
+// Whether the name field holds its terminating zero. Names are short: the zero is near the
+// start of the field.
+inline bool MapFileNameEnds(const char* field) {
+  for (size_t i = 0; i < kMapActionNameBytes; ++i) {
+    if (field[i] == 0) return true;
+  }
+  return false;
+}
+
+// Records the failure; false. Out of line, so that the decoding loops stay small.
+[[gnu::noinline]] inline bool MapFileFailure(MapFileReport& report, size_t offset, std::string error) {
+  report.error = std::move(error);
+  report.errorOffset = offset;
+  return false;
+}
+
+// A count is trusted only as far as the bytes left can hold its records.
+inline bool MapFileCountFits(int32_t count, size_t recordBytes, size_t remaining) {
+  return count <= 0 || static_cast<uint64_t>(count) * recordBytes <= remaining;
+}
+
+// Decodes a map file, checking every count and size against the bytes there are before
+// trusting it, and hands what it reads to `visitor`, in file order:
+//   Header(const MapFileHeader&)     the header, or as much of it as there is (the rest 0);
+//   Grid(width, height)              the tile records fit: width x height tiles follow;
+//   Row(y)                           a pointer to row y's `width` elements, for
+//   Tile(element, const MapFileTileRecord&)  which fills each, x fastest. A record or extra
+//                                    block cut short by the end is handed over too, with the
+//                                    fields that are there (the rest 0) and no extra block,
+//                                    before failing;
+//   Statics(count), Dynamics(count)  a count whose records fit (it may be 0 or negative: none);
+//   Static(const MapFileStaticRecord&), Dynamic(const MapFileDynamicRecord&)  each whole
+//                                    record (a damaged one, whose name has no end, is not
+//                                    handed over; the failure's offset is just past its name).
+// True when the file is whole; bytes after the dynamic section are allowed and counted. False
+// at the first damage, with `report` saying what and where; what was handed over stays with
+// the visitor.
+template <class Visitor>
+bool DecodeMapFile(std::span<const uint8_t> bytes, Visitor& visitor, MapFileReport& report) {
+  report = MapFileReport{};
+  ByteReader reader(bytes);
+
+  char magic[3] = {};
+  if (!reader.ReadBytes(magic, sizeof magic) || std::memcmp(magic, "MAP", sizeof magic) != 0)
+    return MapFileFailure(report, reader.Position(), "no \"MAP\" magic");
+  MapFileHeader header;
+  const bool headerWhole =
+      reader.ReadU32(header.headerValue) && reader.ReadU16(header.width) && reader.ReadU16(header.height);
+  visitor.Header(header);
+  if (!headerWhole) return MapFileFailure(report, reader.Position(), "the header ends early");
+
+  // The grid check counts the records without their extra blocks, so a record may still be cut
+  // short by the end when blocks before it took the bytes.
+  if (uint64_t{header.width} * header.height * kMapTileRecordBytes > reader.Remaining())
+    return MapFileFailure(report, reader.Position(), "the file is too short for its tile grid");
+  visitor.Grid(header.width, header.height);
+  for (uint16_t y = 0; y < header.height; ++y) {
+    auto* row = visitor.Row(y);
+    for (uint16_t x = 0; x < header.width; ++x) {
+      MapFileTileRecord tile;
+      if (reader.Remaining() < kMapTileRecordBytes) [[unlikely]] {
+        if (reader.ReadU8(tile.blocked)) reader.ReadU16(tile.reserved);
+        visitor.Tile(row[x], tile);
+        return MapFileFailure(report, reader.Position(), "a tile record ends early");
+      }
+      ByteReader fields(reader.Current(), kMapTileRecordBytes);
+      reader.Skip(kMapTileRecordBytes);
+      uint32_t extraBytes = 0;
+      fields.ReadU8(tile.blocked);
+      fields.ReadU16(tile.reserved);
+      fields.ReadU32(extraBytes);
+      if (extraBytes > reader.Remaining()) [[unlikely]] {
+        visitor.Tile(row[x], tile);
+        return MapFileFailure(report, reader.Position(), "a tile's extra block runs past the end");
+      }
+      if (extraBytes != 0) {
+        tile.extra = {reader.Current(), extraBytes};
+        reader.Skip(extraBytes);
+      }
+      visitor.Tile(row[x], tile);
+    }
+  }
+
+  // Both object sections: a count the bytes left can hold, then the fixed-size records, whose
+  // only possible damage is a name without its zero.
+  int32_t count = 0;
+  if (!reader.ReadI32(count)) return MapFileFailure(report, reader.Position(), "the static count is missing");
+  if (!MapFileCountFits(count, kMapStaticRecordBytes, reader.Remaining()))
+    return MapFileFailure(report, reader.Position(),
+                          "the static count " + std::to_string(count) + " is more than the file holds");
+  visitor.Statics(count);
+  // The count fits: every record is there.
+  for (int32_t i = 0; i < count; ++i) {
+    const MapFileStaticRecord record(reader.Current());
+    const size_t nameEnd = reader.Position() + MapFileStaticRecord::kNameAt + kMapActionNameBytes;
+    reader.Skip(MapFileStaticRecord::kBytes);
+    if (!MapFileNameEnds(record.ActionName())) [[unlikely]]
+      return MapFileFailure(report, nameEnd,
+                            "static object " + std::to_string(i) + " has an action name without an end");
+    visitor.Static(record);
+  }
+
+  if (!reader.ReadI32(count)) return MapFileFailure(report, reader.Position(), "the dynamic count is missing");
+  if (!MapFileCountFits(count, kMapDynamicRecordBytes, reader.Remaining()))
+    return MapFileFailure(report, reader.Position(),
+                          "the dynamic count " + std::to_string(count) + " is more than the file holds");
+  visitor.Dynamics(count);
+  // The count fits: every record is there.
+  for (int32_t i = 0; i < count; ++i) {
+    const MapFileDynamicRecord record(reader.Current());
+    const size_t nameEnd = reader.Position() + MapFileDynamicRecord::kNameAt + kMapActionNameBytes;
+    reader.Skip(MapFileDynamicRecord::kBytes);
+    if (!MapFileNameEnds(record.ActionName())) [[unlikely]]
+      return MapFileFailure(report, nameEnd,
+                            "dynamic object " + std::to_string(i) + " has an action name without an end");
+    visitor.Dynamic(record);
+  }
+  report.trailingBytes = reader.Remaining();
+  return true;
+}
