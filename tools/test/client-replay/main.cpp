@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "hosts/state/client_state.h"
 #include "app/globals.h"
-#include "options.h"
-#include "hosts/memory/memory_host.h"
 #include "content/png_image.h"
+#include "hosts/memory/memory_host.h"
+#include "hosts/state/client_state.h"
+#include "options.h"
 #include "script.h"
 
 namespace {

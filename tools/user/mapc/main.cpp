@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "content/file_reader.h"
 #include "content/byte_writer.h"
+#include "content/file_reader.h"
 #include "content/sprite_writer.h"
 #include "content/tiled/map_converter.h"
 #include "content/tiled/tiled_map.h"

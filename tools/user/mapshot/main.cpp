@@ -19,9 +19,9 @@
 #include "content/map_reader.h"
 #include "content/png_image.h"
 #include "fileio/start_tile.h"
+#include "hosts/memory/memory_host.h"
 #include "map/map.h"
 #include "platform/host.h"
-#include "hosts/memory/memory_host.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_parser.h"
 
