@@ -179,13 +179,15 @@ bool DecodeMapFile(std::span<const uint8_t> bytes, Visitor& visitor, MapFileRepo
     return MapFileFailure(report, reader.Position(),
                           "the static count " + std::to_string(count) + " is more than the file holds");
   visitor.Statics(count);
-  // The count fits: every record is there.
+  // The count fits: the records are there, one after the other.
+  const size_t staticsAt = reader.Position();
+  const uint8_t* statics = reader.Current();
+  if (count > 0) reader.Skip(static_cast<size_t>(count) * MapFileStaticRecord::kBytes);
   for (int32_t i = 0; i < count; ++i) {
-    const MapFileStaticRecord record(reader.Current());
-    const size_t nameEnd = reader.Position() + MapFileStaticRecord::kNameAt + kMapActionNameBytes;
-    reader.Skip(MapFileStaticRecord::kBytes);
+    const size_t at = static_cast<size_t>(i) * MapFileStaticRecord::kBytes;
+    const MapFileStaticRecord record(statics + at);
     if (!MapFileNameEnds(record.ActionName())) [[unlikely]]
-      return MapFileFailure(report, nameEnd,
+      return MapFileFailure(report, staticsAt + at + MapFileStaticRecord::kNameAt + kMapActionNameBytes,
                             "static object " + std::to_string(i) + " has an action name without an end");
     visitor.Static(record);
   }
@@ -195,13 +197,15 @@ bool DecodeMapFile(std::span<const uint8_t> bytes, Visitor& visitor, MapFileRepo
     return MapFileFailure(report, reader.Position(),
                           "the dynamic count " + std::to_string(count) + " is more than the file holds");
   visitor.Dynamics(count);
-  // The count fits: every record is there.
+  // The count fits: the records are there, one after the other.
+  const size_t dynamicsAt = reader.Position();
+  const uint8_t* dynamics = reader.Current();
+  if (count > 0) reader.Skip(static_cast<size_t>(count) * MapFileDynamicRecord::kBytes);
   for (int32_t i = 0; i < count; ++i) {
-    const MapFileDynamicRecord record(reader.Current());
-    const size_t nameEnd = reader.Position() + MapFileDynamicRecord::kNameAt + kMapActionNameBytes;
-    reader.Skip(MapFileDynamicRecord::kBytes);
+    const size_t at = static_cast<size_t>(i) * MapFileDynamicRecord::kBytes;
+    const MapFileDynamicRecord record(dynamics + at);
     if (!MapFileNameEnds(record.ActionName())) [[unlikely]]
-      return MapFileFailure(report, nameEnd,
+      return MapFileFailure(report, dynamicsAt + at + MapFileDynamicRecord::kNameAt + kMapActionNameBytes,
                             "dynamic object " + std::to_string(i) + " has an action name without an end");
     visitor.Dynamic(record);
   }
