@@ -109,6 +109,36 @@ inline bool MapFileCountFits(int32_t count, size_t recordBytes, size_t remaining
   return count <= 0 || static_cast<uint64_t>(count) * recordBytes <= remaining;
 }
 
+// One object section, static or dynamic: a count the bytes left can hold, then the
+// fixed-size records, whose only possible damage is a name without its zero. `announce` gets
+// the count, `take` each whole record.
+template <class Record, class Announce, class Take>
+bool DecodeMapFileObjects(ByteReader& reader, const char* section, Announce announce, Take take,
+                          MapFileReport& report) {
+  int32_t count = 0;
+  if (!reader.ReadI32(count))
+    return MapFileFailure(report, reader.Position(), std::string("the ") + section + " count is missing");
+  if (!MapFileCountFits(count, Record::kBytes, reader.Remaining()))
+    return MapFileFailure(report, reader.Position(),
+                          std::string("the ") + section + " count " + std::to_string(count) +
+                              " is more than the file holds");
+  announce(count);
+  // The count fits: the records are there, one after the other.
+  const size_t sectionAt = reader.Position();
+  const uint8_t* records = reader.Current();
+  if (count > 0) reader.Skip(static_cast<size_t>(count) * Record::kBytes);
+  for (int32_t i = 0; i < count; ++i) {
+    const size_t at = static_cast<size_t>(i) * Record::kBytes;
+    const Record record(records + at);
+    if (!MapFileNameEnds(record.ActionName())) [[unlikely]]
+      return MapFileFailure(report, sectionAt + at + Record::kNameAt + kMapActionNameBytes,
+                            std::string(section) + " object " + std::to_string(i) +
+                                " has an action name without an end");
+    take(record);
+  }
+  return true;
+}
+
 // Decodes a map file, checking every count and size against the bytes there are before
 // trusting it, and hands what it reads to `visitor`, in file order:
 //   Header(const MapFileHeader&)     the header, or as much of it as there is (the rest 0);
@@ -171,43 +201,13 @@ bool DecodeMapFile(std::span<const uint8_t> bytes, Visitor& visitor, MapFileRepo
     }
   }
 
-  // Both object sections: a count the bytes left can hold, then the fixed-size records, whose
-  // only possible damage is a name without its zero.
-  int32_t count = 0;
-  if (!reader.ReadI32(count)) return MapFileFailure(report, reader.Position(), "the static count is missing");
-  if (!MapFileCountFits(count, kMapStaticRecordBytes, reader.Remaining()))
-    return MapFileFailure(report, reader.Position(),
-                          "the static count " + std::to_string(count) + " is more than the file holds");
-  visitor.Statics(count);
-  // The count fits: the records are there, one after the other.
-  const size_t staticsAt = reader.Position();
-  const uint8_t* statics = reader.Current();
-  if (count > 0) reader.Skip(static_cast<size_t>(count) * MapFileStaticRecord::kBytes);
-  for (int32_t i = 0; i < count; ++i) {
-    const size_t at = static_cast<size_t>(i) * MapFileStaticRecord::kBytes;
-    const MapFileStaticRecord record(statics + at);
-    if (!MapFileNameEnds(record.ActionName())) [[unlikely]]
-      return MapFileFailure(report, staticsAt + at + MapFileStaticRecord::kNameAt + kMapActionNameBytes,
-                            "static object " + std::to_string(i) + " has an action name without an end");
-    visitor.Static(record);
-  }
-
-  if (!reader.ReadI32(count)) return MapFileFailure(report, reader.Position(), "the dynamic count is missing");
-  if (!MapFileCountFits(count, kMapDynamicRecordBytes, reader.Remaining()))
-    return MapFileFailure(report, reader.Position(),
-                          "the dynamic count " + std::to_string(count) + " is more than the file holds");
-  visitor.Dynamics(count);
-  // The count fits: the records are there, one after the other.
-  const size_t dynamicsAt = reader.Position();
-  const uint8_t* dynamics = reader.Current();
-  if (count > 0) reader.Skip(static_cast<size_t>(count) * MapFileDynamicRecord::kBytes);
-  for (int32_t i = 0; i < count; ++i) {
-    const size_t at = static_cast<size_t>(i) * MapFileDynamicRecord::kBytes;
-    const MapFileDynamicRecord record(dynamics + at);
-    if (!MapFileNameEnds(record.ActionName())) [[unlikely]]
-      return MapFileFailure(report, dynamicsAt + at + MapFileDynamicRecord::kNameAt + kMapActionNameBytes,
-                            "dynamic object " + std::to_string(i) + " has an action name without an end");
-    visitor.Dynamic(record);
+  if (!DecodeMapFileObjects<MapFileStaticRecord>(
+          reader, "static", [&](int32_t count) { visitor.Statics(count); },
+          [&](const MapFileStaticRecord& record) { visitor.Static(record); }, report) ||
+      !DecodeMapFileObjects<MapFileDynamicRecord>(
+          reader, "dynamic", [&](int32_t count) { visitor.Dynamics(count); },
+          [&](const MapFileDynamicRecord& record) { visitor.Dynamic(record); }, report)) {
+    return false;
   }
   report.trailingBytes = reader.Remaining();
   return true;
