@@ -115,6 +115,10 @@ Host& CurrentHost();
 // The host set now, or null.
 Host* HostOrNull();
 
+// Whether the thread's message queue holds messages the program has not taken yet, so that a
+// host whose Sleep rests until input comes can return at once while a burst is draining.
+bool MessagesWaiting();
+
 // The process's ANSI code page (1252, 932, 936, 949, 950 ...). Default: picked from the locale.
 void SetAnsiCodePage(uint32_t codePage);
 uint32_t CodePageFromLocale(const char* locale);

@@ -19,6 +19,8 @@ void ClearQueue() {
   state.generatedAhead = 0;
 }
 
+bool MessagesWaiting() { return !State().queue.empty(); }
+
 }  // namespace platform
 
 namespace {

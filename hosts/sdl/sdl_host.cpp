@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -23,6 +24,8 @@
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_handles.h"
 #include "hosts/sdl/sdl_layout.h"
+#include "hosts/sdl/sdl_pacing.h"
+#include "hosts/sdl/present_log.h"
 
 namespace platform {
 
@@ -70,6 +73,12 @@ uint64_t MillisecondsSinceBoot() {
   return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
+uint64_t SteadyNanoseconds() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
 class SdlHost final : public Host {
  public:
   SdlHost(int32_t screenWidth, int32_t screenHeight, SdlHostOptions options)
@@ -81,7 +90,8 @@ class SdlHost final : public Host {
         imeBridge_(OnX11() ? sdl::ConnectImeBridge(imeSystem_) : nullptr),
         imeName_(imeBridge_ ? imeBridge_->EngineName() : sdl::DetectImeName(imeSystem_)),
         translator_([this](int32_t x, int32_t y) { return sdl::WindowToImage(layout_, x, y); },
-                    [this] { return RefreshImeName(); }) {
+                    [this] { return RefreshImeName(); }),
+        presentLog_(options_.presentLogPath.empty() ? nullptr : sdl::PresentLog::Open(options_.presentLogPath)) {
     if (imeBridge_) {
       // Keys reach the input method through our own connection, as raw X keys; SDL's own
       // input-method client (which runs only while SDL's text input is on) stays out.
@@ -133,6 +143,7 @@ class SdlHost final : public Host {
     if (!popup) SizeForScale(client);
     SDL_ShowWindow(window_.get());
     if (fullScreen_) EnterFullScreen();
+    UpdateRefreshRate();
     UpdateLayout(fullScreen_ ? modeWidth_ : width, fullScreen_ ? modeHeight_ : height);
     // Typed text and input-method text are wanted all the time, not only in a text field:
     // from SDL, or from our own input-method connection, which then types every key itself.
@@ -174,7 +185,24 @@ class SdlHost final : public Host {
 
   uint32_t TickCount() override { return static_cast<uint32_t>(tickBase_ + SDL_GetTicks64()); }
 
-  void Sleep(uint32_t milliseconds) override { SDL_Delay(milliseconds); }
+  void Sleep(uint32_t milliseconds) override {
+    if (options_.unpaced) {
+      SDL_Delay(milliseconds);
+      return;
+    }
+    // A burst of messages (fast typing, a long input-method result) drains a message a frame:
+    // no rest until it has.
+    if (MessagesWaiting()) return;
+    const uint64_t until = pacer_.RestUntil(SteadyNanoseconds(), milliseconds);
+    for (;;) {
+      const uint64_t now = SteadyNanoseconds();
+      if (now >= until) return;
+      // Whole milliseconds, rounded up: waking before the slot would draw it twice.
+      const auto wait = static_cast<int>(std::min<uint64_t>((until - now + 999'999) / 1'000'000, 1000));
+      // Input that arrives ends the rest; it is left queued for the next PeekMessageA.
+      if (SDL_WaitEventTimeout(nullptr, wait) == 1) return;
+    }
+  }
 
   void Present(const ImageView& image) override {
     if (!renderer_ || image.pixels == nullptr || image.width <= 0 || image.height <= 0 ||
@@ -204,6 +232,7 @@ class SdlHost final : public Host {
     SDL_RenderClear(renderer_.get());
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
     SDL_RenderPresent(renderer_.get());
+    if (presentLog_) presentLog_->Record(SteadyNanoseconds() / 1000, image);
   }
 
   void MessageBox(const std::string& caption, const std::string& text) override {
@@ -277,8 +306,17 @@ class SdlHost final : public Host {
     windowHeight_ = newHeight;
   }
 
+  // The pace of Sleep follows the display the window is on.
+  void UpdateRefreshRate() {
+    SDL_DisplayMode mode{};
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_.get()) : 0;
+    const bool known = SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0;
+    pacer_.SetRefreshRate(known ? mode.refresh_rate : 0);
+  }
+
   void CreateRenderer() {
-    // No vsync: the frame loop paces itself with Sleep(1).
+    // No vsync: Sleep paces the loop, and a present that waited for the vertical blank as
+    // well could hold a frame for a second refresh.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer_) Fail("SDL_CreateRenderer failed");
@@ -378,6 +416,8 @@ class SdlHost final : public Host {
         if (imeBridge_) ApplyTextInputRect();
         RefreshImeName();
       }
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) UpdateRefreshRate();
+      if (event.type == SDL_DISPLAYEVENT) UpdateRefreshRate();
       // A lost device takes its textures along; the next Present makes a new one.
       if (event.type == SDL_RENDER_DEVICE_RESET) texture_.reset();
       if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
@@ -410,6 +450,8 @@ class SdlHost final : public Host {
   WindowPtr window_;
   RendererPtr renderer_;
   TexturePtr texture_;
+  sdl::FramePacer pacer_;
+  std::unique_ptr<sdl::PresentLog> presentLog_;
   int32_t textureWidth_ = 0;
   int32_t textureHeight_ = 0;
   int32_t windowWidth_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/host.h"
 
@@ -17,6 +18,12 @@ struct SdlHostOptions {
   // Called with the next presented image (the program's own pixels, unscaled) after F12 was
   // pressed. The key still reaches the program as usual.
   std::function<void(const ImageView&)> onScreenshot;
+  // Sleep as the platform's own: a plain wait of the time asked for, so the loop draws as fast
+  // as it goes round. Otherwise Sleep rests until the display's next refresh or input, and
+  // does not rest while messages wait.
+  bool unpaced = false;
+  // When set, every present appends a line to this file (present_log.h).
+  std::string presentLogPath;
 };
 
 // Initialises SDL's video subsystem and returns the host, or nullptr (with the reason on

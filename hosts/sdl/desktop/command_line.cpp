@@ -40,6 +40,11 @@ bool ApplyFullScreen(ClientOptions& options, const std::string&, std::string&) {
   return true;
 }
 
+bool ApplyUnpaced(ClientOptions& options, const std::string&, std::string&) {
+  options.unpaced = true;
+  return true;
+}
+
 bool ApplyState(ClientOptions& options, const std::string& value, std::string& error) {
   if (value.empty()) {
     error = "--state needs a file name";
@@ -73,6 +78,10 @@ constexpr ClientOption kOptions[] = {
     {{"--scale", true, "N", "open the window N times as large, 1 to 16 (default: the largest that fits the desktop)"},
      ApplyScale},
     {{"--fullscreen", false, nullptr, "take the whole screen, like isowalk-fullscreen"}, ApplyFullScreen},
+    {{"--unpaced", false, nullptr,
+      "draw frames as fast as the loop runs instead of once a display refresh (for measuring; "
+      "uses a core at all times)"},
+     ApplyUnpaced},
     {{"--state", true, "FILE", "when the client ends, write its state (text box, player, camera) to FILE as JSON"},
      ApplyState},
     {{"--help", false, nullptr, "print this help and exit"}, ApplyHelp},
@@ -118,5 +127,8 @@ std::string ClientUsage(const std::string& program) {
     left.resize(std::max<size_t>(left.size() + 2, 16), ' ');
     usage += left + option.spec.help + "\n";
   }
+  usage += "Environment:\n"
+           "  ISOWALK_PRESENT_LOG=FILE  append a line to FILE for every frame shown: the time (monotonic\n"
+           "                            clock, microseconds) and the first and last row that changed\n";
   return usage;
 }

@@ -9,6 +9,7 @@ struct ClientOptions {
   std::string dataFolder;  // --data DIR; empty: the client picks one (data_folder.h)
   int32_t scale = 0;       // --scale N; 0: the largest factor that fits the desktop
   bool fullScreen = false; // --fullscreen
+  bool unpaced = false;    // --unpaced: draw as often as the loop goes round, not once a refresh
   bool help = false;       // --help
   bool version = false;    // --version
   std::string statePath;   // --state FILE: the state JSON written when the client ends

@@ -100,6 +100,8 @@ int RunSdlClient(int argc, char** argv, bool fullScreen) {
                                ReportShot);
   platform::SdlHostOptions hostOptions;
   hostOptions.windowScale = options->scale;
+  hostOptions.unpaced = options->unpaced;
+  if (const char* log = std::getenv("ISOWALK_PRESENT_LOG"); log != nullptr && *log != '\0') hostOptions.presentLogPath = log;
   hostOptions.onScreenshot = [&screenshots](const platform::ImageView& image) {
     screenshots.Save(image.pixels, image.width, image.height, image.pitchPixels);
   };

@@ -207,6 +207,25 @@ INSTANTIATE_TEST_SUITE_P(
                       TranslateCase{"Latin1InCodePage1252", 0xDE, 0xE9, 0xE9}),
     [](const ::testing::TestParamInfo<TranslateCase>& info) { return std::string(info.param.name); });
 
+// What a resting host asks before it waits: messages made from a taken one count as waiting,
+// input the host has not handed over yet is the host's own to know about.
+TEST_F(MessageQueueTest, MessagesWaitingUntilTheLastOneIsTaken) {
+  MakeWindow();
+  EXPECT_FALSE(platform::MessagesWaiting());
+  host_.QueueEvent(1, Key(Kind::KeyDown, 'A', 'a'));
+  EXPECT_FALSE(platform::MessagesWaiting());
+  MSG msg{};
+  ASSERT_TRUE(TakeOne(&msg));
+  EXPECT_FALSE(platform::MessagesWaiting());
+  ASSERT_TRUE(TranslateMessage(&msg));
+  EXPECT_TRUE(platform::MessagesWaiting());
+  ASSERT_TRUE(TakeOne(&msg));
+  EXPECT_EQ(msg.message, WM_CHAR);
+  EXPECT_FALSE(platform::MessagesWaiting());
+  PostQuitMessage(0);
+  EXPECT_TRUE(platform::MessagesWaiting());
+}
+
 TEST_F(MessageQueueTest, TranslateIgnoresEverythingButKeyDown) {
   HWND hwnd = MakeWindow();
   MSG msg{};

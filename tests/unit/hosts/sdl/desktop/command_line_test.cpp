@@ -18,8 +18,10 @@ TEST(CommandLine, AcceptsEveryOptionInBothSpellings) {
     std::string data;
     int32_t scale;
     bool fullScreen, help, version;
+    bool unpaced = false;
   };
   for (const Case& c : {Case{{}, "", 0, false, false, false},
+                        Case{{"--unpaced", "--scale=2"}, "", 2, false, false, false, true},
                         Case{{"--data", "/srv/world"}, "/srv/world", 0, false, false, false},
                         Case{{"--data=rel/dir", "--scale=3"}, "rel/dir", 3, false, false, false},
                         Case{{"--scale", "16", "--fullscreen"}, "", 16, true, false, false},
@@ -34,6 +36,7 @@ TEST(CommandLine, AcceptsEveryOptionInBothSpellings) {
     EXPECT_EQ(options->fullScreen, c.fullScreen);
     EXPECT_EQ(options->help, c.help);
     EXPECT_EQ(options->version, c.version);
+    EXPECT_EQ(options->unpaced, c.unpaced);
   }
 }
 
@@ -69,7 +72,8 @@ TEST(CommandLine, MisuseGivesOneLineNamingTheFault) {
                         Case{{"--data="}, "--data needs a folder"}, Case{{"--scale", "0"}, "--scale"},
                         Case{{"--scale", "17"}, "--scale"}, Case{{"--scale", "2x"}, "--scale"},
                         Case{{"--scale", "-2"}, "--scale"}, Case{{"--scale", "99999999999999999999"}, "--scale"},
-                        Case{{"--fullscreen=yes"}, "takes no value"}, Case{{"--help", "--bogus"}, "--bogus"}}) {
+                        Case{{"--fullscreen=yes"}, "takes no value"}, Case{{"--unpaced=1"}, "takes no value"},
+                        Case{{"--help", "--bogus"}, "--bogus"}}) {
     std::string error;
     EXPECT_FALSE(Parse(c.args, error).has_value()) << c.args.front();
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
@@ -105,7 +109,8 @@ TEST(CommandLine, MisuseMessagesWordForWord) {
 TEST(CommandLine, UsageListsEveryOption) {
   const std::string usage = ClientUsage("client");
   EXPECT_EQ(usage.rfind("usage: client", 0), 0u);
-  for (const char* option : {"--data DIR", "--scale N", "--fullscreen", "--state FILE", "--help", "--version"}) {
+  for (const char* option : {"--data DIR", "--scale N", "--fullscreen", "--unpaced", "--state FILE", "--help", "--version",
+                             "ISOWALK_PRESENT_LOG=FILE"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
