@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <cstddef>
 #include <cstring>
 
 namespace platform::sdl {
@@ -28,7 +29,7 @@ void PresentLog::Record(uint64_t steadyMicroseconds, const ImageView& image) {
     last = height_ - 1;
   }
   for (int32_t y = 0; y < height_; ++y) {
-    const uint32_t* row = image.pixels + static_cast<ptrdiff_t>(y) * image.pitchPixels;
+    const uint32_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.pitchPixels;
     uint32_t* kept = previous_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     if (sameSize && std::memcmp(row, kept, rowBytes) == 0) continue;
     std::memcpy(kept, row, rowBytes);

@@ -25,6 +25,7 @@
 #include "hosts/sdl/sdl_handles.h"
 #include "hosts/sdl/sdl_layout.h"
 #include "hosts/sdl/sdl_pacing.h"
+#include "hosts/sdl/sdl_shown_image.h"
 #include "hosts/sdl/present_log.h"
 
 namespace platform {
@@ -115,6 +116,7 @@ class SdlHost final : public Host {
   int32_t ScreenHeight() const override { return screenHeight_; }
 
   void ShowWindow(const char* title, const RECT& client, bool popup) override {
+    shown_.Forget();
     const int32_t width = std::max<int32_t>(1, client.right - client.left);
     const int32_t height = std::max<int32_t>(1, client.bottom - client.top);
     windowWidth_ = width;
@@ -219,19 +221,24 @@ class SdlHost final : public Host {
       }
       textureWidth_ = image.width;
       textureHeight_ = image.height;
+      shown_.Forget();
     }
     if (screenshotPending_) {
       screenshotPending_ = false;
       if (options_.onScreenshot) options_.onScreenshot(image);
     }
-    SDL_UpdateTexture(texture_.get(), nullptr, image.pixels, image.pitchPixels * 4);
     UpdateLayout(image.width, image.height);
-    const SDL_Rect target{layout_.offsetX, layout_.offsetY, image.width * layout_.scale,
-                          image.height * layout_.scale};
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
-    SDL_RenderPresent(renderer_.get());
+    // A still picture is drawn again every frame, and the window already shows it. The
+    // unpaced loop shows every frame, as it always did.
+    if (options_.unpaced || shown_.Replace(image)) {
+      SDL_UpdateTexture(texture_.get(), nullptr, image.pixels, image.pitchPixels * 4);
+      const SDL_Rect target{layout_.offsetX, layout_.offsetY, image.width * layout_.scale,
+                            image.height * layout_.scale};
+      SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+      SDL_RenderClear(renderer_.get());
+      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+      SDL_RenderPresent(renderer_.get());
+    }
     if (presentLog_) presentLog_->Record(SteadyNanoseconds() / 1000, image);
   }
 
@@ -255,6 +262,7 @@ class SdlHost final : public Host {
       fullScreen_ = wasFullScreen;
       return false;
     }
+    shown_.Forget();
     UpdateLayout(width, height);
     ApplyTextInputRect();
     return true;
@@ -377,7 +385,10 @@ class SdlHost final : public Host {
                        layout.offsetY != layout_.offsetY || layout.pixelsPerPointX != layout_.pixelsPerPointX ||
                        layout.pixelsPerPointY != layout_.pixelsPerPointY;
     layout_ = layout;
-    if (moved) ApplyTextInputRect();
+    if (moved) {
+      shown_.Forget();
+      ApplyTextInputRect();
+    }
   }
 
   void ApplyTextInputRect() {
@@ -418,6 +429,13 @@ class SdlHost final : public Host {
       }
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) UpdateRefreshRate();
       if (event.type == SDL_DISPLAYEVENT) UpdateRefreshRate();
+      // The window lost what it showed: the next Present draws it again.
+      if (event.type == SDL_WINDOWEVENT &&
+          (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+        shown_.Forget();
+      }
+      if (event.type == SDL_RENDER_TARGETS_RESET) shown_.Forget();
       // A lost device takes its textures along; the next Present makes a new one.
       if (event.type == SDL_RENDER_DEVICE_RESET) texture_.reset();
       if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
@@ -451,6 +469,7 @@ class SdlHost final : public Host {
   RendererPtr renderer_;
   TexturePtr texture_;
   sdl::FramePacer pacer_;
+  sdl::ShownImage shown_;
   std::unique_ptr<sdl::PresentLog> presentLog_;
   int32_t textureWidth_ = 0;
   int32_t textureHeight_ = 0;

@@ -19,8 +19,9 @@ struct SdlHostOptions {
   // pressed. The key still reaches the program as usual.
   std::function<void(const ImageView&)> onScreenshot;
   // Sleep as the platform's own: a plain wait of the time asked for, so the loop draws as fast
-  // as it goes round. Otherwise Sleep rests until the display's next refresh or input, and
-  // does not rest while messages wait.
+  // as it goes round, and every frame is shown. Otherwise Sleep rests until the display's next
+  // refresh or input (not at all while messages wait), and a frame the window already shows
+  // is not shown again.
   bool unpaced = false;
   // When set, every present appends a line to this file (present_log.h).
   std::string presentLogPath;

@@ -79,8 +79,8 @@ constexpr ClientOption kOptions[] = {
      ApplyScale},
     {{"--fullscreen", false, nullptr, "take the whole screen, like isowalk-fullscreen"}, ApplyFullScreen},
     {{"--unpaced", false, nullptr,
-      "draw frames as fast as the loop runs instead of once a display refresh (for measuring; "
-      "uses a core at all times)"},
+      "draw and show every frame as fast as the loop goes round, not once a display refresh "
+      "(for measuring: keeps a core busy)"},
      ApplyUnpaced},
     {{"--state", true, "FILE", "when the client ends, write its state (text box, player, camera) to FILE as JSON"},
      ApplyState},
