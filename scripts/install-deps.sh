@@ -7,7 +7,7 @@
 #   window   the real-window tests under Xvfb, and the packaging test
 #   ime      real input methods for the IME tests: IBus and Fcitx 5 with their engines
 #   fuzz     clang and its libFuzzer runtime (scripts/fuzz.sh)
-#   bench    Google Benchmark and Python for bench/run
+#   bench    Google Benchmark, Python and the X test extension for bench/run
 #   package  what `cpack -G DEB` needs to make the .deb
 #   windows  mingw-w64, Debian's GoogleTest sources and Wine (scripts/windows.sh); optional
 #   all      every group
@@ -30,7 +30,7 @@ packages_of() {
     ime) echo dbus-daemon python3 python3-gi ibus ibus-hangul ibus-libpinyin ibus-anthy \
               fcitx5 fcitx5-hangul fcitx5-chinese-addons fcitx5-anthy ;;
     fuzz) echo clang libclang-rt-14-dev ;;
-    bench) echo libbenchmark-dev python3 ;;
+    bench) echo libbenchmark-dev python3 libxtst6 ;;
     package) echo dpkg-dev file ;;
     windows) echo g++-mingw-w64-x86-64-posix googletest wine wine64 unzip ;;
     *) return 1 ;;
