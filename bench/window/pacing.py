@@ -90,7 +90,12 @@ class Client:
         args = [exe, "--scale", "1"] + (["--unpaced"] if unpaced else [])
         self.proc = subprocess.Popen(args, cwd=data, env=env, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
-        window = window_shown()
+        try:
+            window = window_shown()
+        except SystemExit:
+            self.proc.kill()
+            self.proc.wait()
+            raise
         subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True)
         subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True)
         time.sleep(2.0)  # start-up done, sprites loaded
@@ -199,7 +204,7 @@ def sdl_refresh_hz():
 
 
 def main():
-    parser = argparse.ArgumentParser(description="paced against unpaced client in a real window")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("client")
     parser.add_argument("data")
     parser.add_argument("--repetitions", type=int, default=3)
