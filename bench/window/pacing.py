@@ -8,7 +8,8 @@ Each repetition starts the client twice per mode, modes taking turns:
   - without a present log: CPU time of the process (/proc/PID/stat, user + system, every
     thread) over S seconds standing still, then over S seconds walking (the arrow keys held,
     a quarter of the time each, round a square);
-  - with ISOWALK_PRESENT_LOG: presented frames a second standing still; then 20 presses of 'x',
+  - with ISOWALK_PRESENT_LOG: frames a second standing still (every frame the loop hands to
+    the host, shown or not: the rate the HUD shows); then 20 presses of 'x',
     each at a random moment, timed from the moment the X server has the key press (XTest,
     then XSync) to the first presented frame whose HUD shows the text box's new length (rows
     70 to 105 of the program's image changed); then a burst of 200 key events (100 letters
@@ -261,7 +262,7 @@ def main():
          met(None if med(p["idle"]) is None else med(p["idle"]) <= 0.05)),
         (f"walking CPU, {a.seconds:g} s (of one core)", pct(med(p["walk"])), pct(med(u["walk"])),
          ratio(med(p["walk"]), med(u["walk"])), "—", "—"),
-        ("frames presented a second, standing still", f"{med(p['rate']):.1f}", f"{med(u['rate']):.1f}",
+        ("frames a second standing still (as the HUD counts)", f"{med(p['rate']):.1f}", f"{med(u['rate']):.1f}",
          ratio(med(p["rate"]), med(u["rate"])), f"≈ {hz:g}", met(abs(med(p["rate"]) - hz) <= 0.1 * hz)),
         (f"key press to the frame showing it, median of {len(p['latency'])}/{len(u['latency'])}",
          ms(med(p["latency"])), ms(med(u["latency"])), ratio(med(p["latency"]), med(u["latency"])),
