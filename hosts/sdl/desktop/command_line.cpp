@@ -128,7 +128,7 @@ std::string ClientUsage(const std::string& program) {
     usage += left + option.spec.help + "\n";
   }
   usage += "Environment:\n"
-           "  ISOWALK_PRESENT_LOG=FILE  append a line to FILE for every frame shown: the time (monotonic\n"
+           "  ISOWALK_PRESENT_LOG=FILE  append a line to FILE for every frame drawn: the time (monotonic\n"
            "                            clock, microseconds) and the first and last row that changed\n";
   return usage;
 }
