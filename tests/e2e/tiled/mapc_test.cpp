@@ -304,6 +304,9 @@ TEST(Mapc, CommandLine) {
       {{"map.tmx", "-o"}, "-o needs a value"},
       {{"map.tmx", "-o", "out", "--colour"}, "unknown option --colour"},
       {{"map.tmx", "map.tmj", "-o", "out"}, "unexpected argument map.tmj"},
+      {{"map.tmx", "-o", "out", "--block", "=true"}, "--block wants PROPERTY or PROPERTY=VALUE"},
+      {{"map.tmx", "-o", "out", "--block"}, "--block needs a value"},
+      {{"map.tmx", "-o", "out", "--no-default-blocks=1"}, "--no-default-blocks"},
   };
   for (const Case& c : cases) {
     const auto run = RunTool(MapcPath(), c.args, source);

@@ -203,6 +203,36 @@ TEST(MapcWalk, WithoutAStartObjectNoCellIsCutOff) {
   }
 }
 
+// What stands up is measured from the ground: on ground drawn as raised blocks the blocks
+// stay ground, and a flat tile in an upper layer stays flat.
+TEST(MapcWalk, TilesStandUpFromTheGroundNotFromTheirDiamond) {
+  constexpr int32_t kSide = 6;
+  std::vector<uint32_t> upper = Filled(kSide, kSide, 0);
+  Put(upper, kSide, {1, 1}, tiledfixture::kWall);
+  Put(upper, kSide, {2, 1}, tiledfixture::kPost);
+  Put(upper, kSide, {3, 1}, tiledfixture::kCrate);
+  std::vector<uint32_t> someWalls = Filled(kSide, kSide, tiledfixture::kGrass);
+  for (size_t i = 0; i < 10; ++i) someWalls[i * 3] = tiledfixture::kWall;
+  struct Case {
+    const char* name;
+    std::vector<TileLayerSpec> layers;
+    const char* said;
+  } cases[] = {
+      {"grass, then a wall, a post and a crate",
+       {{"ground", Filled(kSide, kSide, tiledfixture::kGrass)}, {"upper", upper}},
+       "objects: 37 static (the ground) and 2 dynamic (standing up) from tile layers"},
+      {"ground of blocks", {{"ground", Filled(kSide, kSide, tiledfixture::kWall)}},
+       "objects: 36 static (the ground) and 0 dynamic"},
+      {"walls among the grass", {{"ground", someWalls}}, "objects: 26 static (the ground) and 10 dynamic"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Converted converted = ConvertWalkMap("standing", tiledfixture::WalkMapTmx(kSide, kSide, c.layers));
+    ASSERT_EQ(converted.run.exitCode, 0) << converted.run.errors;
+    EXPECT_NE(converted.run.output.find(c.said), std::string::npos) << converted.run.output;
+  }
+}
+
 // Pictures of the start view, 200 x 120 around the start tile, with or without the figures.
 testsupport::Image Shot(const fs::path& data, bool figures, const std::string& name) {
   std::vector<std::string> args = {data.string(), "-o", (data / name).string(), "--around", "36,9", "--size", "200x120"};
