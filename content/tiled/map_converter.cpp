@@ -558,7 +558,7 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
   // The ground's own rise, from the lowest layer drawn.
   std::vector<double> groundRises;
   for (const Layer& layer : map_.layers) {
-    if (layer.kind != Layer::Kind::Tiles || !layer.visible || walk.IsCollisionLayer(layer)) continue;
+    if (layer.kind != Layer::Kind::Tiles || !layer.visible || IsCollisionLayer(layer)) continue;
     const bool read = eachTile(layer, [&](int32_t, int32_t, uint32_t gid, size_t tileset, uint32_t localId,
                                           const content::RgbaImage& image) {
       groundRises.push_back(Rise(tileset, localId, (gid & kFlipVertical) != 0, image, layer.offsetY));
@@ -572,7 +572,7 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
   for (size_t layerIndex = 0; layerIndex < map_.layers.size(); ++layerIndex) {
     const Layer& layer = map_.layers[layerIndex];
     if (layer.kind != Layer::Kind::Tiles) continue;
-    if (walk.IsCollisionLayer(layer)) {
+    if (IsCollisionLayer(layer)) {
       // Never drawn, but its tiles must still be tiles.
       const bool read = eachTile(layer, [](int32_t, int32_t, uint32_t, size_t, uint32_t, const content::RgbaImage&) {});
       if (!read) return false;

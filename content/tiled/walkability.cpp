@@ -49,8 +49,8 @@ Walkability::Walkability(const Map& map, const WalkRules& rules)
         layer.gids.size() != cells)
       continue;
     const bool collision = IsCollisionLayer(layer);
-    const int32_t layerReason =
-        collision ? Label("the layer \"" + layer.name + "\"") : Match(layer.properties, "layer");
+    const int32_t layerReason = collision && rules_.collisionLayer ? Label("the layer \"" + layer.name + "\"")
+                                                                   : Match(layer.properties, "layer");
     // Shapes on every tile of a layer covering half the map or more: floor, not obstacles.
     bool shapes = rules_.shapes;
     if (shapes) {
@@ -78,8 +78,8 @@ Walkability::Walkability(const Map& map, const WalkRules& rules)
   }
 }
 
-bool Walkability::IsCollisionLayer(const Layer& layer) const {
-  return rules_.collisionLayer && layer.kind == Layer::Kind::Tiles && SameText(layer.name, "collision");
+bool IsCollisionLayer(const Layer& layer) {
+  return layer.kind == Layer::Kind::Tiles && SameText(layer.name, "collision");
 }
 
 void Walkability::AddTileObject(uint32_t gid, int64_t x, int64_t y) { Block(x, y, TileReason(gid, rules_.shapes)); }

@@ -24,7 +24,7 @@ struct BlockRule {
 
 struct WalkRules {
   std::vector<BlockRule> rules;
-  bool collisionLayer = true;  // a tile layer named "collision" blocks every cell it covers
+  bool collisionLayer = true;  // a "collision" layer blocks every cell it covers
   bool shapes = true;          // collision shapes block as described above
 };
 
@@ -33,6 +33,9 @@ struct WalkRules {
 WalkRules DefaultWalkRules();
 // "PROPERTY" (true) or "PROPERTY=VALUE". False with `error` when the property has no name.
 bool ParseBlockRule(const std::string& text, BlockRule& rule, std::string& error);
+
+// A tile layer named "collision" (in any case): marks only, never drawn.
+bool IsCollisionLayer(const Layer& layer);
 
 class Walkability {
  public:
@@ -45,7 +48,6 @@ class Walkability {
   bool Blocked(int32_t x, int32_t y) const { return reason_[Index(x, y)] >= 0; }
   // Whether a drawn tile layer (not a collision layer) holds a tile on the cell.
   bool HasGround(int32_t x, int32_t y) const { return ground_[Index(x, y)] != 0; }
-  bool IsCollisionLayer(const Layer& layer) const;
 
   // "blocked: 12 cells: 8 by the tile property walkable = false, 4 by the layer "collision"";
   // then a line for each layer whose shapes were read as floor.

@@ -42,7 +42,7 @@ std::string Usage() {
          "  --block PROPERTY[=VALUE]    a tile or layer property that also blocks (VALUE: true when\n"
          "                              left out); may be given more than once\n"
          "  --no-default-blocks         only the --block rules block: no common spellings, no\n"
-         "                              collision layer, no collision shapes\n";
+         "                              collision layer (still not drawn), no collision shapes\n";
 }
 
 // The walker must load in the client and walk in all eight directions.
