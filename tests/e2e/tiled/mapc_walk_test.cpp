@@ -183,7 +183,7 @@ TEST(MapcWalk, WithoutAStartObjectNoCellIsCutOff) {
       {50, 50, {}, {24, 40}},            // the nearest row to the centre that keeps row 49 on the grid
       {50, 50, {{24, 40}}, {25, 40}},    // the nearest is blocked: its neighbour
       {64, 64, {}, {31, 54}},
-      {200, 200, {}, {36, 190}},         // no further right than column 36
+      {100, 40, {}, {36, 30}},           // no further right than column 36
       {5, 3, {}, {2, 1}},                // a small map: the centre itself
       {1, 40, {}, {0, 30}},
   };
