@@ -1,6 +1,7 @@
 #include "content/tiled/standing_tiles.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace tiled {
 
