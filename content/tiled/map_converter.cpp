@@ -543,11 +543,15 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
       for (int32_t tx = 0; tx < layer.width; ++tx) {
         const uint32_t gid = layer.gids[static_cast<size_t>(ty) * static_cast<size_t>(layer.width) + static_cast<size_t>(tx)];
         if ((gid & kGidMask) == 0) continue;
-        const std::string where = "layer " + Quote(layer.name) + ", tile (" + std::to_string(tx) + ", " + std::to_string(ty) + ")";
-        if (!CheckFlags(gid, where, error)) return false;
         size_t tileset = 0;
         uint32_t localId = 0;
-        Resolve(gid, tileset, localId);
+        // The message names the tile; it is made only when there is something to say.
+        if ((gid & (kFlipDiagonal | kRotateHexagonal)) != 0 || !Resolve(gid, tileset, localId) ||
+            !Holds(map_.tilesets[tileset], localId)) {
+          const std::string where = "layer " + Quote(layer.name) + ", tile (" + std::to_string(tx) + ", " + std::to_string(ty) + ")";
+          CheckFlags(gid, where, error);
+          return false;
+        }
         const content::RgbaImage* image = CachedTileImage(tileset, localId, error);
         if (image == nullptr) return false;
         visit(tx, ty, gid, tileset, localId, *image);
