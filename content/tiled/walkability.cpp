@@ -114,11 +114,17 @@ const TilesetTile* Walkability::Tile(uint32_t gid) const {
 }
 
 int32_t Walkability::TileReason(uint32_t gid, bool shapes) {
-  const TilesetTile* tile = Tile(gid);
-  if (tile == nullptr) return -1;
-  const int32_t reason = Match(tile->properties, "tile");
-  if (reason >= 0) return reason;
-  return shapes && tile->shapes > 0 ? Label("collision shapes") : -1;
+  // Maps repeat a few tiles over many cells: each is looked up once.
+  const uint64_t key = uint64_t{gid & kGidMask} | uint64_t{shapes} << 32;
+  const auto known = tileReasons_.find(key);
+  if (known != tileReasons_.end()) return known->second;
+  int32_t reason = -1;
+  if (const TilesetTile* tile = Tile(gid)) {
+    reason = Match(tile->properties, "tile");
+    if (reason < 0 && shapes && tile->shapes > 0) reason = Label("collision shapes");
+  }
+  tileReasons_.emplace(key, reason);
+  return reason;
 }
 
 void Walkability::Block(int64_t x, int64_t y, int32_t reason) {

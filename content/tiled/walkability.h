@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "content/tiled/tiled_map.h"
@@ -72,6 +73,8 @@ class Walkability {
   std::vector<std::string> labels_;
   std::vector<int64_t> counts_;  // cells per label
   std::vector<std::string> floorLayers_;
+  // TileReason by tile id (flags cleared), with whether shapes count in bit 32.
+  std::unordered_map<uint64_t, int32_t> tileReasons_;
 };
 
 }  // namespace tiled
