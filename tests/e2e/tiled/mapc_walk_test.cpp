@@ -127,7 +127,8 @@ TEST(MapcWalk, TheMapsMarksBlockExactlyTheirCells) {
       {{"--block", "terrain=ICE"}, withIce, {"blocked: 8 cells", "1 by the tile property terrain = ICE"}},
       {{"--no-default-blocks", "--block", "terrain=ice"}, {{4, 3}}, {"blocked: 1 cell of the Tiled map: 1 by"}},
       {{"--no-default-blocks", "--block=walkable=false"}, {{1, 1}, {2, 3}}, {"blocked: 2 cells"}},
-      {{"--no-default-blocks"}, {}, {"blocked: 0 cells of the Tiled map\n"}},
+      // The collision layer still draws nothing.
+      {{"--no-default-blocks"}, {}, {"blocked: 0 cells of the Tiled map\n", "objects: 37 static (the ground) and 2 dynamic (standing up)"}},
   };
   for (const Case& c : cases) {
     std::string label;
