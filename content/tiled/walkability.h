@@ -55,7 +55,9 @@ class Walkability {
   std::vector<std::string> Notes() const;
 
  private:
-  size_t Index(int32_t x, int32_t y) const { return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x); }
+  size_t Index(int32_t x, int32_t y) const {
+    return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+  }
   // The rule a property list matches, as a label ("the tile property walkable = false"), or -1.
   int32_t Match(const Properties& properties, const char* owner);
   int32_t Label(const std::string& label);

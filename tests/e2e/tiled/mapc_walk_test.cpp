@@ -128,7 +128,9 @@ TEST(MapcWalk, TheMapsMarksBlockExactlyTheirCells) {
       {{"--no-default-blocks", "--block", "terrain=ice"}, {{4, 3}}, {"blocked: 1 cell of the Tiled map: 1 by"}},
       {{"--no-default-blocks", "--block=walkable=false"}, {{1, 1}, {2, 3}}, {"blocked: 2 cells"}},
       // The collision layer still draws nothing.
-      {{"--no-default-blocks"}, {}, {"blocked: 0 cells of the Tiled map\n", "objects: 37 static (the ground) and 2 dynamic (standing up)"}},
+      {{"--no-default-blocks"},
+       {},
+       {"blocked: 0 cells of the Tiled map\n", "objects: 37 static (the ground) and 2 dynamic (standing up)"}},
   };
   for (const Case& c : cases) {
     std::string label;
