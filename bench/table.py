@@ -79,6 +79,12 @@ def main():
     for screen in ("640x480", "1920x1080", "3840x2160"):
         row(f"frame, sample world, screen {screen}", f"BM_Frame/{screen}", f"BM_FrameWholeBuffer/{screen}",
             "limit", 0.4e-3, "(whole buffer, every object)")
+    # A converted 256² Tiled map with a tree on a third of its tiles: the trees standing up
+    # (dynamic, depth-sorted with the figures) beside the same trees drawn flat as ground.
+    row("frame, 256² Tiled forest, trees standing, 640×480", "BM_Frame/forest-standing/640x480",
+        "BM_Frame/forest-flat/640x480", "limit", 0.4e-3, "(trees flat)")
+    row("Map::Load, 256² Tiled forest, trees standing", "BM_LoadMap/forest-standing", "BM_LoadMap/forest-flat",
+        "limit", 5e-3, "(trees flat)")
     row("Map::Draw, 1024² map vs 64², 1024×768", "BM_MapDraw/1024", "BM_MapDraw/64", "cost", 1.25, "(64² map)")
     row("ColorFill 1920×1080 vs memset", "BM_ColorFill/1920x1080", "BM_Memset/1920x1080", "cost", 1.1, "(memset)")
     for depth in (32, 16):

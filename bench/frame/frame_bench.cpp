@@ -2,6 +2,10 @@
 // --screen=WxH: the frame as the client draws it, beside the frame that fills and draws the
 // whole screen-sized back buffer and visits every object. Also the colour fill of the whole
 // back buffer beside memset of as many bytes.
+//
+// --world=forest-standing or --world=forest-flat runs in a converted 256 x 256 Tiled forest
+// instead (tiled_forest.h), its trees standing or flat, and also loads its map file beside
+// reading it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,6 +24,7 @@
 #include "map/map.h"
 #include "render/renderer.h"
 #include "ui/ime_edit_box.h"
+#include "tiled_forest.h"
 #include "world_files.h"
 
 namespace {
@@ -76,12 +81,54 @@ void BM_Memset(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(pixels.size()) * 4);
 }
 
+std::vector<uint8_t> ReadWhole(const char* path) {
+  std::vector<uint8_t> bytes;
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return bytes;
+  std::fseek(file, 0, SEEK_END);
+  bytes.resize(static_cast<size_t>(std::ftell(file)));
+  std::rewind(file);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  return bytes;
+}
+
+void BM_ReadMap(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<uint8_t> bytes = ReadWhole("map_01.map");
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+
+// The world's map file loaded by a second map with the world's sprite list.
+void BM_LoadMap(benchmark::State& state) {
+  Map map;
+  if (!map.spriteList.Load("SpriteList.txt")) {
+    state.SkipWithError("cannot load the sprite list");
+    return;
+  }
+  for (auto _ : state) {
+    map.Clear();
+    benchmark::DoNotOptimize(map.Load("map_01.map"));
+  }
+  state.counters["objects"] = static_cast<double>(map.staticCount + map.objects.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::MemoryHost::Options options;
   std::vector<char*> rest;
+  std::string world = "sample";
   for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--world=", 8) == 0) {
+      world = argv[i] + 8;
+      if (world != "sample" && world != "forest-standing" && world != "forest-flat") {
+        std::fprintf(stderr, "frame_bench: --world wants sample, forest-standing or forest-flat\n");
+        return 2;
+      }
+      continue;
+    }
     if (std::strncmp(argv[i], "--screen=", 9) == 0) {
       if (std::sscanf(argv[i] + 9, "%dx%d", &options.screenWidth, &options.screenHeight) != 2 ||
           options.screenWidth < 640 || options.screenHeight < 480) {
@@ -92,9 +139,11 @@ int main(int argc, char** argv) {
       rest.push_back(argv[i]);
     }
   }
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "frame_bench_world";
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("frame_bench_" + world);
   std::string error;
-  if (!WriteSampleWorld(folder.string(), error)) {
+  const bool written = world == "sample" ? WriteSampleWorld(folder.string(), error)
+                                         : WriteTiledForest(folder.string(), world == "forest-flat", error);
+  if (!written) {
     std::fprintf(stderr, "frame_bench: cannot write %s\n", error.c_str());
     return 1;
   }
@@ -110,7 +159,13 @@ int main(int argc, char** argv) {
   // Loads every sprite the world takes.
   RenderFrame(g_buffer, g_scratch);
 
-  const std::string size = std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight);
+  // The sample world's names stay as they were; another world's carry its name.
+  const std::string size = (world == "sample" ? "" : world + "/") + std::to_string(options.screenWidth) + "x" +
+                           std::to_string(options.screenHeight);
+  if (world != "sample") {
+    benchmark::RegisterBenchmark(("BM_ReadMap/" + world).c_str(), BM_ReadMap)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_LoadMap/" + world).c_str(), BM_LoadMap)->Unit(benchmark::kMicrosecond);
+  }
   benchmark::RegisterBenchmark(("BM_Frame/" + size).c_str(), BM_Frame)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(("BM_FrameWholeBuffer/" + size).c_str(), BM_FrameWholeBuffer)
       ->Unit(benchmark::kMicrosecond);

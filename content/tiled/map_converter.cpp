@@ -1,7 +1,6 @@
 #include "content/tiled/map_converter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -13,6 +12,8 @@
 #include "content/png_image.h"
 #include "content/sprite_writer.h"
 #include "content/tiled/resample.h"
+#include "content/tiled/standing_tiles.h"
+#include "content/tiled/start_placement.h"
 #include "content/tiled/tileset_files.h"
 
 namespace tiled {
@@ -41,13 +42,6 @@ std::string Format(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4g", value);
   return text;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return i == a.size() && b[i] == '\0';
 }
 
 // Sprite file names come from tileset names: only characters safe in a file name and in the
@@ -85,13 +79,14 @@ struct ActionRef {
 
 class Converter {
  public:
-  Converter(const Map& map, Conversion& conversion) : map_(map), out_(conversion) {}
+  Converter(const Map& map, const WalkRules& rules, Conversion& conversion)
+      : map_(map), rules_(rules), out_(conversion) {}
 
   bool Run(const std::vector<uint8_t>& walker, std::string& error);
 
  private:
   bool CheckSupported(std::string& error) const;
-  bool FindStart(int32_t& startX, int32_t& startY, std::string& error) const;
+  bool FindStart(const Walkability& walk, int32_t& startX, int32_t& startY, std::string& error) const;
   // The tileset of a global id (flags cleared), or false.
   bool Resolve(uint32_t gid, size_t& tileset, uint32_t& localId) const;
   bool CheckFlags(uint32_t gid, const std::string& where, std::string& error) const;
@@ -100,9 +95,14 @@ class Converter {
   const content::RgbaImage* CachedTileImage(size_t tileset, uint32_t localId, std::string& error);
   ActionRef Request(const FrameRequest& request);
   bool BuildSprites(std::string& error);
-  bool Blocked(size_t tileset, uint32_t localId) const;
+  // How far the tile's picture rises above the top corner of its diamond, in Tiled's pixels.
+  double Rise(size_t tileset, uint32_t localId, bool flipV, const content::RgbaImage& image, double offsetY);
+  // The Tiled cell under a tile object's foot point (a point on a corner belongs to the tile
+  // above it); false when the position is unusable.
+  bool FootCell(const Object& object, int64_t& a, int64_t& b) const;
 
   const Map& map_;
+  const WalkRules& rules_;
   Conversion& out_;
   double scaleX_ = 1;
   double scaleY_ = 1;
@@ -110,6 +110,7 @@ class Converter {
   std::map<std::pair<size_t, uint32_t>, content::RgbaImage> tileImages_;
   std::map<FrameRequest, ActionRef> actions_;
   std::map<std::pair<size_t, std::string>, int32_t> nextKey_;
+  std::map<std::tuple<size_t, uint32_t, bool>, int32_t> topRows_;
 };
 
 bool Converter::CheckSupported(std::string& error) const {
@@ -164,7 +165,7 @@ bool Converter::CheckSupported(std::string& error) const {
   return true;
 }
 
-bool Converter::FindStart(int32_t& startX, int32_t& startY, std::string& error) const {
+bool Converter::FindStart(const Walkability& walk, int32_t& startX, int32_t& startY, std::string& error) const {
   for (const Layer& layer : map_.layers) {
     if (layer.kind != Layer::Kind::Objects) continue;
     for (const Object& object : layer.objects) {
@@ -182,11 +183,40 @@ bool Converter::FindStart(int32_t& startX, int32_t& startY, std::string& error) 
       return true;
     }
   }
-  startX = map_.width / 2;
-  startY = map_.height / 2;
-  out_.notes.push_back("start: no object \"start\"; the centre tile (" + std::to_string(startX) + ", " +
-                       std::to_string(startY) + ") becomes tile " + StartTileText());
+  // No start named: a cell one can stand on, from which the whole map can be walked.
+  const StartCell cell = PlaceStart(
+      map_.width, map_.height, [&walk](int32_t x, int32_t y) { return !walk.Blocked(x, y); },
+      [&walk](int32_t x, int32_t y) { return walk.HasGround(x, y); });
+  startX = cell.x;
+  startY = cell.y;
+  const std::string tile = "Tiled tile (" + std::to_string(startX) + ", " + std::to_string(startY) + ")";
+  std::string why;
+  if (cell.wholeMapOnGrid)
+    why = cell.onGround ? "the free tile nearest the centre from which the whole map can be walked"
+                        : "the free tile nearest the centre from which the whole map can be walked (no ground there)";
+  else if (cell.onGround)
+    why = "the free tile nearest the centre (every tile that keeps the whole map on the grid is blocked)";
+  else
+    why = "the centre (the map has no free tile with ground)";
+  out_.notes.push_back("start: no object \"start\"; " + tile + ", " + why + ", becomes tile " + StartTileText());
   return true;
+}
+
+bool Converter::FootCell(const Object& object, int64_t& a, int64_t& b) const {
+  const double fx = object.x / map_.tileHeight;
+  const double fy = object.y / map_.tileHeight;
+  if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e6 || std::fabs(fy) > 1e6) return false;
+  a = static_cast<int64_t>(std::ceil(fx)) - 1;
+  b = static_cast<int64_t>(std::ceil(fy)) - 1;
+  return true;
+}
+
+double Converter::Rise(size_t tileset, uint32_t localId, bool flipV, const content::RgbaImage& image, double offsetY) {
+  const auto key = std::make_tuple(tileset, localId, flipV);
+  auto it = topRows_.find(key);
+  if (it == topRows_.end()) it = topRows_.emplace(key, TopmostOpaqueRow(image, flipV)).first;
+  // The image's bottom sits on the diamond's bottom corner, moved by the offsets.
+  return image.height - it->second - map_.tileHeight - map_.tilesets[tileset].offsetY - offsetY;
 }
 
 bool Converter::Resolve(uint32_t gid, size_t& tileset, uint32_t& localId) const {
@@ -223,12 +253,6 @@ bool Converter::CheckFlags(uint32_t gid, const std::string& where, std::string& 
     return false;
   }
   return true;
-}
-
-bool Converter::Blocked(size_t tileset, uint32_t localId) const {
-  const auto& tiles = map_.tilesets[tileset].tiles;
-  const auto it = tiles.find(localId);
-  return it != tiles.end() && it->second.blocked;
 }
 
 bool Converter::TileImage(size_t index, uint32_t localId, content::RgbaImage& image, std::string& error) {
@@ -437,9 +461,21 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
                        std::to_string(map_.tileHeight) + " become 40 x 20 diamonds: images scaled by " +
                        Format(scaleX_) + " across and " + Format(scaleY_) + " down (area average)");
 
+  // What blocks is known before the start is placed: the start must be free.
+  Walkability walk(map_, rules_);
+  for (const Layer& layer : map_.layers) {
+    if (layer.kind != Layer::Kind::Objects || !layer.visible) continue;
+    for (const Object& object : layer.objects) {
+      int64_t a = 0;
+      int64_t b = 0;
+      if (object.name != "start" && object.visible && object.gid != 0 && FootCell(object, a, b))
+        walk.AddTileObject(object.gid, a, b);
+    }
+  }
+
   int32_t startX = 0;
   int32_t startY = 0;
-  if (!FindStart(startX, startY, error)) return false;
+  if (!FindStart(walk, startX, startY, error)) return false;
   const int64_t shiftX = kStartTile.x - int64_t{startX};
   const int64_t shiftY = kStartTile.y + int64_t{startY};
   // Every Tiled tile must have 16-bit coordinates.
@@ -467,7 +503,7 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
   int64_t offGrid = 0;
   for (int32_t ty = 0; ty < map_.height; ++ty) {
     for (int32_t tx = 0; tx < map_.width; ++tx) {
-      if (MapFileTile* tile = gridTile(tx, ty)) tile->blocked = 0;
+      if (MapFileTile* tile = gridTile(tx, ty)) tile->blocked = walk.Blocked(tx, ty) ? 1 : 0;
       else ++offGrid;
     }
   }
@@ -479,73 +515,116 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
                          " tiles of the Tiled map fall at negative coordinates (more than 36 columns before or "
                          "9 rows after the start): they are drawn, but nobody can walk there");
 
-  // Tile layers: ground objects in layer order, then row order; `collision` layers only block.
+  // Tile layers: ground objects in layer order, then row order; tiles that stand up from the
+  // ground become dynamic objects, depth-sorted with the figures; `collision` layers only block.
   const double halfW = map_.tileWidth / 2.0;
   const double halfH = map_.tileHeight / 2.0;
-  int64_t blockedCount = 0;
-  size_t hiddenLayers = 0;
-  for (const Layer& layer : map_.layers) {
-    if (layer.kind != Layer::Kind::Tiles) continue;
-    const bool collision = EqualsIgnoringCase(layer.name, "collision");
-    if (!collision && !layer.visible) {
-      ++hiddenLayers;
-      continue;
-    }
+  struct Placed {
+    MapFileDynamic object;
+    size_t layer;
+    double depth;
+  };
+  std::vector<Placed> placed;
+  auto place = [&](const FrameRequest& request, int64_t ourX, int64_t ourY, size_t layer, double depth) {
+    const ActionRef ref = Request(request);
+    Placed entry;
+    entry.object.x = entry.object.x2 = static_cast<int16_t>(ourX);
+    entry.object.y = entry.object.y2 = static_cast<int16_t>(ourY);
+    entry.object.spriteId = kFirstTilesetSpriteId + static_cast<int32_t>(request.tileset);
+    entry.object.actionName = ref.name;
+    entry.object.directionKey = ref.key;
+    entry.layer = layer;
+    entry.depth = depth;
+    placed.push_back(entry);
+  };
+  // Every tile a layer draws, checked and resolved; `visit` gets its cell, tile and image.
+  auto eachTile = [&](const Layer& layer, auto visit) {
     for (int32_t ty = 0; ty < layer.height; ++ty) {
       for (int32_t tx = 0; tx < layer.width; ++tx) {
         const uint32_t gid = layer.gids[static_cast<size_t>(ty) * static_cast<size_t>(layer.width) + static_cast<size_t>(tx)];
         if ((gid & kGidMask) == 0) continue;
-        const std::string where = "layer " + Quote(layer.name) + ", tile (" + std::to_string(tx) + ", " + std::to_string(ty) + ")";
-        if (!CheckFlags(gid, where, error)) return false;
         size_t tileset = 0;
         uint32_t localId = 0;
-        Resolve(gid, tileset, localId);
-        MapFileTile* cell = gridTile(tx, ty);
-        if (collision || Blocked(tileset, localId)) {
-          if (cell != nullptr && cell->blocked == 0) {
-            cell->blocked = 1;
-            ++blockedCount;
-          }
-          if (collision) continue;
+        // The message names the tile; it is made only when there is something to say.
+        if ((gid & (kFlipDiagonal | kRotateHexagonal)) != 0 || !Resolve(gid, tileset, localId) ||
+            !Holds(map_.tilesets[tileset], localId)) {
+          const std::string where = "layer " + Quote(layer.name) + ", tile (" + std::to_string(tx) + ", " + std::to_string(ty) + ")";
+          CheckFlags(gid, where, error);
+          return false;
         }
-        const Tileset& set = map_.tilesets[tileset];
         const content::RgbaImage* image = CachedTileImage(tileset, localId, error);
         if (image == nullptr) return false;
-        FrameRequest request;
-        request.tileset = tileset;
-        request.localId = localId;
-        request.flipH = (gid & kFlipHorizontal) != 0;
-        request.flipV = (gid & kFlipVertical) != 0;
-        // Bottom-left of the image on the diamond's left and bottom corners, plus the offsets.
-        const double height = image->height;
-        const double left = (-halfW + set.offsetX + layer.offsetX) * scaleX_;
-        const double top = (halfH + set.offsetY + layer.offsetY - height) * scaleY_;
-        request.left = std::llround(left * 256);
-        request.top = std::llround(top * 256);
-        request.scaleX = std::llround(scaleX_ * 65536);
-        request.scaleY = std::llround(scaleY_ * 65536);
-        const ActionRef ref = Request(request);
-        MapFileStatic object;
-        object.x = static_cast<int16_t>(tx + shiftX);
-        object.y = static_cast<int16_t>(shiftY - ty);
-        object.spriteId = kFirstTilesetSpriteId + static_cast<int32_t>(tileset);
-        object.actionName = ref.name;
-        object.directionKey = ref.key;
-        file.statics.push_back(object);
+        visit(tx, ty, gid, tileset, localId, *image);
       }
     }
+    return true;
+  };
+  // The ground's own rise, from the lowest layer drawn.
+  std::vector<double> groundRises;
+  for (const Layer& layer : map_.layers) {
+    if (layer.kind != Layer::Kind::Tiles || !layer.visible || IsCollisionLayer(layer)) continue;
+    const bool read = eachTile(layer, [&](int32_t, int32_t, uint32_t gid, size_t tileset, uint32_t localId,
+                                          const content::RgbaImage& image) {
+      groundRises.push_back(Rise(tileset, localId, (gid & kFlipVertical) != 0, image, layer.offsetY));
+    });
+    if (!read) return false;
+    break;
+  }
+  const double groundRise = GroundRise(std::move(groundRises));
+  size_t hiddenLayers = 0;
+  size_t standing = 0;
+  for (size_t layerIndex = 0; layerIndex < map_.layers.size(); ++layerIndex) {
+    const Layer& layer = map_.layers[layerIndex];
+    if (layer.kind != Layer::Kind::Tiles) continue;
+    if (IsCollisionLayer(layer)) {
+      // Never drawn, but its tiles must still be tiles.
+      const bool read = eachTile(layer, [](int32_t, int32_t, uint32_t, size_t, uint32_t, const content::RgbaImage&) {});
+      if (!read) return false;
+      continue;
+    }
+    if (!layer.visible) {
+      ++hiddenLayers;
+      continue;
+    }
+    const bool read = eachTile(layer, [&](int32_t tx, int32_t ty, uint32_t gid, size_t tileset, uint32_t localId,
+                                          const content::RgbaImage& image) {
+      const Tileset& set = map_.tilesets[tileset];
+      FrameRequest request;
+      request.tileset = tileset;
+      request.localId = localId;
+      request.flipH = (gid & kFlipHorizontal) != 0;
+      request.flipV = (gid & kFlipVertical) != 0;
+      // Bottom-left of the image on the diamond's left and bottom corners, plus the offsets.
+      const double height = image.height;
+      const double left = (-halfW + set.offsetX + layer.offsetX) * scaleX_;
+      const double top = (halfH + set.offsetY + layer.offsetY - height) * scaleY_;
+      request.left = std::llround(left * 256);
+      request.top = std::llround(top * 256);
+      request.scaleX = std::llround(scaleX_ * 65536);
+      request.scaleY = std::llround(scaleY_ * 65536);
+      if (Stands(Rise(tileset, localId, request.flipV, image, layer.offsetY), groundRise, map_.tileHeight)) {
+        ++standing;
+        place(request, tx + shiftX, shiftY - ty, layerIndex, tx + ty + 1.0);
+        return;
+      }
+      const ActionRef ref = Request(request);
+      MapFileStatic object;
+      object.x = static_cast<int16_t>(tx + shiftX);
+      object.y = static_cast<int16_t>(shiftY - ty);
+      object.spriteId = kFirstTilesetSpriteId + static_cast<int32_t>(tileset);
+      object.actionName = ref.name;
+      object.directionKey = ref.key;
+      file.statics.push_back(object);
+    });
+    if (!read) return false;
   }
   if (hiddenLayers > 0) out_.notes.push_back("skipped " + Count(hiddenLayers, "hidden tile layer", "hidden tile layers"));
 
-  // Tile objects: dynamic objects on the tile whose diamond holds their foot point (a point on
-  // a corner belongs to the tile above it), sorted back to front.
-  struct Placed {
-    MapFileDynamic object;
-    double depth;
-  };
-  std::vector<Placed> placed;
+  // Tile objects: dynamic objects on the tile whose diamond holds their foot point.
+  size_t tileObjects = 0;
   size_t shapes = 0;
-  for (const Layer& layer : map_.layers) {
+  for (size_t layerIndex = 0; layerIndex < map_.layers.size(); ++layerIndex) {
+    const Layer& layer = map_.layers[layerIndex];
     if (layer.kind != Layer::Kind::Objects || !layer.visible) continue;
     for (const Object& object : layer.objects) {
       if (object.name == "start" || !object.visible) continue;
@@ -567,15 +646,14 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
       if (image == nullptr) return false;
       const double width = object.width > 0 ? object.width : image->width;
       const double height = object.height > 0 ? object.height : image->height;
-      const double fx = object.x / map_.tileHeight;
-      const double fy = object.y / map_.tileHeight;
-      if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e6 || std::fabs(fy) > 1e6 ||
-          !std::isfinite(width) || !std::isfinite(height) || width > 1e6 || height > 1e6) {
+      int64_t a = 0;
+      int64_t b = 0;
+      if (!FootCell(object, a, b) || !std::isfinite(width) || !std::isfinite(height) || width > 1e6 || height > 1e6) {
         error = map_.path + ": " + where + " has an unusable position or size";
         return false;
       }
-      const int64_t a = static_cast<int64_t>(std::ceil(fx)) - 1;
-      const int64_t b = static_cast<int64_t>(std::ceil(fy)) - 1;
+      const double fx = object.x / map_.tileHeight;
+      const double fy = object.y / map_.tileHeight;
       const int64_t ourX = a + shiftX;
       const int64_t ourY = shiftY - b;
       if (ourX < INT16_MIN || ourX > INT16_MAX || ourY < INT16_MIN || ourY > INT16_MAX) {
@@ -601,36 +679,26 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
         error = map_.path + ": " + where + " has no size";
         return false;
       }
-      const ActionRef ref = Request(request);
-      Placed entry;
-      entry.object.x = entry.object.x2 = static_cast<int16_t>(ourX);
-      entry.object.y = entry.object.y2 = static_cast<int16_t>(ourY);
-      entry.object.spriteId = kFirstTilesetSpriteId + static_cast<int32_t>(tileset);
-      entry.object.actionName = ref.name;
-      entry.object.directionKey = ref.key;
-      entry.depth = fx + fy;
-      placed.push_back(entry);
-      if (Blocked(tileset, localId)) {
-        if (MapFileTile* cell = gridTile(a, b); cell != nullptr && cell->blocked == 0) {
-          cell->blocked = 1;
-          ++blockedCount;
-        }
-      }
+      ++tileObjects;
+      place(request, ourX, ourY, layerIndex, fx + fy);
     }
   }
-  // Back to front: by the tile's screen row (our x - y), then by the foot point.
+  // Back to front: by the tile's screen row (our x - y); within a row, in Tiled's drawing
+  // order: layer by layer, and within a layer by the foot point.
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& p, const Placed& q) {
     const int32_t rowP = p.object.x - p.object.y;
     const int32_t rowQ = q.object.x - q.object.y;
-    return rowP != rowQ ? rowP < rowQ : p.depth < q.depth;
+    if (rowP != rowQ) return rowP < rowQ;
+    return p.layer != q.layer ? p.layer < q.layer : p.depth < q.depth;
   });
   for (const Placed& entry : placed) file.dynamics.push_back(entry.object);
   if (shapes > 0)
     out_.notes.push_back("skipped " + Count(shapes, "object that is not a tile", "objects that are not tiles"));
 
-  out_.notes.push_back("objects: " + std::to_string(file.statics.size()) + " static from tile layers, " +
-                       std::to_string(file.dynamics.size()) + " dynamic from tile objects; " +
-                       Count(static_cast<size_t>(blockedCount), "tile", "tiles") + " of the Tiled map blocked");
+  out_.notes.push_back("objects: " + std::to_string(file.statics.size()) + " static (the ground) and " +
+                       std::to_string(standing) + " dynamic (standing up) from tile layers, " +
+                       std::to_string(tileObjects) + " dynamic from tile objects");
+  for (const std::string& note : walk.Notes()) out_.notes.push_back(note);
 
   out_.files.push_back({"map_01.map", EncodeMapFile(file)});
   out_.files.push_back({"walker.spr", walker});
@@ -639,9 +707,10 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
 
 }  // namespace
 
-bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, Conversion& conversion, std::string& error) {
+bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, const WalkRules& rules, Conversion& conversion,
+                std::string& error) {
   conversion = Conversion{};
-  Converter converter(map, conversion);
+  Converter converter(map, rules, conversion);
   if (converter.Run(walker, error)) return true;
   conversion = Conversion{};
   // Names from the map and its tilesets may hold line breaks; a message is one line.

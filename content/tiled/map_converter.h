@@ -4,7 +4,12 @@
 // Geometry: Tiled's x axis runs right-down and its y axis left-down; ours run right-down and
 // right-up. Tiled's (x, y) becomes our (x + dx, dy - y): the y axis is mirrored, so the picture
 // keeps the orientation it has in Tiled. The start tile (the point object "start", else the
-// centre tile) lands on kStartTile, where the client puts the camera and the figures.
+// one start_placement.h picks) lands on kStartTile, where the client puts the camera and the
+// figures.
+//
+// Depth: the client draws static objects first, then the dynamic ones back to front with the
+// figures among them. Ground tiles become static objects; tiles that stand up from the ground
+// (standing_tiles.h) and tile objects become dynamic ones.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "content/tiled/tiled_map.h"
+#include "content/tiled/walkability.h"
 #include "fileio/start_tile.h"
 
 namespace tiled {
@@ -35,8 +41,13 @@ struct Conversion {
   int32_t shiftY = 0;
 };
 
-// `walker` is the sprite file written for kWalkerSpriteId. False with `error` (a whole sentence
-// naming the file and the feature) when the map cannot be converted.
-bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, Conversion& conversion, std::string& error);
+// `walker` is the sprite file written for kWalkerSpriteId; `rules` say which marks block a
+// cell. False with `error` (a whole sentence naming the file and the feature) when the map
+// cannot be converted.
+bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, const WalkRules& rules, Conversion& conversion,
+                std::string& error);
+inline bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, Conversion& conversion, std::string& error) {
+  return ConvertMap(map, walker, DefaultWalkRules(), conversion, error);
+}
 
 }  // namespace tiled

@@ -16,9 +16,17 @@ inline constexpr uint32_t kFlipDiagonal = 0x20000000u;
 inline constexpr uint32_t kRotateHexagonal = 0x10000000u;
 inline constexpr uint32_t kGidMask = 0x0FFFFFFFu;
 
+// A custom property with its value as text: bools "true" or "false", numbers as written.
+struct Property {
+  std::string name;
+  std::string value;
+};
+using Properties = std::vector<Property>;
+
 struct TilesetTile {
   std::string imagePath;  // image-collection tilesets: the tile's own image; empty otherwise
-  bool blocked = false;   // the boolean property `blocked`
+  Properties properties;
+  int32_t shapes = 0;     // collision shapes drawn on the tile
 };
 
 // Where a tile object's position lies on its image; Tiled's default for isometric maps is the
@@ -65,6 +73,7 @@ struct Layer {
   Kind kind = Kind::Tiles;
   std::string name;
   bool visible = true;
+  Properties properties;
   double offsetX = 0;  // screen pixels, group offsets included
   double offsetY = 0;
   // Tile layers: width x height global ids, row by row.

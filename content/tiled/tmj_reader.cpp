@@ -70,18 +70,29 @@ bool Flag(const Json& owner, const char* key, bool fallback) {
   return field != nullptr && field->is_boolean() ? field->get<bool>() : fallback;
 }
 
-// Properties are an array of {name, type, value}.
-bool BoolProperty(const Json& owner, const char* name) {
+// Properties are an array of {name, type, value}; values become text as a .tmx file writes
+// them (whole numbers without a fraction).
+Properties ReadProperties(const Json& owner) {
+  Properties list;
   const Json* properties = Field(owner, "properties");
-  if (properties == nullptr || !properties->is_array()) return false;
+  if (properties == nullptr || !properties->is_array()) return list;
   for (const Json& property : *properties) {
-    if (Text(property, "name") != name) continue;
     const Json* value = Field(property, "value");
-    if (value == nullptr) return false;
-    if (value->is_boolean()) return value->get<bool>();
-    return value->is_string() && (value->get<std::string>() == "true" || value->get<std::string>() == "1");
+    std::string text;
+    if (value == nullptr) {
+    } else if (value->is_boolean()) {
+      text = value->get<bool>() ? "true" : "false";
+    } else if (value->is_string()) {
+      text = value->get<std::string>();
+    } else if (value->is_number()) {
+      const double number = value->get<double>();
+      text = std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15
+                 ? std::to_string(static_cast<int64_t>(number))
+                 : value->dump();
+    }
+    list.push_back({Text(property, "name"), text});
   }
-  return false;
+  return list;
 }
 
 bool ReadTilesetObject(const Json& node, const std::string& file, Tileset& tileset, std::string& error) {
@@ -116,7 +127,11 @@ bool ReadTilesetObject(const Json& node, const std::string& file, Tileset& tiles
   if (const Json* tiles = Field(node, "tiles"); tiles != nullptr && tiles->is_array()) {
     for (const Json& tile : *tiles) {
       TilesetTile& entry = tileset.tiles[Unsigned(tile, "id")];
-      entry.blocked = BoolProperty(tile, "blocked");
+      entry.properties = ReadProperties(tile);
+      if (const Json* group = Field(tile, "objectgroup")) {
+        const Json* shapes = Field(*group, "objects");
+        if (shapes != nullptr && shapes->is_array()) entry.shapes = static_cast<int32_t>(shapes->size());
+      }
       const std::string tileImage = Text(tile, "image");
       if (!tileImage.empty()) entry.imagePath = ResolveBeside(file, tileImage);
     }
@@ -185,6 +200,7 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
     Layer layer;
     layer.name = Text(node, "name");
     layer.visible = state.visible;
+    layer.properties = ReadProperties(node);
     layer.offsetX = state.offsetX;
     layer.offsetY = state.offsetY;
     if (type == "imagelayer") {

@@ -2,6 +2,7 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 
 #include "content/message_text.h"
@@ -29,13 +30,14 @@ bool LoadXml(const std::string& path, pugi::xml_document& document, std::string&
   return ParseXml(path, bytes.data(), bytes.size(), document, error);
 }
 
-bool BoolProperty(const pugi::xml_node& owner, const char* name) {
+// A property without a value attribute holds its (multi-line) text as content.
+Properties ReadProperties(const pugi::xml_node& owner) {
+  Properties properties;
   for (pugi::xml_node property : owner.child("properties").children("property")) {
-    if (std::strcmp(property.attribute("name").value(), name) != 0) continue;
-    const std::string value = property.attribute("value").value();
-    return value == "true" || value == "1";
+    const pugi::xml_attribute value = property.attribute("value");
+    properties.push_back({property.attribute("name").value(), value ? value.value() : property.child_value()});
   }
-  return false;
+  return properties;
 }
 
 // Reads the <tileset> element's own content (everything but firstgid and source).
@@ -76,7 +78,9 @@ bool ReadTilesetElement(const pugi::xml_node& node, const std::string& file, Til
   }
   for (pugi::xml_node tile : node.children("tile")) {
     TilesetTile& entry = tileset.tiles[tile.attribute("id").as_uint()];
-    entry.blocked = BoolProperty(tile, "blocked");
+    entry.properties = ReadProperties(tile);
+    const pugi::xml_object_range shapes = tile.child("objectgroup").children("object");
+    entry.shapes = static_cast<int32_t>(std::distance(shapes.begin(), shapes.end()));
     if (const pugi::xml_attribute source = tile.child("image").attribute("source"))
       entry.imagePath = ResolveBeside(file, source.value());
   }
@@ -128,6 +132,7 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
     Layer layer;
     layer.name = node.attribute("name").value();
     layer.visible = state.visible;
+    layer.properties = ReadProperties(node);
     layer.offsetX = state.offsetX;
     layer.offsetY = state.offsetY;
     if (tag == "imagelayer") {

@@ -230,4 +230,86 @@ void Write(const std::filesystem::path& folder) {
   WriteText(folder / "map.tmj", TmjText());
 }
 
+namespace {
+
+bool InDiamond(double x, double y, double centreX, double centreY) {
+  return std::fabs(x - centreX) / 32 + std::fabs(y - centreY) / 16 <= 1.0;
+}
+
+content::RgbaImage FlatDiamond(uint32_t rgb) {
+  content::RgbaImage image = Blank(64, 32);
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 64; ++x)
+      if (InDiamond(x + 0.5, y + 0.5, 32, 16)) Put(image, x, y, rgb);
+  return image;
+}
+
+// The diamond at the bottom pushed straight up by 64 px: a block.
+content::RgbaImage Wall() {
+  content::RgbaImage image = Blank(64, 96);
+  for (int32_t y = 0; y < 96; ++y)
+    for (int32_t x = 0; x < 64; ++x) {
+      const double px = x + 0.5;
+      const double py = y + 0.5;
+      const double half = 16 * (1 - std::fabs(px - 32) / 32);  // the diamond's half height here
+      if (py >= 16 - half && py <= 80 + half) Put(image, x, y, kWallColor);
+    }
+  return image;
+}
+
+const char kShape[] = R"(<objectgroup draworder="index"><object id="1" x="8" y="4"><polygon points="0,0 48,0 24,24"/></object></objectgroup>)";
+
+}  // namespace
+
+void WriteWalkTileset(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder / "art");
+  WritePng(folder / "art/grass.png", FlatDiamond(0x3C9A3C));
+  WritePng(folder / "art/outlined.png", FlatDiamond(0x5CBA5C));
+  WritePng(folder / "art/rock.png", FlatDiamond(0x808080));
+  WritePng(folder / "art/water.png", FlatDiamond(0x2050C0));
+  WritePng(folder / "art/wall.png", Wall());
+  WritePng(folder / "art/post.png", Solid(16, 64, kPostColor));
+  WritePng(folder / "art/crate.png", FlatDiamond(0x966432));
+  WritePng(folder / "art/ice.png", FlatDiamond(0xD0F0FF));
+  auto tile = [](int id, const char* image, int width, int height, const std::string& inside) {
+    return " <tile id=\"" + std::to_string(id) + "\">\n  " + inside + "<image width=\"" + std::to_string(width) +
+           "\" height=\"" + std::to_string(height) + "\" source=\"art/" + image + "\"/>\n </tile>\n";
+  };
+  auto properties = [](const std::string& name, const std::string& type, const std::string& value) {
+    return "<properties><property name=\"" + name + "\" type=\"" + type + "\" value=\"" + value + "\"/></properties>";
+  };
+  WriteText(folder / "walk.tsx",
+            std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.10" name="walk" tilewidth="64" tileheight="96" tilecount="8" columns="0">
+ <grid orientation="orthogonal" width="1" height="1"/>
+)") + tile(0, "grass.png", 64, 32, "") +
+                tile(1, "outlined.png", 64, 32, kShape) + tile(2, "rock.png", 64, 32, kShape) +
+                tile(3, "water.png", 64, 32, properties("walkable", "bool", "false")) +
+                tile(4, "wall.png", 64, 96, properties("Solid", "int", "1")) + tile(5, "post.png", 16, 64, "") +
+                tile(6, "crate.png", 64, 32, "") + tile(7, "ice.png", 64, 32, properties("terrain", "string", "ice")) +
+                "</tileset>\n");
+}
+
+std::string WalkMapTmx(int32_t width, int32_t height, const std::vector<TileLayerSpec>& layers,
+                       const std::string& objectsXml) {
+  std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="isometric" renderorder="right-down" width=")" +
+                     std::to_string(width) + "\" height=\"" + std::to_string(height) +
+                     R"(" tilewidth="64" tileheight="32" infinite="0">
+ <tileset firstgid="1" source="walk.tsx"/>
+)";
+  int id = 1;
+  for (const TileLayerSpec& layer : layers) {
+    std::string data;
+    for (size_t i = 0; i < layer.gids.size(); ++i) data += (i == 0 ? "" : ",") + std::to_string(layer.gids[i]);
+    text += " <layer id=\"" + std::to_string(id++) + "\" name=\"" + layer.name + "\" width=\"" + std::to_string(width) +
+            "\" height=\"" + std::to_string(height) + "\"" + (layer.visible ? "" : " visible=\"0\"") + ">\n";
+    if (!layer.propertiesXml.empty()) text += "  <properties>" + layer.propertiesXml + "</properties>\n";
+    text += "  <data encoding=\"csv\">" + data + "</data>\n </layer>\n";
+  }
+  if (!objectsXml.empty())
+    text += " <objectgroup id=\"" + std::to_string(id) + "\" name=\"objects\">\n" + objectsXml + " </objectgroup>\n";
+  return text + "</map>\n";
+}
+
 }  // namespace tiledfixture

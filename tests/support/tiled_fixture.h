@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tiledfixture {
@@ -47,5 +48,35 @@ std::vector<uint8_t> LittleEndian(const std::vector<uint32_t>& gids);
 std::vector<uint8_t> Zlib(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> Gzip(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> Zstd(const std::vector<uint8_t>& bytes);
+
+// A second fixture for what blocks and what stands up: an image-collection tileset "walk"
+// (firstgid 1) of 64 x 32 diamonds unless said otherwise, written as "walk.tsx":
+enum WalkTile : uint32_t {
+  kGrass = 1,     // flat
+  kOutlined = 2,  // flat, with a collision shape
+  kRock = 3,      // flat, with a collision shape
+  kWater = 4,     // flat, `walkable` = false
+  kWall = 5,      // 64 x 96: a block rising 64 px above its diamond, `Solid` = 1
+  kPost = 6,      // 16 x 64: a thin post standing on the diamond's centre, no property
+  kCrate = 7,     // flat, no property
+  kIce = 8,       // flat, `terrain` = "ice"
+};
+inline constexpr uint32_t kWallColor = 0xB03020;
+inline constexpr uint32_t kPostColor = 0xE0C000;
+
+struct TileLayerSpec {
+  TileLayerSpec(std::string name_, std::vector<uint32_t> gids_, bool visible_ = true, std::string propertiesXml_ = "")
+      : name(std::move(name_)), gids(std::move(gids_)), visible(visible_), propertiesXml(std::move(propertiesXml_)) {}
+  std::string name;
+  std::vector<uint32_t> gids;  // width x height, row by row
+  bool visible = true;
+  std::string propertiesXml;   // <property .../> elements
+};
+
+// Writes walk.tsx and its images into `folder`.
+void WriteWalkTileset(const std::filesystem::path& folder);
+// An isometric map of 64 x 32 tiles using walk.tsx; `objectsXml` fills an object layer.
+std::string WalkMapTmx(int32_t width, int32_t height, const std::vector<TileLayerSpec>& layers,
+                       const std::string& objectsXml = "");
 
 }  // namespace tiledfixture

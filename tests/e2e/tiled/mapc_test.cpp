@@ -304,6 +304,9 @@ TEST(Mapc, CommandLine) {
       {{"map.tmx", "-o"}, "-o needs a value"},
       {{"map.tmx", "-o", "out", "--colour"}, "unknown option --colour"},
       {{"map.tmx", "map.tmj", "-o", "out"}, "unexpected argument map.tmj"},
+      {{"map.tmx", "-o", "out", "--block", "=true"}, "--block wants PROPERTY or PROPERTY=VALUE"},
+      {{"map.tmx", "-o", "out", "--block"}, "--block needs a value"},
+      {{"map.tmx", "-o", "out", "--no-default-blocks=1"}, "--no-default-blocks"},
   };
   for (const Case& c : cases) {
     const auto run = RunTool(MapcPath(), c.args, source);
@@ -331,17 +334,22 @@ TEST(Mapc, CommandLine) {
 
 namespace {
 
-// A map reaching more than 9 rows past the start: the rows beyond the grid's edge are named.
+// A start object more than 9 rows before the map's end: the rows beyond the grid's edge are
+// named, and the start is kept where the map puts it.
 TEST(Mapc, WarnsAboutTilesThatFallOffTheGrid) {
   const fs::path source = FreshFolder("off_grid");
   WriteText(source / "tall.tmx", R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.10" orientation="isometric" width="4" height="24" tilewidth="40" tileheight="20" infinite="0">
+ <objectgroup id="1" name="things">
+  <object id="1" name="start" x="50" y="250"><point/></object>
+ </objectgroup>
 </map>
 )");
   const auto run = RunTool(MapcPath(), {(source / "tall.tmx").string(), "-o", (source / "out").string()});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  // No start object: the centre (2, 12) lands on (36, 9), so rows 22 and 23 land on y -1, -2.
-  EXPECT_NE(run.output.find("the centre tile (2, 12) becomes tile (36, 9)"), std::string::npos) << run.output;
+  // The start (2, 12) lands on (36, 9), so rows 22 and 23 land on y -1, -2.
+  EXPECT_NE(run.output.find("Tiled tile (2, 12) from the object \"start\" becomes tile (36, 9)"), std::string::npos)
+      << run.output;
   EXPECT_NE(run.output.find("warning: 8 tiles of the Tiled map fall at negative coordinates"), std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("scaled by 1 across and 1 down"), std::string::npos) << run.output;

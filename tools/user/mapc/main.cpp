@@ -21,16 +21,28 @@
 namespace {
 
 std::string Usage() {
-  return "usage: isowalk-mapc MAP.tmx|MAP.tmj -o DIR [--walker FILE.spr]\n"
+  return "usage: isowalk-mapc MAP.tmx|MAP.tmj -o DIR [--walker FILE.spr] [--block PROPERTY[=VALUE]]...\n"
+         "                    [--no-default-blocks]\n"
          "Converts a Tiled map in isometric orientation into DIR (made when missing): map_01.map,\n"
          "SpriteList.txt, walker.spr (sprite id " + std::to_string(kWalkerSpriteId) +
          ", the figures) and one sprite file per tileset.\n"
-         "Tiled's tile named by the point object \"start\" (else the centre tile) becomes tile\n"
-         "(" + std::to_string(kStartTile.x) + ", " + std::to_string(kStartTile.y) +
-         "), where the client starts. Tile layers become ground objects, tile objects dynamic\n"
-         "objects; a tile layer named \"collision\" or the tile property \"blocked\" blocks tiles.\n"
-         "  -o DIR             the data folder to write\n"
-         "  --walker FILE.spr  the figures' sprite (default: the sample world's walker)\n";
+         "The start: Tiled's tile named by the point object \"start\", else the free tile nearest the\n"
+         "map's centre from which every tile of the map can be walked, becomes tile (" +
+         std::to_string(kStartTile.x) + ", " + std::to_string(kStartTile.y) + "),\n"
+         "where the client starts.\n"
+         "Drawing: the ground becomes static objects; tiles rising above their diamond (walls, trees)\n"
+         "and tile objects become dynamic objects, drawn in depth order with the figures.\n"
+         "Blocked cells: a tile (in any tile layer, hidden ones too) or its whole tile layer with the\n"
+         "property blocked, solid, collides, collision or obstacle true, or walkable or passable\n"
+         "false (names and values ignore case; true is also 1, false 0); a tile layer named\n"
+         "\"collision\" (never drawn); a tile with collision shapes, except in a layer where every\n"
+         "tile has them and that covers half the map or more (an outlined floor).\n"
+         "  -o DIR                      the data folder to write\n"
+         "  --walker FILE.spr           the figures' sprite (default: the sample world's walker)\n"
+         "  --block PROPERTY[=VALUE]    a tile or layer property that also blocks (VALUE: true when\n"
+         "                              left out); may be given more than once\n"
+         "  --no-default-blocks         only the --block rules block: no common spellings, no\n"
+         "                              collision layer (still not drawn), no collision shapes\n";
 }
 
 // The walker must load in the client and walk in all eight directions.
@@ -53,14 +65,25 @@ bool CheckWalker(const std::string& path, const std::vector<uint8_t>& bytes, std
 
 int main(int argc, char** argv) {
   int exitCode = 0;
-  const auto args = cli::Parse(argc, argv, {{"-o", true}, {"--output", true}, {"--walker", true}}, 1, 1, "isowalk-mapc",
+  const auto args = cli::Parse(argc, argv, {{"-o", true}, {"--output", true}, {"--walker", true}, {"--block", true}, {"--no-default-blocks", false}}, 1, 1, "isowalk-mapc",
                                Usage().c_str(), exitCode);
   if (!args) return exitCode;
   const std::string output = args->Value("-o", args->Value("--output"));
   if (output.empty()) return cli::Misuse("isowalk-mapc", "missing -o DIR");
 
-  std::vector<uint8_t> walker;
   std::string error;
+  tiled::WalkRules rules;
+  if (!args->Has("--no-default-blocks")) rules = tiled::DefaultWalkRules();
+  else rules.collisionLayer = rules.shapes = false;
+  if (args->Has("--block")) {
+    for (const std::string& text : args->values.at("--block")) {
+      tiled::BlockRule rule;
+      if (!tiled::ParseBlockRule(text, rule, error)) return cli::Misuse("isowalk-mapc", error);
+      rules.rules.push_back(rule);
+    }
+  }
+
+  std::vector<uint8_t> walker;
   if (args->Has("--walker")) {
     const std::string path = args->Value("--walker");
     if (std::string why; !content::ReadFileBytes(path, walker, why)) {
@@ -77,7 +100,7 @@ int main(int argc, char** argv) {
 
   tiled::Map map;
   tiled::Conversion conversion;
-  if (!tiled::ReadMap(args->positional[0], map, error) || !tiled::ConvertMap(map, walker, conversion, error)) {
+  if (!tiled::ReadMap(args->positional[0], map, error) || !tiled::ConvertMap(map, walker, rules, conversion, error)) {
     std::fprintf(stderr, "isowalk-mapc: %s\n", error.c_str());
     return 1;
   }

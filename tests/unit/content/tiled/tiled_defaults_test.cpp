@@ -266,8 +266,11 @@ std::string Describe(const tiled::Map& map) {
         << " columns " << t.columns << " offset " << t.offsetX << ',' << t.offsetY << " image '" << t.imagePath
         << "' transparent " << t.hasTransparentColor << ' ' << t.transparentColor << " alignment "
         << t.objectAlignment.x << ',' << t.objectAlignment.y << '\n';
-    for (const auto& [id, tile] : t.tiles)
-      out << "  tile " << id << " image '" << tile.imagePath << "' blocked " << tile.blocked << '\n';
+    for (const auto& [id, tile] : t.tiles) {
+      out << "  tile " << id << " image '" << tile.imagePath << "' shapes " << tile.shapes;
+      for (const tiled::Property& p : tile.properties) out << " property '" << p.name << "'='" << p.value << "'";
+      out << '\n';
+    }
   }
   for (const tiled::Layer& l : map.layers) {
     out << "layer " << static_cast<int>(l.kind) << " '" << l.name << "' visible " << l.visible << " offset "
@@ -355,8 +358,8 @@ TEST_F(TiledDefaults, TheDefaultsAreTheDocumentedOnes) {
       {"tileset.objectalignment", "alignment 0.5,1"},  // "unspecified": bottom centre on isometric maps
       {"tileset.image", "image ''"},
       {"tileset.transparentcolor", "transparent 0 0"},
-      {"tile.property.value", "tile 1 image 'world/tile1.png' blocked 0"},
-      {"tile.id", "tile 0 image 'world/tile1.png' blocked 1"},
+      {"tile.property.value", "tile 1 image 'world/tile1.png' shapes 0 property 'blocked'=''"},
+      {"tile.id", "tile 0 image 'world/tile1.png' shapes 0 property 'blocked'='true'"},
       {"tilelayer.visible", "layer 0 'ground' visible 1"},
       {"tilelayer.width", "visible 0 offset 1.5,-2 2x2 gids 1 2 2147483651 5"},
       {"tilelayer.encoding", "gids 1 2 2147483651 5"},

@@ -1,0 +1,10 @@
+// A 256 x 256 Tiled map of grass with a tree on about a third of its tiles, converted by mapc's
+// converter into a data folder, for measuring what trees that stand up cost the client.
+#pragma once
+
+#include <string>
+
+// The trees standing up (dynamic objects, depth-sorted with the figures, as mapc makes them)
+// or, with `flatTrees`, drawn as ground (static objects after the grass, as mapc made them
+// before).
+bool WriteTiledForest(const std::string& folder, bool flatTrees, std::string& error);

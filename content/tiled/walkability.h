@@ -1,0 +1,82 @@
+// Which cells of a Tiled map nobody may enter, read from the marks maps carry: properties of
+// tiles and of whole tile layers, a tile layer named "collision", and the collision shapes
+// drawn on tiles. Hidden layers count: a layer of marks is often hidden.
+//
+// Collision shapes: a tile with any shape blocks its cell, except in a tile layer where every
+// tile has shapes and the layer covers at least half of the map. Such a layer is floor with
+// an outline drawn on every tile, and its shapes say nothing about where one can go.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "content/tiled/tiled_map.h"
+
+namespace tiled {
+
+// A property that blocks: its name, and the value it must have, both compared ignoring case.
+// The value "true" also matches 1, "false" also 0.
+struct BlockRule {
+  std::string property;
+  std::string value = "true";
+};
+
+struct WalkRules {
+  std::vector<BlockRule> rules;
+  bool collisionLayer = true;  // a "collision" layer blocks every cell it covers
+  bool shapes = true;          // collision shapes block as described above
+};
+
+// The common spellings: blocked, solid, collides, collision and obstacle true; walkable and
+// passable false; the collision layer; collision shapes.
+WalkRules DefaultWalkRules();
+// "PROPERTY" (true) or "PROPERTY=VALUE". False with `error` when the property has no name.
+bool ParseBlockRule(const std::string& text, BlockRule& rule, std::string& error);
+
+// A tile layer named "collision" (in any case): marks only, never drawn.
+bool IsCollisionLayer(const Layer& layer);
+
+class Walkability {
+ public:
+  // Reads every tile layer of `map`.
+  Walkability(const Map& map, const WalkRules& rules);
+
+  // A tile object's tile on the Tiled cell (x, y), which may lie outside the map.
+  void AddTileObject(uint32_t gid, int64_t x, int64_t y);
+
+  bool Blocked(int32_t x, int32_t y) const { return reason_[Index(x, y)] >= 0; }
+  // Whether a drawn tile layer (not a collision layer) holds a tile on the cell.
+  bool HasGround(int32_t x, int32_t y) const { return ground_[Index(x, y)] != 0; }
+
+  // "blocked: 12 cells: 8 by the tile property walkable = false, 4 by the layer "collision"";
+  // then a line for each layer whose shapes were read as floor.
+  std::vector<std::string> Notes() const;
+
+ private:
+  size_t Index(int32_t x, int32_t y) const {
+    return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+  }
+  // The rule a property list matches, as a label ("the tile property walkable = false"), or -1.
+  int32_t Match(const Properties& properties, const char* owner);
+  int32_t Label(const std::string& label);
+  // The reason a tile blocks wherever it lies, or -1; `shapes` whether its shapes count.
+  int32_t TileReason(uint32_t gid, bool shapes);
+  const TilesetTile* Tile(uint32_t gid) const;
+  void Block(int64_t x, int64_t y, int32_t reason);
+
+  const Map& map_;
+  const WalkRules& rules_;
+  int32_t width_;
+  int32_t height_;
+  std::vector<int32_t> reason_;  // per cell, row by row: the first reason found, or -1
+  std::vector<uint8_t> ground_;
+  std::vector<std::string> labels_;
+  std::vector<int64_t> counts_;  // cells per label
+  std::vector<std::string> floorLayers_;
+  // TileReason by tile id (flags cleared), with whether shapes count in bit 32.
+  std::unordered_map<uint64_t, int32_t> tileReasons_;
+};
+
+}  // namespace tiled
