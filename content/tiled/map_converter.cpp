@@ -12,6 +12,8 @@
 #include "content/message_text.h"
 #include "content/png_image.h"
 #include "content/sprite_writer.h"
+#include "content/tiled/image_layer.h"
+#include "content/tiled/layer_paint.h"
 #include "content/tiled/resample.h"
 #include "content/tiled/tileset_files.h"
 
@@ -74,7 +76,9 @@ struct FrameRequest {
   int64_t scaleX = 0;  // in 1/65536
   int64_t scaleY = 0;
   bool object = false;
-  auto Key() const { return std::tie(tileset, localId, flipH, flipV, left, top, scaleX, scaleY, object); }
+  uint8_t alpha = 255;       // the layer's opacity
+  uint32_t tint = 0xFFFFFF;  // the layer's tint
+  auto Key() const { return std::tie(tileset, localId, flipH, flipV, left, top, scaleX, scaleY, object, alpha, tint); }
   bool operator<(const FrameRequest& other) const { return Key() < other.Key(); }
 };
 
@@ -100,7 +104,13 @@ class Converter {
   const content::RgbaImage* CachedTileImage(size_t tileset, uint32_t localId, std::string& error);
   ActionRef Request(const FrameRequest& request);
   bool BuildSprites(std::string& error);
+  // The layer's picture as static objects at the end of `statics`, its frames kept for the
+  // image layers' sprite.
+  bool AddImageLayer(const Layer& layer, int64_t shiftX, int64_t shiftY, std::vector<MapFileStatic>& statics,
+                     std::string& error);
   bool Blocked(size_t tileset, uint32_t localId) const;
+  // After the tilesets' sprites.
+  int32_t ImageLayerSpriteId() const { return kFirstTilesetSpriteId + static_cast<int32_t>(map_.tilesets.size()); }
 
   const Map& map_;
   Conversion& out_;
@@ -110,20 +120,18 @@ class Converter {
   std::map<std::pair<size_t, uint32_t>, content::RgbaImage> tileImages_;
   std::map<FrameRequest, ActionRef> actions_;
   std::map<std::pair<size_t, std::string>, int32_t> nextKey_;
+  SpriteFile imageLayers_;  // every image layer's pieces, one action each
 };
 
 bool Converter::CheckSupported(std::string& error) const {
   const std::string& where = map_.path + ": ";
+  // The readers crop infinite maps and re-index staggered ones: what arrives here is finite.
   if (map_.infinite) {
-    error = where + "infinite maps are not supported; turn \"Infinite\" off in the map's properties";
+    error = where + "an infinite map must be cropped before it converts";
     return false;
   }
   if (map_.orientation == "orthogonal") {
     error = where + "orthogonal maps are not supported; only isometric maps convert";
-    return false;
-  }
-  if (map_.orientation == "staggered") {
-    error = where + "staggered isometric maps are not supported; use the isometric orientation";
     return false;
   }
   if (map_.orientation == "hexagonal") {
@@ -140,8 +148,9 @@ bool Converter::CheckSupported(std::string& error) const {
     return false;
   }
   for (const Layer& layer : map_.layers) {
-    if (layer.kind == Layer::Kind::Image) {
-      error = where + "image layers are not supported (layer " + Quote(layer.name) + ")";
+    if (layer.kind == Layer::Kind::Tiles &&
+        layer.gids.size() != static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height)) {
+      error = where + "layer " + Quote(layer.name) + " holds no cells";
       return false;
     }
     if (!(std::fabs(layer.offsetX) <= kMaxOffset && std::fabs(layer.offsetY) <= kMaxOffset)) {
@@ -395,6 +404,7 @@ bool Converter::BuildSprites(std::string& error) {
     // pixels, so that neighbouring ground tiles meet without a seam of half-covered pixels.
     if (AllOrNothing(image))
       for (size_t i = 3; i < scaled.rgba.size(); i += 4) scaled.rgba[i] = scaled.rgba[i] >= 127 ? 255 : 0;  // half covered is in
+    PaintLayerLook(scaled, request.alpha, request.tint);
     if (originX < INT16_MIN + 1 || originX > INT16_MAX || originY < INT16_MIN + 1 || originY > INT16_MAX) {
       error = map_.path + ": a tile is drawn too far from its tile to fit a sprite frame's anchor";
       return false;
@@ -423,9 +433,37 @@ bool Converter::BuildSprites(std::string& error) {
     out_.notes.push_back("sprite " + std::to_string(id) + ": " + name + " from tileset " +
                          Quote(map_.tilesets[index].name) + ", " + std::to_string(sprite.actions.size()) + " frames");
   }
+  if (!imageLayers_.actions.empty()) {
+    std::string name = "image_layers.spr";
+    for (int n = 2; names.count(name) != 0; ++n) name = "image_layers_" + std::to_string(n) + ".spr";
+    const int32_t id = ImageLayerSpriteId();
+    list += std::to_string(id) + " " + name + "\n";
+    ++listed;
+    imageLayers_.pixelFormat = 1;
+    out_.files.push_back({name, EncodeSpriteFile(imageLayers_)});
+    out_.notes.push_back("sprite " + std::to_string(id) + ": " + name + " from the image layers, " +
+                         std::to_string(imageLayers_.actions.size()) + " frames");
+  }
   const std::string header = std::to_string(listed) + "\n" + std::to_string(kWalkerSpriteId) + " walker.spr\n";
   const std::string whole = header + list;
   out_.files.push_back({"SpriteList.txt", std::vector<uint8_t>(whole.begin(), whole.end())});
+  return true;
+}
+
+bool Converter::AddImageLayer(const Layer& layer, int64_t shiftX, int64_t shiftY, std::vector<MapFileStatic>& statics,
+                              std::string& error) {
+  std::vector<ImagePiece> pieces;
+  if (!CutImageLayer(map_, layer, scaleX_, scaleY_, pieces, error)) return false;
+  for (ImagePiece& piece : pieces) {
+    MapFileStatic object;
+    object.x = static_cast<int16_t>(piece.tileX + shiftX);
+    object.y = static_cast<int16_t>(shiftY - piece.tileY);
+    object.spriteId = ImageLayerSpriteId();
+    object.actionName = "image";
+    object.directionKey = static_cast<int32_t>(imageLayers_.actions.size());
+    statics.push_back(object);
+    imageLayers_.actions.push_back({"image", object.directionKey, {MakeFrame(piece.image, piece.originX, piece.originY)}});
+  }
   return true;
 }
 
@@ -467,6 +505,7 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
   int64_t offGrid = 0;
   for (int32_t ty = 0; ty < map_.height; ++ty) {
     for (int32_t tx = 0; tx < map_.width; ++tx) {
+      if (!map_.OnMap(tx, ty)) continue;
       if (MapFileTile* tile = gridTile(tx, ty)) tile->blocked = 0;
       else ++offGrid;
     }
@@ -485,6 +524,10 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
   int64_t blockedCount = 0;
   size_t hiddenLayers = 0;
   for (const Layer& layer : map_.layers) {
+    if (layer.kind == Layer::Kind::Image && layer.visible) {
+      if (!AddImageLayer(layer, shiftX, shiftY, file.statics, error)) return false;
+      continue;
+    }
     if (layer.kind != Layer::Kind::Tiles) continue;
     const bool collision = EqualsIgnoringCase(layer.name, "collision");
     if (!collision && !layer.visible) {
@@ -508,6 +551,7 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
           }
           if (collision) continue;
         }
+        if (OpacityByte(layer.opacity) == 0) continue;
         const Tileset& set = map_.tilesets[tileset];
         const content::RgbaImage* image = CachedTileImage(tileset, localId, error);
         if (image == nullptr) return false;
@@ -524,6 +568,8 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
         request.top = std::llround(top * 256);
         request.scaleX = std::llround(scaleX_ * 65536);
         request.scaleY = std::llround(scaleY_ * 65536);
+        request.alpha = OpacityByte(layer.opacity);
+        request.tint = layer.tint;
         const ActionRef ref = Request(request);
         MapFileStatic object;
         object.x = static_cast<int16_t>(tx + shiftX);
@@ -597,6 +643,8 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
       request.top = std::llround((footY - set.objectAlignment.y * height) * scaleY_ * 256);
       request.scaleX = std::llround(width / image->width * scaleX_ * 65536);
       request.scaleY = std::llround(height / image->height * scaleY_ * 65536);
+      request.alpha = OpacityByte(layer.opacity);
+      request.tint = layer.tint;
       if (request.scaleX <= 0 || request.scaleY <= 0) {
         error = map_.path + ": " + where + " has no size";
         return false;
