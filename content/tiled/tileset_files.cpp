@@ -41,14 +41,12 @@ bool ParseColor(const std::string& text, uint32_t& rgb) {
   return ParseColor(text, rgb, alpha);
 }
 
-void ApplyTint(uint32_t rgb, uint8_t alpha, uint32_t& tint) {
+void ApplyTint(uint32_t rgb, uint8_t alpha, uint32_t& tint, double& opacity) {
   uint32_t product = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    // A translucent tint multiplies partly: its colour laid over white at its alpha.
-    const uint32_t colour = (((rgb >> shift) & 0xFF) * alpha + 255 * (255 - uint32_t{alpha}) + 127) / 255;
-    product |= ((((tint >> shift) & 0xFF) * colour + 127) / 255) << shift;
-  }
+  for (int shift = 0; shift < 24; shift += 8)
+    product |= ((((tint >> shift) & 0xFF) * ((rgb >> shift) & 0xFF) + 127) / 255) << shift;
   tint = product;
+  opacity *= alpha / 255.0;
 }
 
 bool ReadTemplateFile(const std::string& path, ObjectTemplate& objectTemplate, std::string& error) {

@@ -27,9 +27,9 @@ bool ParseColor(const std::string& text, uint32_t& rgb);
 // The same keeping the alpha (255 when the text has none).
 bool ParseColor(const std::string& text, uint32_t& rgb, uint8_t& alpha);
 
-// A layer's tint (colour and alpha) multiplied into the tint its groups give it, channel by
-// channel; a translucent tint multiplies by its colour laid over white.
-void ApplyTint(uint32_t rgb, uint8_t alpha, uint32_t& tint);
+// A layer's tint multiplied into what its groups give it, as Tiled draws it: the colour
+// channel by channel into `tint`, the tint's alpha into `opacity`.
+void ApplyTint(uint32_t rgb, uint8_t alpha, uint32_t& tint, double& opacity);
 
 // Object template files (.tx in XML, .tj or .json in JSON), by the file name's ending. False
 // with `error` naming the file.

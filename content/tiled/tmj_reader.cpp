@@ -272,7 +272,7 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
         error = file + ": layer \"" + Text(node, "name") + "\": bad tint colour";
         return false;
       }
-      ApplyTint(rgb, alpha, state.tint);
+      ApplyTint(rgb, alpha, state.tint, state.opacity);
     }
     if (type == "group") {
       const Json* children = Field(node, "layers");

@@ -211,7 +211,7 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
         error = file + ": layer \"" + node.attribute("name").value() + "\": bad tint colour \"" + tint.value() + "\"";
         return false;
       }
-      ApplyTint(rgb, alpha, state.tint);
+      ApplyTint(rgb, alpha, state.tint, state.opacity);
     }
     if (tag == "group") {
       if (!ReadLayers(node, file, state, map, read, error)) return false;

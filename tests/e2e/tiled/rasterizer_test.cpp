@@ -147,14 +147,15 @@ std::string TemplateTmx() {
 )";
 }
 
-// A repeated pattern under the ground (showing through its holes), a picture over it.
+// A repeated, tinted pattern under the ground (showing through its holes), a half-transparent
+// picture over it.
 std::string ImageLayerTmx() {
   return MapHead(R"(orientation="isometric" infinite="0")") +
-         R"( <imagelayer name="pattern" offsetx="10" offsety="6" repeatx="1" repeaty="1">
+         R"( <imagelayer name="pattern" offsetx="10" offsety="6" repeatx="1" repeaty="1" tintcolor="#ffe0a0">
   <image source="art/pattern.png" width="24" height="24"/>
  </imagelayer>
 )" + CsvLayer("ground", GroundWithHoles()) +
-         R"( <imagelayer name="sign" offsetx="150" offsety="40">
+         R"( <imagelayer name="sign" offsetx="150" offsety="40" opacity="0.6">
   <image source="art/sign.png" width="60" height="30"/>
  </imagelayer>
 </map>
@@ -168,10 +169,10 @@ std::string OpacityTmx() {
          "</map>\n";
 }
 
-// A tinted layer in a half-transparent, tinted group.
+// A tinted layer in a half-transparent group whose tint is itself translucent.
 std::string TintTmx() {
   return MapHead(R"(orientation="isometric" infinite="0")") +
-         " <group name=\"tinted\" opacity=\"0.7\" tintcolor=\"#c0ffc0\">\n" +
+         " <group name=\"tinted\" opacity=\"0.7\" tintcolor=\"#b0c0ff60\">\n" +
          CsvLayer("ground", tiledfixture::GroundGids(), "tintcolor=\"#ff8040\"") + " </group>\n</map>\n";
 }
 
@@ -253,24 +254,29 @@ TEST(TiledRasterizer, ConvertedMapsLookAsTiledDrawsThem) {
       {"opacity", "opacity.tmx", OpacityTmx},
       {"tint", "tint.tmx", TintTmx},
   };
+  // Every case runs even when one fails, so that a report shows all of them.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteText(folder / c.file, c.text());
     const fs::path data = folder / (std::string(c.name) + "_data");
     const auto convert = RunTool(testsupport::MapcPath(), {(folder / c.file).string(), "-o", data.string()});
-    ASSERT_EQ(convert.exitCode, 0) << convert.errors;
+    EXPECT_EQ(convert.exitCode, 0) << convert.errors;
     const fs::path mine = folder / (std::string(c.name) + "_mapshot.png");
-    const auto shot = RunTool(testsupport::MapshotPath(), {data.string(), "-o", mine.string()});
-    ASSERT_EQ(shot.exitCode, 0) << shot.errors;
+    const auto shot = convert.exitCode == 0 ? RunTool(testsupport::MapshotPath(), {data.string(), "-o", mine.string()})
+                                            : testsupport::ToolResult{};
+    EXPECT_EQ(shot.exitCode, 0) << shot.errors;
     // Tiled's 64 x 32 tiles drawn at our 40 x 20.
     const fs::path reference = folder / (std::string(c.name) + "_tiled.png");
     const testsupport::ProcessResult tiled = testsupport::RunProcess(
         {rasterizer.string(), "--scale", "0.625", (folder / c.file).string(), reference.string()}, folder);
-    ASSERT_TRUE(tiled.exited && tiled.exitCode == 0) << tiled.err;
+    EXPECT_TRUE(tiled.exited && tiled.exitCode == 0) << tiled.err;
     content::RgbaImage a, b;
     std::string error;
-    ASSERT_TRUE(content::ReadPngFile(mine.string(), a, error)) << error;
-    ASSERT_TRUE(content::ReadPngFile(reference.string(), b, error)) << error;
+    if (shot.exitCode != 0 || !content::ReadPngFile(mine.string(), a, error) ||
+        !content::ReadPngFile(reference.string(), b, error)) {
+      ADD_FAILURE() << "no pictures to compare " << error;
+      continue;
+    }
     if (!c.repeatedLayers.empty()) b = MapBox(rasterizer, folder / c.file, c.repeatedLayers, b);
     const testsupport::Agreement agreement = testsupport::ComparePictures(a, b);
     std::printf("%-18s %5.1f %% of %d blocks agree (shift %d, %d)\n", c.name, agreement.Fraction() * 100,
