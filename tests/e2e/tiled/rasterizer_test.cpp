@@ -68,19 +68,40 @@ uint32_t InfiniteCell(int32_t x, int32_t y) {
   return tiledfixture::GroundGids()[static_cast<size_t>((y + 2) * tiledfixture::kWidth + (x + 3))];
 }
 
-std::vector<uint32_t> ChunkCells(int32_t cx, int32_t cy) {
+// `down` moves the cells that many rows up: from (-3, -3) with 1.
+std::vector<uint32_t> ChunkCells(int32_t cx, int32_t cy, int32_t down = 0) {
   std::vector<uint32_t> cells;
   for (int32_t y = 0; y < 16; ++y)
-    for (int32_t x = 0; x < 16; ++x) cells.push_back(InfiniteCell(cx + x, cy + y));
+    for (int32_t x = 0; x < 16; ++x) cells.push_back(InfiniteCell(cx + x, cy + y + down));
   return cells;
 }
 
-std::string InfiniteTmx() {
+std::string CsvChunks(int32_t down = 0) {
   std::string chunks;
   for (int32_t cy : {-16, 0})
     for (int32_t cx : {-16, 0})
       chunks += "   <chunk x=\"" + std::to_string(cx) + "\" y=\"" + std::to_string(cy) +
-                "\" width=\"16\" height=\"16\">" + tiledfixture::Csv(ChunkCells(cx, cy)) + "</chunk>\n";
+                "\" width=\"16\" height=\"16\">" + tiledfixture::Csv(ChunkCells(cx, cy, down)) + "</chunk>\n";
+  return chunks;
+}
+
+// The cells in use start on an odd row and column: the crop must keep which rows are shifted.
+std::string InfiniteStaggeredTmx(const std::string& axis) {
+  return MapHead("orientation=\"staggered\" staggeraxis=\"" + axis + "\" staggerindex=\"odd\" infinite=\"1\"") +
+         R"( <tileset firstgid="6" source="props.tsx"/>
+ <layer name="ground" width="16" height="16">
+  <data encoding="csv">
+)" + CsvChunks(1) + R"(  </data>
+ </layer>
+ <objectgroup name="things">
+  <object id="1" gid="7" x="-40" y="20" width="48" height="48"/>
+ </objectgroup>
+</map>
+)";
+}
+
+std::string InfiniteTmx() {
+  const std::string chunks = CsvChunks();
   return MapHead(R"(orientation="isometric" infinite="1")") + R"( <tileset firstgid="6" source="props.tsx"/>
  <layer name="ground" width="16" height="16">
   <data encoding="csv">
@@ -245,6 +266,8 @@ TEST(TiledRasterizer, ConvertedMapsLookAsTiledDrawsThem) {
       {"isometric", "isometric.tmx", IsometricTmx},
       {"infinite-csv", "infinite.tmx", InfiniteTmx},
       {"infinite-gzip", "infinite.tmj", InfiniteTmj},
+      {"infinite-stagger-y", "infinite_stagger_y.tmx", [] { return InfiniteStaggeredTmx("y"); }},
+      {"infinite-stagger-x", "infinite_stagger_x.tmx", [] { return InfiniteStaggeredTmx("x"); }},
       {"staggered-y-odd", "stagger_y_odd.tmx", [] { return StaggeredTmx("y", "odd"); }},
       {"staggered-y-even", "stagger_y_even.tmx", [] { return StaggeredTmx("y", "even"); }},
       {"staggered-x-odd", "stagger_x_odd.tmx", [] { return StaggeredTmx("x", "odd"); }},
