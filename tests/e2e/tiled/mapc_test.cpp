@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -422,4 +423,40 @@ TEST(Mapc, TemplatedObjectsConvertAsTheObjectsWrittenOut) {
   EXPECT_EQ(damaged.exitCode, 1);
   EXPECT_NE(damaged.errors.find("crate.tj: not well-formed JSON"), std::string::npos) << damaged.errors;
   EXPECT_FALSE(fs::exists(source / "damaged_out"));
+}
+
+// A staggered map becomes a diamond grid larger than its own cells: the grid's corners that no
+// staggered cell covers stay blocked, so nobody walks off the picture, whatever the stagger.
+TEST(Mapc, StaggeredMapsOpenOnlyTheirOwnCells) {
+  const fs::path source = FreshFolder("staggered");
+  tiledfixture::Write(source);
+  for (const char* stagger : {"staggeraxis=\"y\" staggerindex=\"odd\"", "staggeraxis=\"y\" staggerindex=\"even\"",
+                              "staggeraxis=\"x\" staggerindex=\"odd\"", "staggeraxis=\"x\" staggerindex=\"even\""}) {
+    SCOPED_TRACE(stagger);
+    WriteText(source / "staggered.tmx", Replace(tiledfixture::TmxText(), "orientation=\"isometric\"",
+                                                std::string("orientation=\"staggered\" ") + stagger));
+    const fs::path data = source / "out";
+    fs::remove_all(data);
+    const auto run = RunTool(MapcPath(), {(source / "staggered.tmx").string(), "-o", data.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    Map map;
+    ASSERT_TRUE(map.Load((data / "map_01.map").c_str()));
+    // Every staggered cell holds ground: one static object each, on distinct tiles.
+    ASSERT_EQ(map.staticCount, tiledfixture::kWidth * tiledfixture::kHeight);
+    std::set<std::pair<int, int>> ground;
+    for (int i = 0; i < map.staticCount; ++i) ground.insert({map.staticObjects[i].x, map.staticObjects[i].y});
+    EXPECT_EQ(ground.size(), static_cast<size_t>(map.staticCount));
+    // Open tiles are ground tiles, and all ground but the water and the collision layer's tile
+    // (and perhaps the pillar's) is open.
+    int open = 0;
+    for (int y = 0; y < map.height; ++y) {
+      for (int x = 0; x < map.width; ++x) {
+        if (map.tiles[y][x].blocked != 0) continue;
+        ++open;
+        EXPECT_EQ(ground.count({x, y}), 1u) << x << ", " << y;
+      }
+    }
+    EXPECT_GE(open, map.staticCount - 3);
+    EXPECT_LE(open, map.staticCount - 2);
+  }
 }
