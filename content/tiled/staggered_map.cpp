@@ -43,9 +43,28 @@ void StaggeredCorner(int64_t c, int64_t r, bool axisX, bool oddShifted, double t
   }
 }
 
+struct Extent {
+  int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+  int64_t Width() const { return maxX - minX + 1; }
+  int64_t Height() const { return maxY - minY + 1; }
+};
+
+// The diamond grid's extent: the outermost cells of each row and column decide it.
+Extent GridExtent(int64_t width, int64_t height, bool axisX, bool odd) {
+  Extent extent;
+  auto include = [&](int64_t c, int64_t r) {
+    const Cell cell = Diamond(c, r, axisX, odd);
+    extent.minX = std::min(extent.minX, cell.x), extent.maxX = std::max(extent.maxX, cell.x);
+    extent.minY = std::min(extent.minY, cell.y), extent.maxY = std::max(extent.maxY, cell.y);
+  };
+  for (int64_t r = 0; r < height; ++r) include(0, r), include(width - 1, r);
+  for (int64_t c = 0; c < width; ++c) include(c, 0), include(c, height - 1);
+  return extent;
+}
+
 }  // namespace
 
-bool UnstaggerMap(Map& map, std::string& error) {
+bool CheckStaggeredMap(const Map& map, std::string& error) {
   if (map.orientation != "staggered") return true;
   if (map.staggerAxis != "x" && map.staggerAxis != "y") {
     error = map.path + ": unknown stagger axis \"" + map.staggerAxis + "\" (Tiled writes \"x\" or \"y\")";
@@ -55,28 +74,30 @@ bool UnstaggerMap(Map& map, std::string& error) {
     error = map.path + ": unknown stagger index \"" + map.staggerIndex + "\" (Tiled writes \"odd\" or \"even\")";
     return false;
   }
+  if (map.width <= 0 || map.height <= 0) return true;  // an infinite map before its crop
+  const Extent extent = GridExtent(map.width, map.height, map.staggerAxis == "x", map.staggerIndex == "odd");
+  if (extent.Width() * extent.Height() > kMaxMapTiles) {
+    error = map.path + ": the staggered map of " + std::to_string(map.width) + " x " + std::to_string(map.height) +
+            " tiles needs a diamond grid of " + std::to_string(extent.Width()) + " x " +
+            std::to_string(extent.Height()) + ", more than the " + std::to_string(kMaxMapTiles) +
+            " tiles a map may hold";
+    return false;
+  }
+  return true;
+}
+
+bool UnstaggerMap(Map& map, std::string& error) {
+  if (map.orientation != "staggered") return true;
+  if (!CheckStaggeredMap(map, error)) return false;
   const bool axisX = map.staggerAxis == "x";
   const bool odd = map.staggerIndex == "odd";
   const int64_t width = map.width;
   const int64_t height = map.height;
-
-  // The grid's extent: the outermost cells of each row and column decide it.
-  int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-  auto include = [&](int64_t c, int64_t r) {
-    const Cell cell = Diamond(c, r, axisX, odd);
-    minX = std::min(minX, cell.x), maxX = std::max(maxX, cell.x);
-    minY = std::min(minY, cell.y), maxY = std::max(maxY, cell.y);
-  };
-  for (int64_t r = 0; r < height; ++r) include(0, r), include(width - 1, r);
-  for (int64_t c = 0; c < width; ++c) include(c, 0), include(c, height - 1);
-  const int64_t gridWidth = maxX - minX + 1;
-  const int64_t gridHeight = maxY - minY + 1;
-  if (gridWidth * gridHeight > kMaxMapTiles) {
-    error = map.path + ": the staggered map of " + std::to_string(width) + " x " + std::to_string(height) +
-            " tiles needs a diamond grid of " + std::to_string(gridWidth) + " x " + std::to_string(gridHeight) +
-            ", more than the " + std::to_string(kMaxMapTiles) + " tiles a map may hold";
-    return false;
-  }
+  const Extent extent = GridExtent(width, height, axisX, odd);
+  const int64_t minX = extent.minX;
+  const int64_t minY = extent.minY;
+  const int64_t gridWidth = extent.Width();
+  const int64_t gridHeight = extent.Height();
   auto place = [&](int64_t c, int64_t r) {
     const Cell cell = Diamond(c, r, axisX, odd);
     return static_cast<size_t>((cell.y - minY) * gridWidth + (cell.x - minX));

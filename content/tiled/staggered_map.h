@@ -8,6 +8,10 @@
 
 namespace tiled {
 
+// Whether a staggered map's stagger is known and its diamond grid small enough, from its header
+// alone, so that a map that cannot convert is refused before its layers are read. Other maps pass.
+bool CheckStaggeredMap(const Map& map, std::string& error);
+
 // Makes a staggered `map` isometric: each tile layer's cells move to their diamond-grid
 // coordinates (the grid's corners that the staggered map does not cover stay empty and are
 // marked off the map), objects and image layers move to the same place on the picture, and tile

@@ -381,6 +381,7 @@ bool ParseTmjText(const std::string& path, const uint8_t* bytes, size_t size, Ma
             " is empty or too large";
     return false;
   }
+  if (!map.infinite && !CheckStaggeredMap(map, error)) return false;
   if (const Json* tilesets = Field(json, "tilesets"); tilesets != nullptr && tilesets->is_array()) {
     for (const Json& node : *tilesets) {
       Tileset tileset;

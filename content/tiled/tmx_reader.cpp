@@ -328,6 +328,7 @@ bool ParseTmxText(const std::string& path, const uint8_t* bytes, size_t size, Ma
             " is empty or too large";
     return false;
   }
+  if (!map.infinite && !CheckStaggeredMap(map, error)) return false;
   for (pugi::xml_node node : root.children("tileset")) {
     Tileset tileset;
     tileset.firstGid = node.attribute("firstgid").as_uint(1);
