@@ -128,6 +128,13 @@ bool CropInfiniteMap(Map& map, std::string& error) {
         break;
     }
   }
+  // An infinite map has no edge of its own: its ground is where a tile is, in any layer.
+  map.onMap.assign(static_cast<size_t>(width * height), 0);
+  for (const Layer& layer : map.layers) {
+    if (layer.kind != Layer::Kind::Tiles) continue;
+    for (size_t i = 0; i < layer.gids.size(); ++i)
+      if ((layer.gids[i] & kGidMask) != 0) map.onMap[i] = 1;
+  }
   map.infinite = false;
   return true;
 }

@@ -20,6 +20,7 @@ bool TakeChunkCells(int32_t width, int32_t height, int64_t& budget, std::string&
 // Turns `map` (infinite, its tile layers' chunks read) into a finite map of the cells in use:
 // every layer's chunks become its `gids`; objects and image layers move with the tiles, so the
 // picture is unchanged. Staggered maps keep the parity of their staggered rows or columns.
+// Only cells that hold a tile in some layer are on the map (Map::onMap): the rest is blocked.
 // False with `error` when no cell is in use or the cells in use lie too far apart.
 bool CropInfiniteMap(Map& map, std::string& error);
 

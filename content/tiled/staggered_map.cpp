@@ -103,9 +103,11 @@ bool UnstaggerMap(Map& map, std::string& error) {
     return static_cast<size_t>((cell.y - minY) * gridWidth + (cell.x - minX));
   };
 
-  map.onMap.assign(static_cast<size_t>(gridWidth * gridHeight), 0);
+  // The staggered map's cells (those of a cropped infinite map that hold a tile) stay on it.
+  std::vector<uint8_t> onMap(static_cast<size_t>(gridWidth * gridHeight), 0);
   for (int64_t r = 0; r < height; ++r)
-    for (int64_t c = 0; c < width; ++c) map.onMap[place(c, r)] = 1;
+    for (int64_t c = 0; c < width; ++c) onMap[place(c, r)] = map.OnMap(static_cast<int32_t>(c), static_cast<int32_t>(r)) ? 1 : 0;
+  map.onMap = std::move(onMap);
 
   // Where the picture moves: cell (0, 0)'s box as Tiled draws the isometric map minus as it drew
   // the staggered one. Isometric cell (x, y)'s box starts at ((x - y + height - 1) * tw / 2,
