@@ -62,7 +62,7 @@ std::vector<uint32_t> GroundWithHoles() {
 }
 
 // An infinite map's cells: the fixture's ground placed from (-3, -2), in four 16 x 16 chunks
-// around the origin.
+// around the origin. Its picture moves with the crop, as do its objects and image layers.
 uint32_t InfiniteCell(int32_t x, int32_t y) {
   if (x < -3 || x > 2 || y < -2 || y > 2) return 0;
   return tiledfixture::GroundGids()[static_cast<size_t>((y + 2) * tiledfixture::kWidth + (x + 3))];
@@ -107,6 +107,9 @@ std::string InfiniteTmx() {
   <data encoding="csv">
 )" + chunks + R"(  </data>
  </layer>
+ <imagelayer name="sign" offsetx="100" offsety="-40">
+  <image source="art/sign.png" width="60" height="30"/>
+ </imagelayer>
  <objectgroup name="things">
   <object id="1" gid="7" x="-32" y="16" width="48" height="48"/>
  </objectgroup>
