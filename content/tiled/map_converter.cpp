@@ -147,6 +147,10 @@ bool Converter::CheckSupported(std::string& error) const {
             " is not usable";
     return false;
   }
+  if (!map_.onMap.empty() && map_.onMap.size() != static_cast<size_t>(map_.width) * static_cast<size_t>(map_.height)) {
+    error = where + "the map's cells do not match its size";
+    return false;
+  }
   for (const Layer& layer : map_.layers) {
     if (layer.kind == Layer::Kind::Tiles &&
         layer.gids.size() != static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height)) {
