@@ -47,6 +47,12 @@ bool CutImageLayer(const Map& map, const Layer& layer, double scaleX, double sca
     return false;
   }
   if (picture.width <= 0 || picture.height <= 0) return true;
+  if (layer.hasTransparentColor) {
+    for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+      const uint32_t rgb = uint32_t{picture.rgba[i]} << 16 | uint32_t{picture.rgba[i + 1]} << 8 | picture.rgba[i + 2];
+      if (rgb == layer.transparentColor) picture.rgba[i + 3] = 0;
+    }
+  }
   if (picture.width > kMaxPictureSide || picture.height > kMaxPictureSide) {
     error = where + "image " + layer.imagePath + " is larger than " + std::to_string(kMaxPictureSide) +
             " pixels a side";

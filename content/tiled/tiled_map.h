@@ -88,6 +88,8 @@ struct Layer {
   std::vector<Object> objects;
   // Image layers: the picture (empty: none) and whether it repeats across the map's area.
   std::string imagePath;
+  bool hasTransparentColor = false;
+  uint32_t transparentColor = 0;  // 0xRRGGBB
   bool repeatX = false;
   bool repeatY = false;
 };

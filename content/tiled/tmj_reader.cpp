@@ -290,6 +290,14 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
       layer.kind = Layer::Kind::Image;
       const std::string image = Text(node, "image");
       if (!image.empty()) layer.imagePath = ResolveBeside(file, image);
+      const std::string trans = Text(node, "transparentcolor");
+      if (!trans.empty()) {
+        if (!ParseColor(trans, layer.transparentColor)) {
+          error = file + ": image layer \"" + layer.name + "\": bad transparent colour \"" + trans + "\"";
+          return false;
+        }
+        layer.hasTransparentColor = true;
+      }
       layer.repeatX = Flag(node, "repeatx", false);
       layer.repeatY = Flag(node, "repeaty", false);
     } else if (type == "tilelayer") {

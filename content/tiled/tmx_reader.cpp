@@ -233,6 +233,13 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
       }
       if (const pugi::xml_attribute source = image.attribute("source"))
         layer.imagePath = ResolveBeside(file, source.value());
+      if (const pugi::xml_attribute trans = image.attribute("trans")) {
+        if (!ParseColor(trans.value(), layer.transparentColor)) {
+          error = file + ": image layer \"" + layer.name + "\": bad transparent colour \"" + trans.value() + "\"";
+          return false;
+        }
+        layer.hasTransparentColor = true;
+      }
       layer.repeatX = node.attribute("repeatx").as_int() != 0;
       layer.repeatY = node.attribute("repeaty").as_int() != 0;
     } else if (tag == "layer") {

@@ -463,3 +463,22 @@ TEST(Mapc, StaggeredMapsOpenOnlyTheirOwnCells) {
     EXPECT_LE(open, map.staticCount - 2);
   }
 }
+
+// An image layer's transparent colour is left out of its picture: the solid crate image in that
+// colour draws nothing, and without it draws pieces of scenery.
+TEST(Mapc, ImageLayersLeaveOutTheirTransparentColour) {
+  const fs::path source = FreshFolder("image_trans");
+  tiledfixture::Write(source);
+  for (const bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent);
+    const std::string trans = transparent ? " trans=\"966432\"" : "";
+    WriteText(source / "image.tmx",
+              Replace(tiledfixture::TmxText(), "<objectgroup",
+                      "<imagelayer name=\"sky\"><image source=\"art/crate.png\"" + trans + "/></imagelayer>\n <objectgroup"));
+    const fs::path data = source / "out";
+    fs::remove_all(data);
+    const auto run = RunTool(MapcPath(), {(source / "image.tmx").string(), "-o", data.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(fs::exists(data / "image_layers.spr"), !transparent);
+  }
+}

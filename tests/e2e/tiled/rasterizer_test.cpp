@@ -172,7 +172,7 @@ std::string TemplateTmx() {
 }
 
 // A repeated, tinted pattern under the ground (showing through its holes), a half-transparent
-// picture over it.
+// picture over it whose border is its transparent colour.
 std::string ImageLayerTmx() {
   return MapHead(R"(orientation="isometric" infinite="0")") +
          R"( <imagelayer name="pattern" offsetx="10" offsety="6" repeatx="1" repeaty="1" tintcolor="#ffe0a0">
@@ -180,7 +180,7 @@ std::string ImageLayerTmx() {
  </imagelayer>
 )" + CsvLayer("ground", GroundWithHoles()) +
          R"( <imagelayer name="sign" offsetx="150" offsety="40" opacity="0.6">
-  <image source="art/sign.png" width="60" height="30"/>
+  <image source="art/sign.png" trans="ff00ff" width="60" height="30"/>
  </imagelayer>
 </map>
 )";
@@ -216,7 +216,14 @@ void WriteArt(const fs::path& folder) {
   sign.width = 60;
   sign.height = 30;
   sign.rgba.resize(60 * 30 * 4);
-  for (size_t i = 0; i < sign.rgba.size(); i += 4) sign.rgba[i] = 0xE0, sign.rgba[i + 1] = 0x90, sign.rgba[i + 2] = 0x30, sign.rgba[i + 3] = 255;
+  // Orange with a magenta border, which the image layer may name as its transparent colour.
+  for (int32_t y = 0; y < 30; ++y) {
+    for (int32_t x = 0; x < 60; ++x) {
+      const bool border = x < 4 || y < 4 || x >= 56 || y >= 26;
+      uint8_t* p = &sign.rgba[static_cast<size_t>(y * 60 + x) * 4];
+      p[0] = border ? 0xFF : 0xE0, p[1] = border ? 0x00 : 0x90, p[2] = border ? 0xFF : 0x30, p[3] = 255;
+    }
+  }
   std::string error;
   content::WritePngFile((folder / "art" / "pattern.png").string(), pattern, error);
   content::WritePngFile((folder / "art" / "sign.png").string(), sign, error);

@@ -87,6 +87,7 @@ const char* const kOptional[] = {
     "imagelayer.image",
     "imagelayer.repeatx",
     "imagelayer.repeaty",
+    "imagelayer.transparentcolor",
 };
 
 // Which key is left out, and which keys a writer asked about.
@@ -164,7 +165,10 @@ std::string TmxMap(Fields& f) {
   const std::string image = "  <imagelayer id=\"4\"" + Attribute(f, "imagelayer.name", "name", "sky") +
                             Attribute(f, "imagelayer.repeatx", "repeatx", "1") +
                             Attribute(f, "imagelayer.repeaty", "repeaty", "1") + ">" +
-                            (f.Has("imagelayer.image") ? "<image source=\"sky.png\" width=\"8\" height=\"8\"/>" : "") +
+                            (f.Has("imagelayer.image") ? "<image source=\"sky.png\"" +
+                                                             Attribute(f, "imagelayer.transparentcolor", "trans", "00ff00") +
+                                                             " width=\"8\" height=\"8\"/>"
+                                                       : "") +
                             "</imagelayer>\n";
   const std::string group = " <group id=\"3\"" + Attribute(f, "group.offsetx", "offsetx", "5") +
                             Attribute(f, "group.offsety", "offsety", "6") + Attribute(f, "group.visible", "visible", "0") +
@@ -259,7 +263,10 @@ std::string TmjMap(Fields& f) {
   if (f.Has("imagelayer.name")) image["name"] = "sky";
   if (f.Has("imagelayer.repeatx")) image["repeatx"] = true;
   if (f.Has("imagelayer.repeaty")) image["repeaty"] = true;
-  if (f.Has("imagelayer.image")) image["image"] = "sky.png";
+  if (f.Has("imagelayer.image")) {
+    image["image"] = "sky.png";
+    if (f.Has("imagelayer.transparentcolor")) image["transparentcolor"] = "#00ff00";
+  }
   Json group = {{"id", 3}, {"type", "group"}};
   if (f.Has("group.offsetx")) group["offsetx"] = 5;
   if (f.Has("group.offsety")) group["offsety"] = 6;
@@ -293,7 +300,8 @@ std::string Describe(const tiled::Map& map) {
   for (const tiled::Layer& l : map.layers) {
     out << "layer " << static_cast<int>(l.kind) << " '" << l.name << "' visible " << l.visible << " offset "
         << l.offsetX << ',' << l.offsetY << " opacity " << l.opacity << " tint " << l.tint << " image '" << l.imagePath
-        << "' repeat " << l.repeatX << ',' << l.repeatY << ' ' << l.width << 'x' << l.height << " gids";
+        << "' transparent " << l.hasTransparentColor << ' ' << l.transparentColor << " repeat " << l.repeatX << ','
+        << l.repeatY << ' ' << l.width << 'x' << l.height << " gids";
     for (uint32_t gid : l.gids) out << ' ' << gid;
     out << '\n';
     for (const tiled::Object& o : l.objects)
@@ -384,12 +392,13 @@ TEST_F(TiledDefaults, TheDefaultsAreTheDocumentedOnes) {
       {"tilelayer.opacity", "layer 0 'ground' visible 0 offset 1.5,-2 opacity 1 tint 16744512"},
       {"tilelayer.tintcolor", "opacity 0.5 tint 16777215"},
       // A group's tint alpha multiplies its opacity: 0.5 x 128 / 255.
-      {"", "layer 2 'sky' visible 0 offset 5,6 opacity 0.25098 tint 16777215 image 'world/sky.png' repeat 1,1"},
+      {"", "layer 2 'sky' visible 0 offset 5,6 opacity 0.25098 tint 16777215 image 'world/sky.png' transparent 1 65280 repeat 1,1"},
       {"group.opacity", "'sky' visible 0 offset 5,6 opacity 0.501961 tint"},
       {"group.tintcolor", "'sky' visible 0 offset 5,6 opacity 0.5 tint 16777215"},
-      {"imagelayer.image", "image '' repeat 1,1"},
+      {"imagelayer.image", "image '' transparent 0 0 repeat 1,1"},
       {"imagelayer.repeatx", "repeat 0,1"},
       {"imagelayer.repeaty", "repeat 1,0"},
+      {"imagelayer.transparentcolor", "image 'world/sky.png' transparent 0 0"},
       {"tilelayer.encoding", "gids 1 2 2147483651 5"},
       {"tilelayer.compression", "gids 1 2 2147483651 5"},
       {"object.visible", "point 1 visible 1"},
