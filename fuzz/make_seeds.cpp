@@ -103,6 +103,21 @@ bool WriteTiledSeeds(const fs::path& out) {
             Write(out / "tiled_map" / "gzip.tmx", xml + TmxText(Base64(Gzip(gids)), "base64", "gzip")) &&
             Write(out / "tiled_map" / "zstd.tmx", xml + TmxText(Base64(Zstd(gids)), "base64", "zstd")) &&
             Write(out / "tiled_map" / "map.tmj", "\1" + TmjText());
+  // The forms the readers reshape: staggered, infinite (chunks at negative coordinates) and
+  // objects from templates.
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  const std::string tmx = TmxText();
+  ok = ok &&
+       Write(out / "tiled_map" / "staggered.tmx",
+             xml + replaced(tmx, "orientation=\"isometric\"", "orientation=\"staggered\" staggeraxis=\"x\" staggerindex=\"even\"")) &&
+       Write(out / "tiled_map" / "infinite.tmx",
+             xml + replaced(replaced(tmx, "infinite=\"0\"", "infinite=\"1\""), ">" + Csv(GroundGids()),
+                            "><chunk x=\"-3\" y=\"-2\" width=\"6\" height=\"5\">" + Csv(GroundGids()) + "</chunk>")) &&
+       Write(out / "tiled_map" / "template.tmx", xml + replaced(tmx, "name=\"crate\" gid=\"7\"", "template=\"crate.tx\""));
   const fs::path drawn = out / ".tiled";
   tiledfixture::Write(drawn);
   std::error_code error;

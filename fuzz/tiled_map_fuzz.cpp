@@ -33,6 +33,7 @@ class Folder {
     if (mkdtemp(pattern) == nullptr) std::abort();
     path_ = pattern;
     tiledfixture::Write(path_);
+    tiledfixture::WriteTemplates(path_);
     SpriteFile walker;
     for (int32_t d = 0; d < 8; ++d) {
       SpriteFileAction walk;

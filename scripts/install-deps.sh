@@ -3,7 +3,8 @@
 # (default: all). `apt-get update` runs once, and only when something is to be installed.
 #
 #   run      build and run the client and the content tools (./run.sh)
-#   test     build and run the unit and end-to-end suites (./test.sh --quick)
+#   test     build and run the unit and end-to-end suites (./test.sh --quick); Tiled, whose
+#            tmxrasterizer draws the reference pictures of converted maps
 #   window   the real-window tests under Xvfb, and the packaging test
 #   ime      real input methods for the IME tests: IBus and Fcitx 5 with their engines
 #   fuzz     clang and its libFuzzer runtime (scripts/fuzz.sh)
@@ -25,7 +26,7 @@ packages_of() {
   case "$1" in
     run) echo cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libdbus-1-dev libpng-dev zlib1g-dev \
               libzstd-dev libpugixml-dev nlohmann-json3-dev unifont ;;
-    test) echo libgtest-dev ;;
+    test) echo libgtest-dev tiled ;;
     window) echo xvfb xdotool x11-apps imagemagick desktop-file-utils dpkg-dev file ;;
     ime) echo dbus-daemon python3 python3-gi ibus ibus-hangul ibus-libpinyin ibus-anthy \
               fcitx5 fcitx5-hangul fcitx5-chinese-addons fcitx5-anthy ;;

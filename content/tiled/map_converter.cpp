@@ -11,6 +11,8 @@
 #include "content/message_text.h"
 #include "content/png_image.h"
 #include "content/sprite_writer.h"
+#include "content/tiled/image_layer.h"
+#include "content/tiled/layer_paint.h"
 #include "content/tiled/resample.h"
 #include "content/tiled/standing_tiles.h"
 #include "content/tiled/start_placement.h"
@@ -68,7 +70,9 @@ struct FrameRequest {
   int64_t scaleX = 0;  // in 1/65536
   int64_t scaleY = 0;
   bool object = false;
-  auto Key() const { return std::tie(tileset, localId, flipH, flipV, left, top, scaleX, scaleY, object); }
+  uint8_t alpha = 255;       // the layer's opacity
+  uint32_t tint = 0xFFFFFF;  // the layer's tint
+  auto Key() const { return std::tie(tileset, localId, flipH, flipV, left, top, scaleX, scaleY, object, alpha, tint); }
   bool operator<(const FrameRequest& other) const { return Key() < other.Key(); }
 };
 
@@ -95,6 +99,12 @@ class Converter {
   const content::RgbaImage* CachedTileImage(size_t tileset, uint32_t localId, std::string& error);
   ActionRef Request(const FrameRequest& request);
   bool BuildSprites(std::string& error);
+  // The layer's picture as static objects at the end of `statics`, its frames kept for the
+  // image layers' sprite.
+  bool AddImageLayer(const Layer& layer, int64_t shiftX, int64_t shiftY, std::vector<MapFileStatic>& statics,
+                     std::string& error);
+  // After the tilesets' sprites.
+  int32_t ImageLayerSpriteId() const { return kFirstTilesetSpriteId + static_cast<int32_t>(map_.tilesets.size()); }
   // How far the tile's picture rises above the top corner of its diamond, in Tiled's pixels.
   double Rise(size_t tileset, uint32_t localId, bool flipV, const content::RgbaImage& image, double offsetY);
   // The Tiled cell under a tile object's foot point (a point on a corner belongs to the tile
@@ -111,20 +121,18 @@ class Converter {
   std::map<FrameRequest, ActionRef> actions_;
   std::map<std::pair<size_t, std::string>, int32_t> nextKey_;
   std::map<std::tuple<size_t, uint32_t, bool>, int32_t> topRows_;
+  SpriteFile imageLayers_;  // every image layer's pieces, one action each
 };
 
 bool Converter::CheckSupported(std::string& error) const {
   const std::string& where = map_.path + ": ";
+  // The readers crop infinite maps and re-index staggered ones: what arrives here is finite.
   if (map_.infinite) {
-    error = where + "infinite maps are not supported; turn \"Infinite\" off in the map's properties";
+    error = where + "an infinite map must be cropped before it converts";
     return false;
   }
   if (map_.orientation == "orthogonal") {
     error = where + "orthogonal maps are not supported; only isometric maps convert";
-    return false;
-  }
-  if (map_.orientation == "staggered") {
-    error = where + "staggered isometric maps are not supported; use the isometric orientation";
     return false;
   }
   if (map_.orientation == "hexagonal") {
@@ -140,9 +148,14 @@ bool Converter::CheckSupported(std::string& error) const {
             " is not usable";
     return false;
   }
+  if (!map_.onMap.empty() && map_.onMap.size() != static_cast<size_t>(map_.width) * static_cast<size_t>(map_.height)) {
+    error = where + "the map's cells do not match its size";
+    return false;
+  }
   for (const Layer& layer : map_.layers) {
-    if (layer.kind == Layer::Kind::Image) {
-      error = where + "image layers are not supported (layer " + Quote(layer.name) + ")";
+    if (layer.kind == Layer::Kind::Tiles &&
+        layer.gids.size() != static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height)) {
+      error = where + "layer " + Quote(layer.name) + " holds no cells";
       return false;
     }
     if (!(std::fabs(layer.offsetX) <= kMaxOffset && std::fabs(layer.offsetY) <= kMaxOffset)) {
@@ -185,7 +198,7 @@ bool Converter::FindStart(const Walkability& walk, int32_t& startX, int32_t& sta
   }
   // No start named: a cell one can stand on, from which the whole map can be walked.
   const StartCell cell = PlaceStart(
-      map_.width, map_.height, [&walk](int32_t x, int32_t y) { return !walk.Blocked(x, y); },
+      map_.width, map_.height, [this, &walk](int32_t x, int32_t y) { return map_.OnMap(x, y) && !walk.Blocked(x, y); },
       [&walk](int32_t x, int32_t y) { return walk.HasGround(x, y); });
   startX = cell.x;
   startY = cell.y;
@@ -419,6 +432,7 @@ bool Converter::BuildSprites(std::string& error) {
     // pixels, so that neighbouring ground tiles meet without a seam of half-covered pixels.
     if (AllOrNothing(image))
       for (size_t i = 3; i < scaled.rgba.size(); i += 4) scaled.rgba[i] = scaled.rgba[i] >= 127 ? 255 : 0;  // half covered is in
+    PaintLayerLook(scaled, request.alpha, request.tint);
     if (originX < INT16_MIN + 1 || originX > INT16_MAX || originY < INT16_MIN + 1 || originY > INT16_MAX) {
       error = map_.path + ": a tile is drawn too far from its tile to fit a sprite frame's anchor";
       return false;
@@ -447,9 +461,37 @@ bool Converter::BuildSprites(std::string& error) {
     out_.notes.push_back("sprite " + std::to_string(id) + ": " + name + " from tileset " +
                          Quote(map_.tilesets[index].name) + ", " + std::to_string(sprite.actions.size()) + " frames");
   }
+  if (!imageLayers_.actions.empty()) {
+    std::string name = "image_layers.spr";
+    for (int n = 2; names.count(name) != 0; ++n) name = "image_layers_" + std::to_string(n) + ".spr";
+    const int32_t id = ImageLayerSpriteId();
+    list += std::to_string(id) + " " + name + "\n";
+    ++listed;
+    imageLayers_.pixelFormat = 1;
+    out_.files.push_back({name, EncodeSpriteFile(imageLayers_)});
+    out_.notes.push_back("sprite " + std::to_string(id) + ": " + name + " from the image layers, " +
+                         std::to_string(imageLayers_.actions.size()) + " frames");
+  }
   const std::string header = std::to_string(listed) + "\n" + std::to_string(kWalkerSpriteId) + " walker.spr\n";
   const std::string whole = header + list;
   out_.files.push_back({"SpriteList.txt", std::vector<uint8_t>(whole.begin(), whole.end())});
+  return true;
+}
+
+bool Converter::AddImageLayer(const Layer& layer, int64_t shiftX, int64_t shiftY, std::vector<MapFileStatic>& statics,
+                              std::string& error) {
+  std::vector<ImagePiece> pieces;
+  if (!CutImageLayer(map_, layer, scaleX_, scaleY_, pieces, error)) return false;
+  for (ImagePiece& piece : pieces) {
+    MapFileStatic object;
+    object.x = static_cast<int16_t>(piece.tileX + shiftX);
+    object.y = static_cast<int16_t>(shiftY - piece.tileY);
+    object.spriteId = ImageLayerSpriteId();
+    object.actionName = "image";
+    object.directionKey = static_cast<int32_t>(imageLayers_.actions.size());
+    statics.push_back(object);
+    imageLayers_.actions.push_back({"image", object.directionKey, {MakeFrame(piece.image, piece.originX, piece.originY)}});
+  }
   return true;
 }
 
@@ -503,6 +545,7 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
   int64_t offGrid = 0;
   for (int32_t ty = 0; ty < map_.height; ++ty) {
     for (int32_t tx = 0; tx < map_.width; ++tx) {
+      if (!map_.OnMap(tx, ty)) continue;
       if (MapFileTile* tile = gridTile(tx, ty)) tile->blocked = walk.Blocked(tx, ty) ? 1 : 0;
       else ++offGrid;
     }
@@ -575,6 +618,10 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
   size_t standing = 0;
   for (size_t layerIndex = 0; layerIndex < map_.layers.size(); ++layerIndex) {
     const Layer& layer = map_.layers[layerIndex];
+    if (layer.kind == Layer::Kind::Image && layer.visible) {
+      if (!AddImageLayer(layer, shiftX, shiftY, file.statics, error)) return false;
+      continue;
+    }
     if (layer.kind != Layer::Kind::Tiles) continue;
     if (IsCollisionLayer(layer)) {
       // Never drawn, but its tiles must still be tiles.
@@ -588,6 +635,7 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
     }
     const bool read = eachTile(layer, [&](int32_t tx, int32_t ty, uint32_t gid, size_t tileset, uint32_t localId,
                                           const content::RgbaImage& image) {
+      if (OpacityByte(layer.opacity) == 0) return;
       const Tileset& set = map_.tilesets[tileset];
       FrameRequest request;
       request.tileset = tileset;
@@ -602,6 +650,8 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
       request.top = std::llround(top * 256);
       request.scaleX = std::llround(scaleX_ * 65536);
       request.scaleY = std::llround(scaleY_ * 65536);
+      request.alpha = OpacityByte(layer.opacity);
+      request.tint = layer.tint;
       if (Stands(Rise(tileset, localId, request.flipV, image, layer.offsetY), groundRise, map_.tileHeight)) {
         ++standing;
         place(request, tx + shiftX, shiftY - ty, layerIndex, tx + ty + 1.0);
@@ -675,6 +725,8 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
       request.top = std::llround((footY - set.objectAlignment.y * height) * scaleY_ * 256);
       request.scaleX = std::llround(width / image->width * scaleX_ * 65536);
       request.scaleY = std::llround(height / image->height * scaleY_ * 65536);
+      request.alpha = OpacityByte(layer.opacity);
+      request.tint = layer.tint;
       if (request.scaleX <= 0 || request.scaleY <= 0) {
         error = map_.path + ": " + where + " has no size";
         return false;

@@ -52,6 +52,7 @@ struct Tileset {
   bool hasTransparentColor = false;
   uint32_t transparentColor = 0;  // 0xRRGGBB
   Alignment objectAlignment;
+  bool alignmentGiven = false;  // false: Tiled's default for the map's orientation
   std::map<uint32_t, TilesetTile> tiles;  // by local id; only tiles the file mentions
 };
 
@@ -68,6 +69,15 @@ struct Object {
   bool visible = true;
 };
 
+// Tile layer data of an infinite map: chunks of cells anywhere on the plane.
+struct Chunk {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> gids;  // width x height, row by row
+};
+
 struct Layer {
   enum class Kind { Tiles, Objects, Image };
   Kind kind = Kind::Tiles;
@@ -76,12 +86,21 @@ struct Layer {
   Properties properties;
   double offsetX = 0;  // screen pixels, group offsets included
   double offsetY = 0;
+  double opacity = 1;         // 0..1, the groups' opacities multiplied in
+  uint32_t tint = 0xFFFFFF;   // 0xRRGGBB, multiplies the colours; the groups' tints multiplied in
   // Tile layers: width x height global ids, row by row.
   int32_t width = 0;
   int32_t height = 0;
   std::vector<uint32_t> gids;
+  std::vector<Chunk> chunks;  // infinite maps only, until cropped into `gids`
   // Object layers.
   std::vector<Object> objects;
+  // Image layers: the picture (empty: none) and whether it repeats across the map's area.
+  std::string imagePath;
+  bool hasTransparentColor = false;
+  uint32_t transparentColor = 0;  // 0xRRGGBB
+  bool repeatX = false;
+  bool repeatY = false;
 };
 
 struct Map {
@@ -91,9 +110,28 @@ struct Map {
   int32_t height = 0;
   int32_t tileWidth = 0;
   int32_t tileHeight = 0;
-  bool infinite = false;
+  bool infinite = false;  // true only while reading: the readers crop it to a finite map
+  // Staggered maps as read; the readers re-index them onto the diamond grid and make them
+  // "isometric" (staggered_map.h).
+  std::string staggerAxis;   // "x" or "y"
+  std::string staggerIndex;  // "odd" or "even"
   std::vector<Tileset> tilesets;  // ascending firstGid
   std::vector<Layer> layers;      // drawing order, groups flattened
+  // Which cells of the width x height grid belong to the map as drawn in Tiled, row by row;
+  // empty: all of them. A staggered map re-indexed onto the diamond grid leaves the grid's
+  // corners outside.
+  std::vector<uint8_t> onMap;
+  bool OnMap(int32_t x, int32_t y) const {
+    return onMap.empty() || onMap[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0;
+  }
+};
+
+// An object template (.tx or .tj): the object and the tileset its gid counts in.
+struct ObjectTemplate {
+  std::string origin;  // the file it was read from, for messages
+  Object object;
+  bool hasTileset = false;
+  Tileset tileset;  // firstGid as the template file gives it
 };
 
 // Reads a .tmx or .tmj map (and the .tsx or .tsj tilesets it names). False with `error`

@@ -1,5 +1,6 @@
 #include "content/tiled/tileset_files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -21,13 +22,74 @@ std::string ResolveBeside(const std::string& file, const std::string& name) {
   return (std::filesystem::path(file).parent_path() / named).lexically_normal().string();
 }
 
-bool ParseColor(const std::string& text, uint32_t& rgb) {
+bool ParseColor(const std::string& text, uint32_t& rgb, uint8_t& alpha) {
   std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
   if (hex.size() != 6 && hex.size() != 8) return false;
   for (char c : hex)
     if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  if (hex.size() == 8) hex = hex.substr(2);
+  alpha = 255;
+  if (hex.size() == 8) {
+    alpha = static_cast<uint8_t>(std::stoul(hex.substr(0, 2), nullptr, 16));
+    hex = hex.substr(2);
+  }
   rgb = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
+  return true;
+}
+
+bool ParseColor(const std::string& text, uint32_t& rgb) {
+  uint8_t alpha = 0;
+  return ParseColor(text, rgb, alpha);
+}
+
+void ApplyTint(uint32_t rgb, uint8_t alpha, uint32_t& tint, double& opacity) {
+  uint32_t product = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    product |= ((((tint >> shift) & 0xFF) * ((rgb >> shift) & 0xFF) + 127) / 255) << shift;
+  tint = product;
+  opacity *= alpha / 255.0;
+}
+
+bool ReadTemplateFile(const std::string& path, ObjectTemplate& objectTemplate, std::string& error) {
+  const std::string extension = std::filesystem::path(path).extension().string();
+  if (extension == ".tj" || extension == ".json") return ReadTj(path, objectTemplate, error);
+  return ReadTx(path, objectTemplate, error);
+}
+
+namespace {
+
+// Ids a tileset spans: its tile count, or for an image collection up to its highest tile id.
+uint32_t IdSpan(const Tileset& tileset) {
+  uint32_t span = tileset.tileCount > 0 ? static_cast<uint32_t>(tileset.tileCount) : 0;
+  if (!tileset.tiles.empty()) span = std::max(span, tileset.tiles.rbegin()->first + 1);
+  return std::max<uint32_t>(span, 1);
+}
+
+}  // namespace
+
+bool TemplateGid(const ObjectTemplate& objectTemplate, Map& map, uint32_t& gid, std::string& error) {
+  const uint32_t flags = objectTemplate.object.gid & ~kGidMask;
+  const uint32_t id = objectTemplate.object.gid & kGidMask;
+  if (!objectTemplate.hasTileset || id < objectTemplate.tileset.firstGid) {
+    error = objectTemplate.origin + ": the template's tile " + std::to_string(id) + " is in no tileset";
+    return false;
+  }
+  const uint32_t localId = id - objectTemplate.tileset.firstGid;
+  for (const Tileset& tileset : map.tilesets) {
+    if (tileset.origin == objectTemplate.tileset.origin) {
+      gid = (tileset.firstGid + localId) | flags;
+      return true;
+    }
+  }
+  uint64_t next = 1;
+  for (const Tileset& tileset : map.tilesets) next = std::max<uint64_t>(next, uint64_t{tileset.firstGid} + IdSpan(tileset));
+  if (next + IdSpan(objectTemplate.tileset) > kGidMask) {
+    error = objectTemplate.tileset.origin + ": no tile ids are left for the template's tileset";
+    return false;
+  }
+  Tileset added = objectTemplate.tileset;
+  added.firstGid = static_cast<uint32_t>(next);
+  map.tilesets.push_back(std::move(added));
+  gid = (static_cast<uint32_t>(next) + localId) | flags;
   return true;
 }
 

@@ -24,6 +24,23 @@ std::string ResolveBeside(const std::string& file, const std::string& name);
 
 // "#RRGGBB", "RRGGBB" or "#AARRGGBB" (alpha dropped) → 0xRRGGBB; false otherwise.
 bool ParseColor(const std::string& text, uint32_t& rgb);
+// The same keeping the alpha (255 when the text has none).
+bool ParseColor(const std::string& text, uint32_t& rgb, uint8_t& alpha);
+
+// A layer's tint multiplied into what its groups give it, as Tiled draws it: the colour
+// channel by channel into `tint`, the tint's alpha into `opacity`.
+void ApplyTint(uint32_t rgb, uint8_t alpha, uint32_t& tint, double& opacity);
+
+// Object template files (.tx in XML, .tj or .json in JSON), by the file name's ending. False
+// with `error` naming the file.
+bool ReadTx(const std::string& path, ObjectTemplate& objectTemplate, std::string& error);
+bool ReadTj(const std::string& path, ObjectTemplate& objectTemplate, std::string& error);
+bool ReadTemplateFile(const std::string& path, ObjectTemplate& objectTemplate, std::string& error);
+
+// The global id of a template's tile in `map`: the template's tileset is found among the map's
+// by the file it was read from, or added after them. False with `error` when the template's
+// tile is in no tileset of its own.
+bool TemplateGid(const ObjectTemplate& objectTemplate, Map& map, uint32_t& gid, std::string& error);
 
 // Tiled's object alignment names; false for an unknown one.
 bool ParseAlignment(const std::string& text, Alignment& alignment);

@@ -2,13 +2,17 @@
 // up with its type checked, so a damaged file gives a message, never an exception.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "content/message_text.h"
+#include "content/tiled/infinite_map.h"
 #include "content/tiled/layer_data.h"
+#include "content/tiled/staggered_map.h"
 #include "content/tiled/tileset_files.h"
 
 namespace tiled {
@@ -113,6 +117,7 @@ bool ReadTilesetObject(const Json& node, const std::string& file, Tileset& tiles
       error = file + ": tileset \"" + tileset.name + "\": unknown object alignment";
       return false;
     }
+    tileset.alignmentGiven = alignment->get<std::string>() != "unspecified";
   }
   const std::string image = Text(node, "image");
   if (!image.empty()) tileset.imagePath = ResolveBeside(file, image);
@@ -139,49 +144,130 @@ bool ReadTilesetObject(const Json& node, const std::string& file, Tileset& tiles
   return true;
 }
 
-bool ReadLayerData(const Json& node, const std::string& file, Layer& layer, std::string& error) {
-  const size_t count = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
-  const Json* data = Field(node, "data");
-  std::string problem;
+// `data` of a layer or chunk of `count` cells: an array, or a string encoded as `owner` says
+// (the layer, whose encoding its chunks share). False with `problem`.
+bool DecodeData(const Json* data, const Json& owner, size_t count, std::vector<uint32_t>& gids, std::string& problem) {
   if (data != nullptr && data->is_array()) {
     if (data->size() != count) {
       problem = "layer data holds " + std::to_string(data->size()) + " tiles, the layer " + std::to_string(count);
-    } else {
-      layer.gids.clear();
-      layer.gids.reserve(count);
-      for (const Json& gid : *data) {
-        if (!gid.is_number_unsigned() && !(gid.is_number_integer() && gid.get<int64_t>() >= 0)) {
-          problem = "layer data holds a value that is not a tile id";
-          break;
-        }
-        const uint64_t value = gid.get<uint64_t>();
-        if (value > UINT32_MAX) {
-          problem = "layer data holds a tile id beyond 32 bits";
-          break;
-        }
-        layer.gids.push_back(static_cast<uint32_t>(value));
-      }
-      if (problem.empty()) return true;
+      return false;
     }
-  } else if (data != nullptr && data->is_string()) {
-    const std::string encoding = Text(node, "encoding");
-    if (DecodeLayerData(data->get<std::string>(), encoding.empty() ? "csv" : encoding, Text(node, "compression"),
-                        count, layer.gids, problem))
-      return true;
-  } else {
-    problem = "no layer data";
+    gids.clear();
+    gids.reserve(count);
+    for (const Json& gid : *data) {
+      if (!gid.is_number_unsigned() && !(gid.is_number_integer() && gid.get<int64_t>() >= 0)) {
+        problem = "layer data holds a value that is not a tile id";
+        return false;
+      }
+      const uint64_t value = gid.get<uint64_t>();
+      if (value > UINT32_MAX) {
+        problem = "layer data holds a tile id beyond 32 bits";
+        return false;
+      }
+      gids.push_back(static_cast<uint32_t>(value));
+    }
+    return true;
   }
+  if (data != nullptr && data->is_string()) {
+    const std::string encoding = Text(owner, "encoding");
+    return DecodeLayerData(data->get<std::string>(), encoding.empty() ? "csv" : encoding, Text(owner, "compression"),
+                           count, gids, problem);
+  }
+  problem = "no layer data";
+  return false;
+}
+
+bool ReadLayerData(const Json& node, const std::string& file, Layer& layer, std::string& error) {
+  const size_t count = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
+  std::string problem;
+  if (DecodeData(Field(node, "data"), node, count, layer.gids, problem)) return true;
   error = file + ": layer \"" + layer.name + "\": " + problem;
   return false;
+}
+
+// An infinite map's layer: "chunks", each an object with its data encoded as a whole layer's.
+bool ReadLayerChunks(const Json& node, const std::string& file, Layer& layer, int64_t& budget, std::string& error) {
+  const Json* chunks = Field(node, "chunks");
+  if (chunks == nullptr || !chunks->is_array()) {
+    error = file + ": layer \"" + layer.name + "\": an infinite map's layer without \"chunks\"";
+    return false;
+  }
+  for (const Json& element : *chunks) {
+    Chunk chunk;
+    chunk.x = Integer(element, "x");
+    chunk.y = Integer(element, "y");
+    chunk.width = Integer(element, "width");
+    chunk.height = Integer(element, "height");
+    const std::string where = "chunk at (" + std::to_string(chunk.x) + ", " + std::to_string(chunk.y) + "): ";
+    std::string problem;
+    if (!TakeChunkCells(chunk.width, chunk.height, budget, problem)) {
+      error = file + ": layer \"" + layer.name + "\": " + where + problem;
+      return false;
+    }
+    const size_t count = static_cast<size_t>(chunk.width) * static_cast<size_t>(chunk.height);
+    if (!DecodeData(Field(element, "data"), node, count, chunk.gids, problem)) {
+      error = file + ": layer \"" + layer.name + "\": " + where + problem;
+      return false;
+    }
+    layer.chunks.push_back(std::move(chunk));
+  }
+  return true;
 }
 
 struct GroupState {
   double offsetX = 0;
   double offsetY = 0;
   bool visible = true;
+  double opacity = 1;
+  uint32_t tint = 0xFFFFFF;
 };
 
-bool ReadLayers(const Json& layers, const std::string& file, const GroupState& group, Map& map, std::string& error) {
+// The fields an object gives, over what `object` already holds (a template's).
+void ReadObjectFields(const Json& element, Object& object) {
+  auto number = [&](const char* key, double& field) {
+    if (const Json* value = Field(element, key); value != nullptr && value->is_number()) field = value->get<double>();
+  };
+  if (Field(element, "id") != nullptr) object.id = Integer(element, "id");
+  if (const Json* name = Field(element, "name"); name != nullptr && name->is_string()) object.name = name->get<std::string>();
+  number("x", object.x);
+  number("y", object.y);
+  number("width", object.width);
+  number("height", object.height);
+  number("rotation", object.rotation);
+  if (Field(element, "gid") != nullptr) object.gid = Unsigned(element, "gid");
+  object.point = Flag(element, "point", object.point);
+  object.visible = Flag(element, "visible", object.visible);
+}
+
+// Everything a reader of one map file keeps between layers.
+struct ReadState {
+  int64_t chunkBudget = kMaxMapTiles;
+  std::map<std::string, ObjectTemplate> templates;  // by file, each read once
+};
+
+bool ReadObject(const Json& element, const std::string& file, Map& map, ReadState& read, Object& object,
+                std::string& error) {
+  if (const Json* source = Field(element, "template")) {
+    if (!source->is_string()) {
+      error = file + ": object " + std::to_string(Integer(element, "id")) + ": \"template\" is not a file name";
+      return false;
+    }
+    const std::string path = ResolveBeside(file, source->get<std::string>());
+    auto it = read.templates.find(path);
+    if (it == read.templates.end()) {
+      ObjectTemplate loaded;
+      if (!ReadTemplateFile(path, loaded, error)) return false;
+      if (loaded.object.gid != 0 && !TemplateGid(loaded, map, loaded.object.gid, error)) return false;
+      it = read.templates.emplace(path, std::move(loaded)).first;
+    }
+    object = it->second.object;
+  }
+  ReadObjectFields(element, object);
+  return true;
+}
+
+bool ReadLayers(const Json& layers, const std::string& file, const GroupState& group, Map& map, ReadState& read,
+                std::string& error) {
   if (!layers.is_array()) {
     error = file + ": \"layers\" is not an array";
     return false;
@@ -192,9 +278,20 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
     state.offsetX = group.offsetX + Number(node, "offsetx");
     state.offsetY = group.offsetY + Number(node, "offsety");
     state.visible = group.visible && Flag(node, "visible", true);
+    state.opacity = group.opacity * std::clamp(Number(node, "opacity", 1), 0.0, 1.0);
+    state.tint = group.tint;
+    if (const Json* tint = Field(node, "tintcolor")) {
+      uint32_t rgb = 0;
+      uint8_t alpha = 0;
+      if (!tint->is_string() || !ParseColor(tint->get<std::string>(), rgb, alpha)) {
+        error = file + ": layer \"" + Text(node, "name") + "\": bad tint colour";
+        return false;
+      }
+      ApplyTint(rgb, alpha, state.tint, state.opacity);
+    }
     if (type == "group") {
       const Json* children = Field(node, "layers");
-      if (children != nullptr && !ReadLayers(*children, file, state, map, error)) return false;
+      if (children != nullptr && !ReadLayers(*children, file, state, map, read, error)) return false;
       continue;
     }
     Layer layer;
@@ -203,8 +300,22 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
     layer.properties = ReadProperties(node);
     layer.offsetX = state.offsetX;
     layer.offsetY = state.offsetY;
+    layer.opacity = state.opacity;
+    layer.tint = state.tint;
     if (type == "imagelayer") {
       layer.kind = Layer::Kind::Image;
+      const std::string image = Text(node, "image");
+      if (!image.empty()) layer.imagePath = ResolveBeside(file, image);
+      const std::string trans = Text(node, "transparentcolor");
+      if (!trans.empty()) {
+        if (!ParseColor(trans, layer.transparentColor)) {
+          error = file + ": image layer \"" + layer.name + "\": bad transparent colour \"" + trans + "\"";
+          return false;
+        }
+        layer.hasTransparentColor = true;
+      }
+      layer.repeatX = Flag(node, "repeatx", false);
+      layer.repeatY = Flag(node, "repeaty", false);
     } else if (type == "tilelayer") {
       layer.kind = Layer::Kind::Tiles;
       layer.width = Integer(node, "width", map.width);
@@ -215,6 +326,8 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
           return false;
         }
         if (!ReadLayerData(node, file, layer, error)) return false;
+      } else if (!ReadLayerChunks(node, file, layer, read.chunkBudget, error)) {
+        return false;
       }
     } else if (type == "objectgroup") {
       layer.kind = Layer::Kind::Objects;
@@ -222,20 +335,7 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
       if (objects != nullptr && objects->is_array()) {
         for (const Json& element : *objects) {
           Object object;
-          object.id = Integer(element, "id");
-          object.name = Text(element, "name");
-          object.x = Number(element, "x");
-          object.y = Number(element, "y");
-          object.width = Number(element, "width");
-          object.height = Number(element, "height");
-          object.rotation = Number(element, "rotation");
-          object.gid = Unsigned(element, "gid");
-          object.point = Flag(element, "point", false);
-          object.visible = Flag(element, "visible", true);
-          if (Field(element, "template") != nullptr) {
-            error = file + ": object " + std::to_string(object.id) + ": object templates are not supported";
-            return false;
-          }
+          if (!ReadObject(element, file, map, read, object, error)) return false;
           layer.objects.push_back(object);
         }
       }
@@ -256,6 +356,29 @@ bool ReadTsj(const std::string& path, Tileset& tileset, std::string& error) {
   return ReadTilesetObject(json, path, tileset, error);
 }
 
+bool ReadTj(const std::string& path, ObjectTemplate& objectTemplate, std::string& error) {
+  Json json;
+  if (!LoadJson(path, json, error)) return false;
+  const Json* object = Field(json, "object");
+  if (Text(json, "type") != "template" || object == nullptr || !object->is_object()) {
+    error = path + ": not a Tiled object template (no \"type\": \"template\" with an \"object\")";
+    return false;
+  }
+  objectTemplate.origin = path;
+  if (const Json* tileset = Field(json, "tileset"); tileset != nullptr && tileset->is_object()) {
+    objectTemplate.hasTileset = true;
+    objectTemplate.tileset.firstGid = Unsigned(*tileset, "firstgid", 1);
+    const std::string source = Text(*tileset, "source");
+    if (!source.empty()) {
+      if (!ReadTilesetFile(ResolveBeside(path, source), objectTemplate.tileset, error)) return false;
+    } else if (!ReadTilesetObject(*tileset, path, objectTemplate.tileset, error)) {
+      return false;
+    }
+  }
+  ReadObjectFields(*object, objectTemplate.object);
+  return true;
+}
+
 bool ReadTmj(const std::string& path, Map& map, std::string& error) {
   std::vector<uint8_t> bytes;
   if (!ReadTiledFile(path, bytes, error)) return false;
@@ -274,12 +397,15 @@ bool ParseTmjText(const std::string& path, const uint8_t* bytes, size_t size, Ma
   map.tileWidth = Integer(json, "tilewidth");
   map.tileHeight = Integer(json, "tileheight");
   map.infinite = Flag(json, "infinite", false);
+  map.staggerAxis = Text(json, "staggeraxis");
+  map.staggerIndex = Text(json, "staggerindex");
   if (!map.infinite && (map.width <= 0 || map.height <= 0 ||
                         static_cast<int64_t>(map.width) * map.height > kMaxMapTiles)) {
     error = path + ": the map size " + std::to_string(map.width) + " x " + std::to_string(map.height) +
             " is empty or too large";
     return false;
   }
+  if (!map.infinite && !CheckStaggeredMap(map, error)) return false;
   if (const Json* tilesets = Field(json, "tilesets"); tilesets != nullptr && tilesets->is_array()) {
     for (const Json& node : *tilesets) {
       Tileset tileset;
@@ -294,9 +420,11 @@ bool ParseTmjText(const std::string& path, const uint8_t* bytes, size_t size, Ma
       map.tilesets.push_back(std::move(tileset));
     }
   }
-  const Json* layers = Field(json, "layers");
-  if (layers == nullptr) return true;
-  return ReadLayers(*layers, path, GroupState{}, map, error);
+  ReadState read;
+  if (const Json* layers = Field(json, "layers"); layers != nullptr && !ReadLayers(*layers, path, GroupState{}, map, read, error))
+    return false;
+  if (map.infinite && !CropInfiniteMap(map, error)) return false;
+  return UnstaggerMap(map, error);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The XML forms: .tmx maps and .tsx tilesets, through pugixml.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <filesystem>
+#include <map>
 
 #include "content/message_text.h"
+#include "content/tiled/infinite_map.h"
 #include "content/tiled/layer_data.h"
+#include "content/tiled/staggered_map.h"
 #include "content/tiled/tileset_files.h"
 
 namespace tiled {
@@ -59,6 +63,7 @@ bool ReadTilesetElement(const pugi::xml_node& node, const std::string& file, Til
       error = file + ": tileset \"" + tileset.name + "\": unknown object alignment \"" + alignment.value() + "\"";
       return false;
     }
+    tileset.alignmentGiven = std::strcmp(alignment.value(), "unspecified") != 0;
   }
   if (const pugi::xml_node image = node.child("image")) {
     if (image.child("data")) {
@@ -110,14 +115,90 @@ bool ReadLayerData(const pugi::xml_node& data, const std::string& file, Layer& l
   return false;
 }
 
+// An infinite map's layer: <chunk> elements inside <data>, each encoded as a whole layer is.
+bool ReadLayerChunks(const pugi::xml_node& data, const std::string& file, Layer& layer, int64_t& budget,
+                     std::string& error) {
+  const std::string encoding = data.attribute("encoding").value();
+  const std::string compression = data.attribute("compression").value();
+  std::string problem;
+  for (pugi::xml_node element : data.children("chunk")) {
+    Chunk chunk;
+    chunk.x = element.attribute("x").as_int();
+    chunk.y = element.attribute("y").as_int();
+    chunk.width = element.attribute("width").as_int();
+    chunk.height = element.attribute("height").as_int();
+    const std::string where = "chunk at (" + std::to_string(chunk.x) + ", " + std::to_string(chunk.y) + "): ";
+    if (!TakeChunkCells(chunk.width, chunk.height, budget, problem)) {
+      error = file + ": layer \"" + layer.name + "\": " + where + problem;
+      return false;
+    }
+    const size_t count = static_cast<size_t>(chunk.width) * static_cast<size_t>(chunk.height);
+    if (encoding.empty()) {
+      for (pugi::xml_node tile : element.children("tile")) {
+        if (chunk.gids.size() == count) break;
+        chunk.gids.push_back(tile.attribute("gid").as_uint());
+      }
+      if (chunk.gids.size() != count)
+        problem = "the chunk holds " + std::to_string(chunk.gids.size()) + " tiles, its size " + std::to_string(count);
+    } else {
+      DecodeLayerData(element.child_value(), encoding, compression, count, chunk.gids, problem);
+    }
+    if (!problem.empty()) {
+      error = file + ": layer \"" + layer.name + "\": " + where + problem;
+      return false;
+    }
+    layer.chunks.push_back(std::move(chunk));
+  }
+  return true;
+}
+
 struct GroupState {
   double offsetX = 0;
   double offsetY = 0;
   bool visible = true;
+  double opacity = 1;
+  uint32_t tint = 0xFFFFFF;
 };
 
-bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const GroupState& group, Map& map,
+// The fields an <object> element gives, over what `object` already holds (a template's).
+void ReadObjectFields(const pugi::xml_node& element, Object& object) {
+  if (auto a = element.attribute("id")) object.id = a.as_int();
+  if (auto a = element.attribute("name")) object.name = a.value();
+  if (auto a = element.attribute("x")) object.x = a.as_double();
+  if (auto a = element.attribute("y")) object.y = a.as_double();
+  if (auto a = element.attribute("width")) object.width = a.as_double();
+  if (auto a = element.attribute("height")) object.height = a.as_double();
+  if (auto a = element.attribute("rotation")) object.rotation = a.as_double();
+  if (auto a = element.attribute("gid")) object.gid = a.as_uint();
+  if (element.child("point")) object.point = true;
+  if (auto a = element.attribute("visible")) object.visible = a.as_int(1) != 0;
+}
+
+// Everything a reader of one map file keeps between layers.
+struct ReadState {
+  int64_t chunkBudget = kMaxMapTiles;
+  std::map<std::string, ObjectTemplate> templates;  // by file, each read once
+};
+
+bool ReadObject(const pugi::xml_node& element, const std::string& file, Map& map, ReadState& read, Object& object,
                 std::string& error) {
+  if (const pugi::xml_attribute source = element.attribute("template")) {
+    const std::string path = ResolveBeside(file, source.value());
+    auto it = read.templates.find(path);
+    if (it == read.templates.end()) {
+      ObjectTemplate loaded;
+      if (!ReadTemplateFile(path, loaded, error)) return false;
+      if (loaded.object.gid != 0 && !TemplateGid(loaded, map, loaded.object.gid, error)) return false;
+      it = read.templates.emplace(path, std::move(loaded)).first;
+    }
+    object = it->second.object;
+  }
+  ReadObjectFields(element, object);
+  return true;
+}
+
+bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const GroupState& group, Map& map,
+                ReadState& read, std::string& error) {
   for (pugi::xml_node node : parent.children()) {
     const std::string tag = node.name();
     if (tag != "layer" && tag != "objectgroup" && tag != "imagelayer" && tag != "group") continue;
@@ -125,8 +206,19 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
     state.offsetX = group.offsetX + node.attribute("offsetx").as_double();
     state.offsetY = group.offsetY + node.attribute("offsety").as_double();
     state.visible = group.visible && node.attribute("visible").as_int(1) != 0;
+    state.opacity = group.opacity * std::clamp(node.attribute("opacity").as_double(1), 0.0, 1.0);
+    state.tint = group.tint;
+    if (const pugi::xml_attribute tint = node.attribute("tintcolor")) {
+      uint32_t rgb = 0;
+      uint8_t alpha = 0;
+      if (!ParseColor(tint.value(), rgb, alpha)) {
+        error = file + ": layer \"" + node.attribute("name").value() + "\": bad tint colour \"" + tint.value() + "\"";
+        return false;
+      }
+      ApplyTint(rgb, alpha, state.tint, state.opacity);
+    }
     if (tag == "group") {
-      if (!ReadLayers(node, file, state, map, error)) return false;
+      if (!ReadLayers(node, file, state, map, read, error)) return false;
       continue;
     }
     Layer layer;
@@ -135,8 +227,26 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
     layer.properties = ReadProperties(node);
     layer.offsetX = state.offsetX;
     layer.offsetY = state.offsetY;
+    layer.opacity = state.opacity;
+    layer.tint = state.tint;
     if (tag == "imagelayer") {
       layer.kind = Layer::Kind::Image;
+      const pugi::xml_node image = node.child("image");
+      if (image.child("data")) {
+        error = file + ": image layer \"" + layer.name + "\": images embedded in the file are not supported";
+        return false;
+      }
+      if (const pugi::xml_attribute source = image.attribute("source"))
+        layer.imagePath = ResolveBeside(file, source.value());
+      if (const pugi::xml_attribute trans = image.attribute("trans")) {
+        if (!ParseColor(trans.value(), layer.transparentColor)) {
+          error = file + ": image layer \"" + layer.name + "\": bad transparent colour \"" + trans.value() + "\"";
+          return false;
+        }
+        layer.hasTransparentColor = true;
+      }
+      layer.repeatX = node.attribute("repeatx").as_int() != 0;
+      layer.repeatY = node.attribute("repeaty").as_int() != 0;
     } else if (tag == "layer") {
       layer.kind = Layer::Kind::Tiles;
       layer.width = node.attribute("width").as_int(map.width);
@@ -147,25 +257,14 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
           return false;
         }
         if (!ReadLayerData(node.child("data"), file, layer, error)) return false;
+      } else if (!ReadLayerChunks(node.child("data"), file, layer, read.chunkBudget, error)) {
+        return false;
       }
     } else {
       layer.kind = Layer::Kind::Objects;
       for (pugi::xml_node element : node.children("object")) {
         Object object;
-        object.id = element.attribute("id").as_int();
-        object.name = element.attribute("name").value();
-        object.x = element.attribute("x").as_double();
-        object.y = element.attribute("y").as_double();
-        object.width = element.attribute("width").as_double();
-        object.height = element.attribute("height").as_double();
-        object.rotation = element.attribute("rotation").as_double();
-        object.gid = element.attribute("gid").as_uint();
-        object.point = static_cast<bool>(element.child("point"));
-        object.visible = element.attribute("visible").as_int(1) != 0;
-        if (element.attribute("template")) {
-          error = file + ": object " + std::to_string(object.id) + ": object templates are not supported";
-          return false;
-        }
+        if (!ReadObject(element, file, map, read, object, error)) return false;
         layer.objects.push_back(object);
       }
     }
@@ -185,6 +284,29 @@ bool ReadTsx(const std::string& path, Tileset& tileset, std::string& error) {
     return false;
   }
   return ReadTilesetElement(node, path, tileset, error);
+}
+
+bool ReadTx(const std::string& path, ObjectTemplate& objectTemplate, std::string& error) {
+  pugi::xml_document document;
+  if (!LoadXml(path, document, error)) return false;
+  const pugi::xml_node node = document.child("template");
+  const pugi::xml_node object = node.child("object");
+  if (!node || !object) {
+    error = path + ": not a Tiled object template (no <template> element with an <object>)";
+    return false;
+  }
+  objectTemplate.origin = path;
+  if (const pugi::xml_node tileset = node.child("tileset")) {
+    objectTemplate.hasTileset = true;
+    objectTemplate.tileset.firstGid = tileset.attribute("firstgid").as_uint(1);
+    if (const pugi::xml_attribute source = tileset.attribute("source")) {
+      if (!ReadTilesetFile(ResolveBeside(path, source.value()), objectTemplate.tileset, error)) return false;
+    } else if (!ReadTilesetElement(tileset, path, objectTemplate.tileset, error)) {
+      return false;
+    }
+  }
+  ReadObjectFields(object, objectTemplate.object);
+  return true;
 }
 
 bool ReadTmx(const std::string& path, Map& map, std::string& error) {
@@ -210,12 +332,15 @@ bool ParseTmxText(const std::string& path, const uint8_t* bytes, size_t size, Ma
   map.tileWidth = root.attribute("tilewidth").as_int();
   map.tileHeight = root.attribute("tileheight").as_int();
   map.infinite = root.attribute("infinite").as_int() != 0;
+  map.staggerAxis = root.attribute("staggeraxis").value();
+  map.staggerIndex = root.attribute("staggerindex").value();
   if (!map.infinite && (map.width <= 0 || map.height <= 0 ||
                         static_cast<int64_t>(map.width) * map.height > kMaxMapTiles)) {
     error = path + ": the map size " + std::to_string(map.width) + " x " + std::to_string(map.height) +
             " is empty or too large";
     return false;
   }
+  if (!map.infinite && !CheckStaggeredMap(map, error)) return false;
   for (pugi::xml_node node : root.children("tileset")) {
     Tileset tileset;
     tileset.firstGid = node.attribute("firstgid").as_uint(1);
@@ -226,7 +351,10 @@ bool ParseTmxText(const std::string& path, const uint8_t* bytes, size_t size, Ma
     }
     map.tilesets.push_back(std::move(tileset));
   }
-  return ReadLayers(root, path, GroupState{}, map, error);
+  ReadState read;
+  if (!ReadLayers(root, path, GroupState{}, map, read, error)) return false;
+  if (map.infinite && !CropInfiniteMap(map, error)) return false;
+  return UnstaggerMap(map, error);
 }
 
 }  // namespace

@@ -219,6 +219,28 @@ std::string TmjText() {
 })";
 }
 
+void WriteTemplates(const std::filesystem::path& folder) {
+  struct Prop {
+    const char* name;
+    int gid;
+    int width;
+    int height;
+  };
+  for (const Prop& prop : {Prop{"crate", 2, 32, 32}, Prop{"pillar", 1, 20, 48}}) {
+    const std::string name = prop.name;
+    const std::string gid = std::to_string(prop.gid);
+    const std::string width = std::to_string(prop.width);
+    const std::string height = std::to_string(prop.height);
+    WriteText(folder / (name + ".tx"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n"
+                                        " <tileset firstgid=\"1\" source=\"props.tsx\"/>\n <object name=\"" + name +
+                                            "\" gid=\"" + gid + "\" width=\"" + width + "\" height=\"" + height +
+                                            "\"/>\n</template>\n");
+    WriteText(folder / (name + ".tj"), "{\"type\":\"template\", \"tileset\":{\"firstgid\":1, \"source\":\"props.tsj\"},\n"
+                                        " \"object\":{\"name\":\"" + name + "\", \"gid\":" + gid + ", \"width\":" +
+                                            width + ", \"height\":" + height + "}}\n");
+  }
+}
+
 void Write(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder / "art");
   WritePng(folder / "art" / "ground.png", GroundSheet());

@@ -41,6 +41,10 @@ std::string TmxText(const std::string& groundData = "", const std::string& groun
                     const std::string& groundCompression = "");
 std::string TmjText();
 
+// Object templates of the fixture's props, tilesets named from the template (firstgid 1):
+// "crate.tx" and "crate.tj" (32 x 32), "pillar.tx" and "pillar.tj" (20 x 48).
+void WriteTemplates(const std::filesystem::path& folder);
+
 // Layer data encodings for the tests.
 std::string Csv(const std::vector<uint32_t>& gids);
 std::string Base64(const std::vector<uint8_t>& bytes);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -184,24 +185,47 @@ TEST(Mapc, RefusesWhatItCannotConvertWithAMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"infinite.tmx", Replace(tmx, "infinite=\"0\"", "infinite=\"1\""), "infinite maps are not supported"},
-      {"infinite.tmj", Replace(tmj, "\"infinite\":false", "\"infinite\":true"), "infinite maps are not supported"},
+      // Infinite maps: layers without chunks, chunks that lie about their size, chunks too far
+      // apart to crop into one grid, chunks that would decompress into too many cells.
+      {"infinite.tmx", Replace(tmx, "infinite=\"0\"", "infinite=\"1\""), "the infinite map holds no tiles"},
+      {"infinite.tmj", Replace(tmj, "\"infinite\":false", "\"infinite\":true"), "an infinite map's layer without \"chunks\""},
+      {"chunk_short.tmx", Replace(Replace(tmx, "infinite=\"0\"", "infinite=\"1\""), ">" + tiledfixture::Csv(tiledfixture::GroundGids()),
+                                  "><chunk x=\"-16\" y=\"0\" width=\"16\" height=\"16\">1,2,3</chunk>"),
+       "layer \"ground\": chunk at (-16, 0): CSV layer data holds 3 tiles, the layer 256"},
+      {"chunk_far.tmx", Replace(Replace(tmx, "infinite=\"0\"", "infinite=\"1\""), ">" + tiledfixture::Csv(tiledfixture::GroundGids()),
+                                "><chunk x=\"0\" y=\"0\" width=\"1\" height=\"1\">1</chunk>"
+                                "<chunk x=\"2000000000\" y=\"-2000000000\" width=\"1\" height=\"1\">1</chunk>"),
+       "the infinite map's tiles span 2000000001 x 2000000001 cells; at most 32767 a side"},
+      {"chunk_huge.tmj", Replace(Replace(tmj, "\"infinite\":false", "\"infinite\":true"), "\"data\":\"",
+                                 "\"chunks\":[{\"x\":0, \"y\":0, \"width\":65536, \"height\":65536, \"data\":\"\"}], \"d\":\""),
+       "chunk at (0, 0): the chunks hold more than 16777216 cells in all"},
       {"orthogonal.tmx", Replace(tmx, "orientation=\"isometric\"", "orientation=\"orthogonal\""),
        "orthogonal maps are not supported"},
       {"staggered.tmx", Replace(tmx, "orientation=\"isometric\"", "orientation=\"staggered\""),
-       "staggered isometric maps are not supported"},
+       "unknown stagger axis \"\""},
+      {"stagger_huge.tmx", Replace(Replace(tmx, "orientation=\"isometric\"", "orientation=\"staggered\" staggeraxis=\"x\" staggerindex=\"odd\""),
+                                   "width=\"6\" height=\"5\" tilewidth", "width=\"4000\" height=\"4000\" tilewidth"),
+       "the staggered map of 4000 x 4000 tiles needs a diamond grid of 6000 x 5999"},
+      {"stagger_index.tmx", Replace(tmx, "orientation=\"isometric\"", "orientation=\"staggered\" staggeraxis=\"y\" staggerindex=\"middle\""),
+       "unknown stagger index \"middle\""},
       {"hexagonal.tmj", Replace(tmj, "\"orientation\":\"isometric\"", "\"orientation\":\"hexagonal\""),
        "hexagonal maps are not supported"},
       {"image.tmx", Replace(tmx, "<objectgroup", "<imagelayer id=\"9\" name=\"sky\"><image source=\"sky.png\"/></imagelayer>\n <objectgroup"),
-       "image layers are not supported (layer \"sky\")"},
+       "image layer \"sky\": image "},
       {"image.tmj", Replace(tmj, "\"layers\":[", "\"layers\":[{\"type\":\"imagelayer\", \"name\":\"sky\", \"image\":\"sky.png\"},"),
-       "image layers are not supported (layer \"sky\")"},
+       "image layer \"sky\": image "},
+      {"tint.tmx", Replace(tmx, "name=\"ground\" width", "name=\"ground\" tintcolor=\"#12345\" width"),
+       "layer \"ground\": bad tint colour \"#12345\""},
       {"diagonal.tmx", Replace(tmx, "gid=\"7\"", "gid=\"536870919\""), "rotated tiles are not supported"},
       {"diagonal_layer.tmx", Replace(tmx, "\n2,1,1,1,1,3,", "\n2,1,1,1,1,536870915,"), "layer \"ground\", tile (5, 0) is rotated"},
       {"rotated.tmx", Replace(tmx, "width=\"48\" height=\"48\"", "width=\"48\" height=\"48\" rotation=\"30\""),
        "rotated tile objects are not supported"},
       {"unknown_tile.tmx", Replace(tmx, "gid=\"7\"", "gid=\"99\""), "tile id 99, which no tileset holds"},
-      {"template.tmx", Replace(tmx, "<object id=\"3\"", "<object id=\"3\" template=\"t.tx\""), "object templates are not supported"},
+      // Templates that are missing or are no templates.
+      {"template.tmx", Replace(tmx, "<object id=\"3\"", "<object id=\"3\" template=\"t.tx\""), "t.tx: cannot open the file"},
+      {"template_not.tmx", Replace(tmx, "<object id=\"3\"", "<object id=\"3\" template=\"props.tsx\""),
+       "props.tsx: not a Tiled object template"},
+      {"template_not.tmj", Replace(tmj, "{\"id\":3, \"name\":\"zone\"", "{\"template\":\"map.tmj\", \"id\":3, \"name\":\"zone\""), "map.tmj: not well-formed XML"},
       {"start_outside.tmx", Replace(tmx, "x=\"80\" y=\"80\"", "x=\"800\" y=\"80\""), "the start object lies outside the map"},
       {"missing_tileset.tmx", Replace(tmx, "props.tsx", "nothing.tsx"), "nothing.tsx: cannot open the file"},
       {"missing_image.tmx", Replace(tmx, "art/ground.png", "art/none.png"), "art/none.png"},
@@ -217,7 +241,7 @@ TEST(Mapc, RefusesWhatItCannotConvertWithAMessage) {
       {"line_break.tmj", Replace(tmj, "\"orientation\":\"isometric\"", "\"orientation\":\"iso\\nmetric\""),
        "unknown map orientation \"iso\\nmetric\""},
       {"layer_break.tmj", Replace(tmj, "\"layers\":[", "\"layers\":[{\"type\":\"imagelayer\", \"name\":\"s\\r\\nky\", \"image\":\"sky.png\"},"),
-       "image layers are not supported (layer \"s\\r\\nky\")"},
+       "image layer \"s\\r\\nky\": image "},
   };
   for (const Case& c : cases) {
     WriteText(source / c.file, c.text);
@@ -363,3 +387,106 @@ TEST(Mapc, WarnsAboutTilesThatFallOffTheGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file mapc wrote, by name.
+std::map<std::string, std::vector<uint8_t>> Output(const fs::path& data) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : fs::directory_iterator(data)) files[entry.path().filename().string()] = Bytes(entry.path());
+  return files;
+}
+
+}  // namespace
+
+// An object from a template converts as the same object written out: its tileset is the one the
+// map names already (found by file), its fields are the template's under the object's own.
+TEST(Mapc, TemplatedObjectsConvertAsTheObjectsWrittenOut) {
+  const Converted plain = Convert("plain", "map.tmx");
+  ASSERT_EQ(plain.run.exitCode, 0) << plain.run.errors;
+  const Converted plainJson = Convert("plain_json", "map.tmj");
+  ASSERT_EQ(plainJson.run.exitCode, 0) << plainJson.run.errors;
+  const fs::path source = plain.source;
+  tiledfixture::WriteTemplates(source);
+  // The crate keeps its own 48 x 48 over the template's 32 x 32; the pillar takes the
+  // template's size.
+  const std::string tmx = Replace(Replace(tiledfixture::TmxText(), "name=\"crate\" gid=\"7\"", "template=\"crate.tx\""),
+                                  "name=\"pillar\" gid=\"6\" x=\"64\" y=\"128\" width=\"20\" height=\"48\"",
+                                  "template=\"pillar.tx\" x=\"64\" y=\"128\"");
+  const std::string tmj = Replace(Replace(tiledfixture::TmjText(), "\"name\":\"crate\", \"gid\":7", "\"template\":\"crate.tj\""),
+                                  "\"name\":\"pillar\", \"gid\":6, \"x\":64, \"y\":128, \"width\":20, \"height\":48",
+                                  "\"template\":\"pillar.tj\", \"x\":64, \"y\":128");
+  WriteText(source / "templated.tmx", tmx);
+  WriteText(source / "templated.tmj", tmj);
+  for (const auto& [file, expected] : {std::make_pair("templated.tmx", plain.data), std::make_pair("templated.tmj", plainJson.data)}) {
+    const fs::path out = source / (std::string(file) + "_out");
+    const auto run = RunTool(MapcPath(), {(source / file).string(), "-o", out.string()});
+    ASSERT_EQ(run.exitCode, 0) << file << ": " << run.errors;
+    EXPECT_EQ(Output(out), Output(expected)) << file;
+  }
+  // A template whose tileset the map does not name brings it along: the map converts.
+  WriteText(source / "own_tileset.tmx", Replace(tmx, "<tileset firstgid=\"6\" source=\"props.tsx\"/>", ""));
+  const auto own = RunTool(MapcPath(), {(source / "own_tileset.tmx").string(), "-o", (source / "own_out").string()});
+  EXPECT_EQ(own.exitCode, 0) << own.errors;
+  // A damaged template is refused in one line, naming it.
+  WriteText(source / "crate.tj", "{\"type\":\"template\", \"object\":");
+  const auto damaged = RunTool(MapcPath(), {(source / "templated.tmj").string(), "-o", (source / "damaged_out").string()});
+  EXPECT_EQ(damaged.exitCode, 1);
+  EXPECT_NE(damaged.errors.find("crate.tj: not well-formed JSON"), std::string::npos) << damaged.errors;
+  EXPECT_FALSE(fs::exists(source / "damaged_out"));
+}
+
+// A staggered map becomes a diamond grid larger than its own cells: the grid's corners that no
+// staggered cell covers stay blocked, so nobody walks off the picture, whatever the stagger.
+TEST(Mapc, StaggeredMapsOpenOnlyTheirOwnCells) {
+  const fs::path source = FreshFolder("staggered");
+  tiledfixture::Write(source);
+  for (const char* stagger : {"staggeraxis=\"y\" staggerindex=\"odd\"", "staggeraxis=\"y\" staggerindex=\"even\"",
+                              "staggeraxis=\"x\" staggerindex=\"odd\"", "staggeraxis=\"x\" staggerindex=\"even\""}) {
+    SCOPED_TRACE(stagger);
+    WriteText(source / "staggered.tmx", Replace(tiledfixture::TmxText(), "orientation=\"isometric\"",
+                                                std::string("orientation=\"staggered\" ") + stagger));
+    const fs::path data = source / "out";
+    fs::remove_all(data);
+    const auto run = RunTool(MapcPath(), {(source / "staggered.tmx").string(), "-o", data.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    Map map;
+    ASSERT_TRUE(map.Load((data / "map_01.map").c_str()));
+    // Every staggered cell holds ground: one static object each, on distinct tiles.
+    ASSERT_EQ(map.staticCount, tiledfixture::kWidth * tiledfixture::kHeight);
+    std::set<std::pair<int, int>> ground;
+    for (int i = 0; i < map.staticCount; ++i) ground.insert({map.staticObjects[i].x, map.staticObjects[i].y});
+    EXPECT_EQ(ground.size(), static_cast<size_t>(map.staticCount));
+    // Open tiles are ground tiles, and all ground but the water and the collision layer's tile
+    // (and perhaps the pillar's) is open.
+    int open = 0;
+    for (int y = 0; y < map.height; ++y) {
+      for (int x = 0; x < map.width; ++x) {
+        if (map.tiles[y][x].blocked != 0) continue;
+        ++open;
+        EXPECT_EQ(ground.count({x, y}), 1u) << x << ", " << y;
+      }
+    }
+    EXPECT_GE(open, map.staticCount - 3);
+    EXPECT_LE(open, map.staticCount - 2);
+  }
+}
+
+// An image layer's transparent colour is left out of its picture: the solid crate image in that
+// colour draws nothing, and without it draws pieces of scenery.
+TEST(Mapc, ImageLayersLeaveOutTheirTransparentColour) {
+  const fs::path source = FreshFolder("image_trans");
+  tiledfixture::Write(source);
+  for (const bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent);
+    const std::string trans = transparent ? " trans=\"966432\"" : "";
+    WriteText(source / "image.tmx",
+              Replace(tiledfixture::TmxText(), "<objectgroup",
+                      "<imagelayer name=\"sky\"><image source=\"art/crate.png\"" + trans + "/></imagelayer>\n <objectgroup"));
+    const fs::path data = source / "out";
+    fs::remove_all(data);
+    const auto run = RunTool(MapcPath(), {(source / "image.tmx").string(), "-o", data.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(fs::exists(data / "image_layers.spr"), !transparent);
+  }
+}

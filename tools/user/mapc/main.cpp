@@ -1,4 +1,4 @@
-// mapc MAP.tmx|MAP.tmj -o DIR: converts a Tiled isometric map into a data folder the client
+// mapc MAP.tmx|MAP.tmj -o DIR: converts a Tiled isometric or staggered map into a data folder the client
 // runs in.
 #include <cstdio>
 #include <filesystem>
@@ -23,9 +23,10 @@ namespace {
 std::string Usage() {
   return "usage: isowalk-mapc MAP.tmx|MAP.tmj -o DIR [--walker FILE.spr] [--block PROPERTY[=VALUE]]...\n"
          "                    [--no-default-blocks]\n"
-         "Converts a Tiled map in isometric orientation into DIR (made when missing): map_01.map,\n"
-         "SpriteList.txt, walker.spr (sprite id " + std::to_string(kWalkerSpriteId) +
-         ", the figures) and one sprite file per tileset.\n"
+         "Converts a Tiled map in isometric or staggered orientation into DIR (made when missing):\n"
+         "map_01.map, SpriteList.txt, walker.spr (sprite id " + std::to_string(kWalkerSpriteId) +
+         ", the figures), one sprite file per tileset\n"
+         "and image_layers.spr for the image layers.\n"
          "The start: Tiled's tile named by the point object \"start\", else the free tile nearest the\n"
          "map's centre from which every tile of the map can be walked, becomes tile (" +
          std::to_string(kStartTile.x) + ", " + std::to_string(kStartTile.y) + "),\n"

@@ -60,6 +60,8 @@ const char* const kOptional[] = {
     "tilelayer.data",
     "tilelayer.encoding",  // the form's default encoding: <tile> elements in .tmx, CSV in .tmj
     "tilelayer.compression",
+    "tilelayer.opacity",
+    "tilelayer.tintcolor",
     "objectgroup.name",
     "objectgroup.visible",
     "objectgroup.offsetx",
@@ -79,7 +81,13 @@ const char* const kOptional[] = {
     "group.offsety",
     "group.visible",
     "group.layers",
+    "group.opacity",
+    "group.tintcolor",
     "imagelayer.name",
+    "imagelayer.image",
+    "imagelayer.repeatx",
+    "imagelayer.repeaty",
+    "imagelayer.transparentcolor",
 };
 
 // Which key is left out, and which keys a writer asked about.
@@ -140,7 +148,8 @@ std::string TmxMap(Fields& f) {
   const std::string tiles =
       " <layer id=\"1\"" + Attribute(f, "tilelayer.name", "name", "ground") + Attribute(f, "tilelayer.width", "width", "2") +
       Attribute(f, "tilelayer.height", "height", "2") + Attribute(f, "tilelayer.visible", "visible", "0") +
-      Attribute(f, "tilelayer.offsetx", "offsetx", "1.5") + Attribute(f, "tilelayer.offsety", "offsety", "-2") + ">\n" +
+      Attribute(f, "tilelayer.offsetx", "offsetx", "1.5") + Attribute(f, "tilelayer.offsety", "offsety", "-2") +
+      Attribute(f, "tilelayer.opacity", "opacity", "0.5") + Attribute(f, "tilelayer.tintcolor", "tintcolor", "#ff8040") + ">\n" +
       (f.Has("tilelayer.data") ? data : "") + " </layer>\n";
   const std::string object =
       "  <object" + Attribute(f, "object.id", "id", "7") + Attribute(f, "object.name", "name", "crate") +
@@ -153,10 +162,19 @@ std::string TmxMap(Fields& f) {
       Attribute(f, "objectgroup.visible", "visible", "0") + Attribute(f, "objectgroup.offsetx", "offsetx", "3") +
       Attribute(f, "objectgroup.offsety", "offsety", "4") + ">\n" + (f.Has("objectgroup.objects") ? object : "") +
       " </objectgroup>\n";
-  const std::string image = "  <imagelayer id=\"4\"" + Attribute(f, "imagelayer.name", "name", "sky") + "/>\n";
+  const std::string image = "  <imagelayer id=\"4\"" + Attribute(f, "imagelayer.name", "name", "sky") +
+                            Attribute(f, "imagelayer.repeatx", "repeatx", "1") +
+                            Attribute(f, "imagelayer.repeaty", "repeaty", "1") + ">" +
+                            (f.Has("imagelayer.image") ? "<image source=\"sky.png\"" +
+                                                             Attribute(f, "imagelayer.transparentcolor", "trans", "00ff00") +
+                                                             " width=\"8\" height=\"8\"/>"
+                                                       : "") +
+                            "</imagelayer>\n";
   const std::string group = " <group id=\"3\"" + Attribute(f, "group.offsetx", "offsetx", "5") +
                             Attribute(f, "group.offsety", "offsety", "6") + Attribute(f, "group.visible", "visible", "0") +
-                            ">\n" + (f.Has("group.layers") ? image : "") + " </group>\n";
+                            Attribute(f, "group.opacity", "opacity", "0.5") +
+                            Attribute(f, "group.tintcolor", "tintcolor", "#80ffffff") + ">\n" +
+                            (f.Has("group.layers") ? image : "") + " </group>\n";
 
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\"" +
          Attribute(f, "map.orientation", "orientation", "isometric") + Attribute(f, "map.width", "width", "2") +
@@ -213,6 +231,8 @@ std::string TmjMap(Fields& f) {
   if (f.Has("tilelayer.visible")) tiles["visible"] = false;
   if (f.Has("tilelayer.offsetx")) tiles["offsetx"] = 1.5;
   if (f.Has("tilelayer.offsety")) tiles["offsety"] = -2;
+  if (f.Has("tilelayer.opacity")) tiles["opacity"] = 0.5;
+  if (f.Has("tilelayer.tintcolor")) tiles["tintcolor"] = "#ff8040";
   const bool encoded = f.Has("tilelayer.encoding");
   const bool compressed = f.Has("tilelayer.compression") && encoded;
   if (encoded) tiles["encoding"] = "base64";
@@ -241,10 +261,18 @@ std::string TmjMap(Fields& f) {
 
   Json image = {{"id", 4}, {"type", "imagelayer"}};
   if (f.Has("imagelayer.name")) image["name"] = "sky";
+  if (f.Has("imagelayer.repeatx")) image["repeatx"] = true;
+  if (f.Has("imagelayer.repeaty")) image["repeaty"] = true;
+  if (f.Has("imagelayer.image")) {
+    image["image"] = "sky.png";
+    if (f.Has("imagelayer.transparentcolor")) image["transparentcolor"] = "#00ff00";
+  }
   Json group = {{"id", 3}, {"type", "group"}};
   if (f.Has("group.offsetx")) group["offsetx"] = 5;
   if (f.Has("group.offsety")) group["offsety"] = 6;
   if (f.Has("group.visible")) group["visible"] = false;
+  if (f.Has("group.opacity")) group["opacity"] = 0.5;
+  if (f.Has("group.tintcolor")) group["tintcolor"] = "#80ffffff";
   if (f.Has("group.layers")) group["layers"] = Json::array({image});
   if (f.Has("map.layers")) map["layers"] = Json::array({tiles, things, group});
   return map.dump(1);
@@ -274,7 +302,9 @@ std::string Describe(const tiled::Map& map) {
   }
   for (const tiled::Layer& l : map.layers) {
     out << "layer " << static_cast<int>(l.kind) << " '" << l.name << "' visible " << l.visible << " offset "
-        << l.offsetX << ',' << l.offsetY << ' ' << l.width << 'x' << l.height << " gids";
+        << l.offsetX << ',' << l.offsetY << " opacity " << l.opacity << " tint " << l.tint << " image '" << l.imagePath
+        << "' transparent " << l.hasTransparentColor << ' ' << l.transparentColor << " repeat " << l.repeatX << ','
+        << l.repeatY << ' ' << l.width << 'x' << l.height << " gids";
     for (uint32_t gid : l.gids) out << ' ' << gid;
     out << '\n';
     for (const tiled::Object& o : l.objects)
@@ -361,7 +391,17 @@ TEST_F(TiledDefaults, TheDefaultsAreTheDocumentedOnes) {
       {"tile.property.value", "tile 1 image 'world/tile1.png' shapes 0 property 'blocked'=''"},
       {"tile.id", "tile 0 image 'world/tile1.png' shapes 0 property 'blocked'='true'"},
       {"tilelayer.visible", "layer 0 'ground' visible 1"},
-      {"tilelayer.width", "visible 0 offset 1.5,-2 2x2 gids 1 2 2147483651 5"},
+      {"tilelayer.width", "2x2 gids 1 2 2147483651 5"},
+      {"tilelayer.opacity", "layer 0 'ground' visible 0 offset 1.5,-2 opacity 1 tint 16744512"},
+      {"tilelayer.tintcolor", "opacity 0.5 tint 16777215"},
+      // A group's tint alpha multiplies its opacity: 0.5 x 128 / 255.
+      {"", "layer 2 'sky' visible 0 offset 5,6 opacity 0.25098 tint 16777215 image 'world/sky.png' transparent 1 65280 repeat 1,1"},
+      {"group.opacity", "'sky' visible 0 offset 5,6 opacity 0.501961 tint"},
+      {"group.tintcolor", "'sky' visible 0 offset 5,6 opacity 0.5 tint 16777215"},
+      {"imagelayer.image", "image '' transparent 0 0 repeat 1,1"},
+      {"imagelayer.repeatx", "repeat 0,1"},
+      {"imagelayer.repeaty", "repeat 1,0"},
+      {"imagelayer.transparentcolor", "image 'world/sky.png' transparent 0 0"},
       {"tilelayer.encoding", "gids 1 2 2147483651 5"},
       {"tilelayer.compression", "gids 1 2 2147483651 5"},
       {"object.visible", "point 1 visible 1"},
