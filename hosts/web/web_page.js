@@ -16,6 +16,7 @@ mergeInto(LibraryManager.library, {
     // the same text, already delivered.
     endedComposition: null,
     ended: false,
+    presented: false,
 
     // Whole factor in device pixels, as the desktop window scales: the largest that fits.
     layout: function() {
@@ -287,8 +288,11 @@ mergeInto(LibraryManager.library, {
     }
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     WebPage.context.putImageData(new ImageData(pixels, width, height), 0, 0);
-    WebPage.frames = (WebPage.frames || 0) + 1;
-    if (WebPage.frames === 1 && Module['onFirstFrame']) Module['onFirstFrame']();
+    if (!WebPage.presented) {
+      WebPage.presented = true;
+      if (Module['onFirstFrame']) Module['onFirstFrame']();
+      window.dispatchEvent(new Event('isowalk-first-frame'));
+    }
   },
 
   web_page_message_box__deps: ['$WebPage'],
