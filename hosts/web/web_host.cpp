@@ -67,8 +67,10 @@ class WebHost final : public Host {
     PollEvents(out);
   }
 
+  // Milliseconds of the browser's clock since the epoch, wrapping at 2^32 like the platform's
+  // count since boot: a large, steadily rising number, never one that starts near zero.
   uint32_t TickCount() override {
-    return static_cast<uint32_t>(static_cast<uint64_t>(std::floor(web_page_now())));
+    return static_cast<uint32_t>(static_cast<uint64_t>(std::floor(web_page_now())) & 0xFFFFFFFFu);
   }
 
   // The frame loop's pause: the browser draws and delivers input meanwhile. Input already

@@ -12,7 +12,7 @@ void web_page_attach();
 int32_t web_page_screen_width();
 int32_t web_page_screen_height();
 void web_page_show_window(const char* titleUtf8, int32_t width, int32_t height);
-// Milliseconds of the page's monotonic clock.
+// Milliseconds of the page's monotonic clock, counted from the epoch.
 double web_page_now();
 // Until the next animation frame; until the page's next input.
 void web_page_wait_frame();

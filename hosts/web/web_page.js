@@ -264,7 +264,8 @@ mergeInto(LibraryManager.library, {
     WebPage.layout();
   },
 
-  web_page_now: function() { return performance.now(); },
+  // The page's monotonic clock, counted from the epoch.
+  web_page_now: function() { return performance.timeOrigin + performance.now(); },
 
   web_page_wait_frame__deps: ['$WebPage'],
   web_page_wait_frame: function() {
