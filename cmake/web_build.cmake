@@ -18,6 +18,14 @@ if(NOT CLIENT_UNIFONT_PACK)
 endif()
 add_executable(unifont_pack IMPORTED)
 set_target_properties(unifont_pack PROPERTIES IMPORTED_LOCATION ${CLIENT_UNIFONT_PACK})
+# And its codepage_pack: the code page tables as glibc's iconv converts them.
+find_program(CLIENT_CODEPAGE_PACK codepage_pack PATHS ${CLIENT_HOST_TOOLS}/tools/build/codepagegen ${CLIENT_HOST_TOOLS}
+             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT CLIENT_CODEPAGE_PACK)
+  message(FATAL_ERROR "The browser build needs CLIENT_HOST_TOOLS: a native build folder holding codepage_pack")
+endif()
+add_executable(codepage_pack IMPORTED)
+set_target_properties(codepage_pack PROPERTIES IMPORTED_LOCATION ${CLIENT_CODEPAGE_PACK})
 
 # nlohmann-json is header-only: Debian's headers, seen through a folder that holds only them,
 # so that no other native header comes before emscripten's own.

@@ -81,9 +81,16 @@ mergeInto(LibraryManager.library, {
       WebPage.wake();
     },
 
+    // The user's language: ?lang= in the page's address, else the browser's.
+    language: function() {
+      return new URLSearchParams(window.location.search).get('lang') || navigator.language || 'en-US';
+    },
+
+    // The browser does not say which input method runs: the first composition names it by
+    // the user's language.
     announceIme: function() {
       if (WebPage.imeName) return;
-      var language = navigator.language || 'en';
+      var language = WebPage.language();
       var name = language;
       try {
         name = new Intl.DisplayNames(['en'], {type: 'language'}).of(language.split('-')[0]) || language;
@@ -324,19 +331,35 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(WebPage.imeName, out, size);
   },
 
+  web_page_locale__deps: ['$WebPage'],
   web_page_locale: function(out, size) {
-    // ?lang=ko-KR picks the language (and so the code page) the browser's own setting would.
-    var asked = new URLSearchParams(window.location.search).get('lang');
-    var language = asked || navigator.language || 'en-US';
-    stringToUTF8(language.replace('-', '_'), out, size);
+    stringToUTF8(WebPage.language().replace('-', '_'), out, size);
   },
 
+  // Said once, however the program ends. A failure's reason is the last line of ErrLog.txt,
+  // which a page's user has no other way to read.
   web_page_ended__deps: ['$WebPage'],
   web_page_ended: function(code) {
     if (WebPage.ended) return;
     WebPage.ended = true;
     Module['exitCode'] = code;
-    WebPage.overlay('isowalk', 'The program ended' + (code !== 0 ? ' (exit code ' + code + ').' : '.'), null);
+    var text = 'The program ended.';
+    if (code !== 0) {
+      text = 'The program ended with exit code ' + code + '.';
+      try {
+        var lines = FS.readFile('ErrLog.txt', {encoding: 'utf8'}).split(/\r?\n/).filter(Boolean);
+        if (lines.length) text += '\n' + lines[lines.length - 1];
+      } catch (e) {
+      }
+    }
+    WebPage.overlay(document.title || 'isowalk', text, null);
     if (Module['onEnded']) Module['onEnded'](code);
+  },
+
+  // exit() from inside the program (a fatal error) ends the page's run as WinMain's return does.
+  exit__deps: ['web_page_ended'],
+  exit: function(status) {
+    _web_page_ended(status);
+    exit(status);
   },
 });

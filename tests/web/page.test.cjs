@@ -94,7 +94,7 @@ test('Escape ends the frame loop with exit code 0, said on the page', async () =
   await page.close();
 });
 
-test('a damaged world ends with exit code 1 and the reason in a page overlay, never alert()', async () => {
+test('a damaged world ends with exit code 1 and its ErrLog.txt line on the page, never alert()', async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'isowalk-web-damaged-'));
   const damaged = path.join(work, 'world');
   fs.cpSync(world, damaged, {recursive: true});
@@ -110,12 +110,10 @@ test('a damaged world ends with exit code 1 and the reason in a page overlay, ne
   page.on('dialog', (dialog) => { dialogs.push(dialog.message()); dialog.dismiss(); });
   try {
     await page.goto(damagedServer.url, {waitUntil: 'load'});
-    await page.waitForSelector('.isowalk-box button', {timeout: 30000});
-    const box = await page.evaluate(() => document.querySelector('.isowalk-box').textContent);
-    assert.match(box, /LoadSprite/);
-    await page.click('.isowalk-box button');
-    await page.waitForFunction(() => Module.exitCode !== undefined, {timeout: 10000});
+    await page.waitForFunction(() => window.Module && Module.exitCode !== undefined, {timeout: 30000});
     assert.equal(await page.evaluate(() => Module.exitCode), 1);
+    const box = await page.evaluate(() => document.querySelector('.isowalk-box').textContent);
+    assert.match(box, /exit code 1\.\s*LoadSprite\(SPRITE_ID wrong\) failed\./);
     assert.deepEqual(dialogs, []);
   } finally {
     await page.close();
