@@ -9,6 +9,11 @@ set(CLIENT_SANITIZE OFF CACHE BOOL "" FORCE)
 set(CLIENT_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 set(CLIENT_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 
+# WebAssembly SIMD (every current browser has it): the compiler vectorises the scalar blitter
+# kernels' loops and the host's pixel conversion with it.
+add_compile_options(-msimd128)
+add_link_options(-msimd128)
+
 # The native build whose unifont_pack packs the font table (scripts/web.sh).
 set(CLIENT_HOST_TOOLS "" CACHE PATH "Native build folder holding unifont_pack")
 find_program(CLIENT_UNIFONT_PACK unifont_pack PATHS ${CLIENT_HOST_TOOLS}/tools/build/fontgen ${CLIENT_HOST_TOOLS}

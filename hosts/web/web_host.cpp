@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,27 +87,34 @@ class WebHost final : public Host {
 
   void Present(const ImageView& image) override {
     if (image.pixels == nullptr || image.width <= 0 || image.height <= 0 || image.pitchPixels < image.width) return;
-    const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    const size_t width = static_cast<size_t>(image.width);
+    const size_t count = width * static_cast<size_t>(image.height);
     const bool resized = image.width != width_ || image.height != height_;
     if (resized) {
+      shown_.assign(count, 0);
       rgba_.assign(count, 0);
       width_ = image.width;
       height_ = image.height;
     }
-    // The surfaces hold blue in the low byte; the canvas takes red first and wants it opaque.
-    // A picture that did not change is not handed to the page again.
+    // Most frames of a still world are the last one again: they are not handed to the page.
     bool changed = resized;
+    for (int32_t y = 0; y < image.height && !changed; ++y) {
+      const uint32_t* row = image.pixels + static_cast<size_t>(y) * static_cast<size_t>(image.pitchPixels);
+      changed = std::memcmp(row, shown_.data() + static_cast<size_t>(y) * width, width * 4) != 0;
+    }
+    if (!changed) return;
+    // The surfaces hold blue in the low byte; the canvas takes red first and wants it opaque.
+    uint32_t* kept = shown_.data();
     uint32_t* out = rgba_.data();
     for (int32_t y = 0; y < image.height; ++y) {
       const uint32_t* row = image.pixels + static_cast<size_t>(y) * static_cast<size_t>(image.pitchPixels);
-      for (int32_t x = 0; x < image.width; ++x) {
+      std::memcpy(kept + static_cast<size_t>(y) * width, row, width * 4);
+      for (size_t x = 0; x < width; ++x) {
         const uint32_t p = row[x];
-        const uint32_t rgba = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-        changed |= *out != rgba;
-        *out++ = rgba;
+        *out++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
       }
     }
-    if (changed) web_page_present(reinterpret_cast<const uint8_t*>(rgba_.data()), width_, height_);
+    web_page_present(reinterpret_cast<const uint8_t*>(rgba_.data()), width_, height_);
   }
 
   void MessageBox(const std::string& caption, const std::string& text) override {
@@ -133,6 +141,7 @@ class WebHost final : public Host {
   void ApplyTextRect() { web_page_set_text_rect(textRect_.left, textRect_.top, textRect_.right, textRect_.bottom); }
 
   std::vector<HostEvent> queue_;
+  std::vector<uint32_t> shown_;  // the last picture handed to the page, as presented
   std::vector<uint32_t> rgba_;
   int32_t width_ = 0;
   int32_t height_ = 0;
