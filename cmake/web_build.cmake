@@ -17,7 +17,7 @@ add_link_options(-msimd128)
 # The native build whose unifont_pack packs the font table (scripts/web.sh).
 set(CLIENT_HOST_TOOLS "" CACHE PATH "Native build folder holding unifont_pack")
 find_program(CLIENT_UNIFONT_PACK unifont_pack PATHS ${CLIENT_HOST_TOOLS}/tools/build/fontgen ${CLIENT_HOST_TOOLS}
-             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH NO_CACHE)
 if(NOT CLIENT_UNIFONT_PACK)
   message(FATAL_ERROR "The browser build needs CLIENT_HOST_TOOLS: a native build folder holding unifont_pack")
 endif()
@@ -25,7 +25,7 @@ add_executable(unifont_pack IMPORTED)
 set_target_properties(unifont_pack PROPERTIES IMPORTED_LOCATION ${CLIENT_UNIFONT_PACK})
 # And its codepage_pack: the code page tables as glibc's iconv converts them.
 find_program(CLIENT_CODEPAGE_PACK codepage_pack PATHS ${CLIENT_HOST_TOOLS}/tools/build/codepagegen ${CLIENT_HOST_TOOLS}
-             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH NO_CACHE)
 if(NOT CLIENT_CODEPAGE_PACK)
   message(FATAL_ERROR "The browser build needs CLIENT_HOST_TOOLS: a native build folder holding codepage_pack")
 endif()

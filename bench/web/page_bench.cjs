@@ -37,17 +37,26 @@ async function metrics(session) {
   const server = await lib.serve(pageDir);
   const browser = await lib.launch();
   const firstFrames = [];
+  const steps = [];
   let transferred = 0;
   for (let i = 0; i < loads; ++i) {
     const before = server.sent.bytes;
     const page = await lib.open(browser, server.url);
-    firstFrames.push(await page.evaluate(() => Module.firstFrameAt));
+    const times = await page.evaluate(() => {
+      const loaded = {};
+      for (const entry of performance.getEntriesByType('resource')) loaded[entry.name.split('/').pop()] = entry.responseEnd;
+      return {wasm: loaded['isowalk.wasm'], data: loaded['isowalk.data'], first: Module.firstFrameAt};
+    });
+    firstFrames.push(times.first);
+    steps.push(times);
     transferred = server.sent.bytes - before;
     await page.close();
   }
   console.log(`transferred per load (gzip): ${transferred} bytes`);
   console.log(`navigation to first frame: median ${median(firstFrames).toFixed(0)} ms over ${loads} loads ` +
               `(${firstFrames.map((t) => t.toFixed(0)).join(', ')})`);
+  console.log(`  of which fetched: isowalk.wasm by ${median(steps.map((t) => t.wasm)).toFixed(0)} ms, ` +
+              `isowalk.data by ${median(steps.map((t) => t.data)).toFixed(0)} ms (medians)`);
 
   // A still picture: nothing moves but the water and the frame-rate text.
   const page = await lib.open(browser, server.url);

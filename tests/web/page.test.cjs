@@ -10,7 +10,6 @@ const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const childProcess = require('node:child_process');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const lib = require('./page_lib.cjs');
 
@@ -30,6 +29,7 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
   if (server) server.close();
+  lib.cleanUp();
 });
 
 test('the first frame is the picture isowalk-replay presents first', async () => {
@@ -95,7 +95,7 @@ test('Escape ends the frame loop with exit code 0, said on the page', async () =
 });
 
 test('a damaged world ends with exit code 1 and its ErrLog.txt line on the page, never alert()', async () => {
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'isowalk-web-damaged-'));
+  const work = lib.scratchFolder();
   const damaged = path.join(work, 'world');
   fs.cpSync(world, damaged, {recursive: true});
   const sprite = fs.openSync(path.join(damaged, 'walker.spr'), 'r+');

@@ -21,6 +21,8 @@ const kTypes = {
 // Counts the bytes it sends, so a caller can see what a page load transfers.
 function serve(folder) {
   const sent = {bytes: 0};
+  // Compressed once per file, as a server with precompressed files would send it.
+  const compressed = new Map();
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = path.join(folder, name === '/' ? 'index.html' : name);
@@ -32,7 +34,9 @@ function serve(folder) {
     let body = fs.readFileSync(file);
     const headers = {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store'};
     if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-      body = zlib.gzipSync(body, {level: 9});
+      const key = `${file}:${fs.statSync(file).mtimeMs}`;
+      if (!compressed.has(key)) compressed.set(key, zlib.gzipSync(body, {level: 9}));
+      body = compressed.get(key);
       headers['Content-Encoding'] = 'gzip';
     }
     headers['Content-Length'] = body.length;
@@ -93,9 +97,20 @@ async function waitFor(page, predicate, what, timeoutMs = 20000) {
   throw new Error(`${what}: not within ${timeoutMs} ms; last state ${JSON.stringify(last)}`);
 }
 
+// Scratch folders of this run, removed by cleanUp().
+const scratch = [];
+function scratchFolder() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'isowalk-web-'));
+  scratch.push(folder);
+  return folder;
+}
+function cleanUp() {
+  for (const folder of scratch.splice(0)) fs.rmSync(folder, {recursive: true, force: true});
+}
+
 // Runs isowalk-replay on a copy of `world` with `script`; returns its folder.
 function replay(replayPath, world, script) {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'isowalk-web-'));
+  const folder = scratchFolder();
   fs.cpSync(world, path.join(folder, 'world'), {recursive: true});
   fs.writeFileSync(path.join(folder, 'script.txt'), script.replaceAll('@', folder + '/'));
   const run = childProcess.spawnSync(replayPath, ['--sleep-ms', '16', path.join(folder, 'script.txt')], {
@@ -144,4 +159,4 @@ async function pagePoint(page, x, y) {
   }, x, y);
 }
 
-module.exports = {serve, launch, open, state, waitFor, replay, decodePng, differingPixels, pagePoint};
+module.exports = {serve, launch, open, state, waitFor, replay, scratchFolder, cleanUp, decodePng, differingPixels, pagePoint};
