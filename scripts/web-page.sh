@@ -37,6 +37,12 @@ cp "$build/isowalk.js" "$build/isowalk.wasm" "$out/"
 cp "$root/hosts/web/index.html" "$out/index.html"
 # The world appears at /world in the program's file system, where the client starts. What the
 # client writes there (ErrLog.txt) stays in the page's memory.
-(cd "$out" && python3 "$packager" isowalk.data --preload "$data@/world" --js-output=isowalk-data.js \
-   --no-node --exclude ErrLog.txt >/dev/null)
+# (The packager's reminder that the program needs a file system is for other builds: ours has.)
+if ! messages=$(cd "$out" && python3 "$packager" isowalk.data --preload "$data@/world" --js-output=isowalk-data.js \
+                --no-node --exclude ErrLog.txt 2>&1 >/dev/null); then
+  echo "$messages" >&2
+  echo "web-page.sh: the file packager failed" >&2
+  exit 1
+fi
+grep -v 'FORCE_FILESYSTEM' <<< "$messages" >&2 || true
 echo "web-page.sh: $out ($(du -sh "$out" | cut -f1))"
