@@ -14,8 +14,9 @@ int32_t web_page_screen_height();
 void web_page_show_window(const char* titleUtf8, int32_t width, int32_t height);
 // Milliseconds of the page's monotonic clock, counted from the epoch.
 double web_page_now();
-// Until the next animation frame; until the page's next input.
+// Suspends the program until the next animation frame.
 void web_page_wait_frame();
+// Suspends the program until the page's next input.
 void web_page_wait_input();
 // Puts `width` x `height` RGBA pixels into the canvas.
 void web_page_present(const uint8_t* rgba, int32_t width, int32_t height);

@@ -68,6 +68,17 @@ test('the arrow keys walk the player', async () => {
 
 test('typing and a Korean composition land in the text box in code page 949', async () => {
   const page = await lib.open(browser, server.url + '?lang=ko-KR');
+  // The focused field the input method types into lies on the text line (picture pixels
+  // 120..640 x 460..476), so its candidate window opens there.
+  const field = await page.evaluate(() => {
+    const box = document.getElementById('ime').getBoundingClientRect();
+    return {focused: document.activeElement.id === 'ime', left: box.left, top: box.top, right: box.right, bottom: box.bottom};
+  });
+  const topLeft = await lib.pagePoint(page, 120, 460);
+  const bottomRight = await lib.pagePoint(page, 639, 475);
+  assert.ok(field.focused, 'the text field has the focus');
+  assert.ok(Math.abs(field.left - topLeft.x) <= 2 && Math.abs(field.top - topLeft.y) <= 2, JSON.stringify(field));
+  assert.ok(Math.abs(field.right - bottomRight.x) <= 2 && Math.abs(field.bottom - bottomRight.y) <= 2, JSON.stringify(field));
   await page.keyboard.type('Hi 1');
   await lib.waitFor(page, (s) => s.textBox.bytes === '48692031', 'the typed ASCII');
   // What Chromium does for an input method: a composition in progress, then its commit.
