@@ -57,12 +57,19 @@ test('a click walks the player to the tile it walks to in isowalk-replay', async
   await page.close();
 });
 
-test('the arrow keys walk the player', async () => {
+test('the arrow keys walk the player, and a key held when the page loses the focus is let go', async () => {
   const page = await lib.open(browser, server.url);
   const start = await lib.state(page);
   await page.keyboard.down('ArrowRight');
   await lib.waitFor(page, (s) => s.player.x !== start.player.x || s.player.y !== start.player.y, 'a step');
-  await page.keyboard.up('ArrowRight');
+  // The key's release goes to another window: the page sees only its focus go. The step
+  // under way ends; no other follows (a held arrow walks about a tile every 400 ms).
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  const atBlur = await lib.state(page);
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const later = await lib.state(page);
+  const walked = Math.max(Math.abs(later.player.x - atBlur.player.x), Math.abs(later.player.y - atBlur.player.y));
+  assert.ok(walked <= 1, `walked ${walked} tiles after the focus went`);
   await page.close();
 });
 
