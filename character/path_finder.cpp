@@ -1,8 +1,8 @@
 #include "character/path_finder.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "character/map_refs.h"
@@ -24,7 +24,12 @@ constexpr float kDistanceBias = 0.01f;
 // Compared by bit pattern: -1 has exactly one, and no other value (not even a NaN) shares it,
 // so this is the float comparison without its unordered-case branch.
 bool Unreached(float cost) {
-  return std::bit_cast<uint32_t>(cost) == std::bit_cast<uint32_t>(kUnreached);
+  // memcpy rather than std::bit_cast, which older standard libraries (libc++ 13) lack.
+  uint32_t bits;
+  uint32_t unreached;
+  std::memcpy(&bits, &cost, sizeof bits);
+  std::memcpy(&unreached, &kUnreached, sizeof unreached);
+  return bits == unreached;
 }
 
 // sqrt(dx * dx + dy * dy) for the offsets a window can hold, computed once with the same
@@ -91,7 +96,8 @@ std::unique_ptr<Path> PathFinder::FindPath(int32_t startX, int32_t startY, int32
   // for the whole wave.
   const size_t windowTiles = static_cast<size_t>(windowMaxX - windowMinX + 1) *
                              static_cast<size_t>(windowMaxY - windowMinY + 1);
-  auto queue = std::make_unique_for_overwrite<QueueEntry[]>(windowTiles + 1);
+  // Left uninitialised, as make_unique_for_overwrite would (which libc++ 13 lacks).
+  std::unique_ptr<QueueEntry[]> queue(new QueueEntry[windowTiles + 1]);
   size_t tail = 0;
 
   auto tile = [&map](int32_t x, int32_t y) -> Tile& {

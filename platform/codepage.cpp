@@ -1,4 +1,5 @@
-// The ANSI code page and conversions between it and UTF-8 (glibc iconv).
+// The ANSI code page and conversions between it and UTF-8 (glibc iconv; in the browser build,
+// tables packed from glibc's conversions).
 #include <iconv.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/codepage_table.h"
 #include "platform/host.h"
 #include "platform/state.h"
 
@@ -115,12 +117,19 @@ bool IsLeadByte(uint32_t codePage, uint8_t byte) {
 }
 
 std::string Utf8ToAnsi(const std::string& utf8) {
+#ifdef __EMSCRIPTEN__
+  // Its iconv lacks the code pages: the built-in tables hold glibc's conversions.
+  if (const CodePageTable* table = BuiltInCodePageTable(AnsiCodePage())) return table->FromUtf8(utf8);
+#endif
   const std::string name = IconvName(AnsiCodePage());
   return Convert(utf8, name.c_str(), "UTF-8", Utf8SequenceLength);
 }
 
 std::string AnsiToUtf8(const std::string& ansi) {
   const uint32_t codePage = AnsiCodePage();
+#ifdef __EMSCRIPTEN__
+  if (const CodePageTable* table = BuiltInCodePageTable(codePage)) return table->ToUtf8(ansi);
+#endif
   const std::string name = IconvName(codePage);
   return Convert(ansi, "UTF-8", name.c_str(), [codePage](const unsigned char* p, size_t left) -> size_t {
     return IsLeadByte(codePage, p[0]) && left >= 2 ? 2 : 1;

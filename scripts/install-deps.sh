@@ -11,16 +11,18 @@
 #   bench    Google Benchmark, Python and the X test extension for bench/run
 #   package  what `cpack -G DEB` needs to make the .deb
 #   windows  mingw-w64, Debian's GoogleTest sources and Wine (scripts/windows.sh); optional
+#   web      emscripten, Chromium, node and npm: the browser build and its tests (scripts/web.sh);
+#            optional
 #   all      every group
 #
-# The optional group may be missing from a system's sources: when it cannot be installed, it is
+# An optional group may be missing from a system's sources: when it cannot be installed, it is
 # skipped with a message, and later runs skip it at once instead of trying again, until the
-# APT sources change or build/install-deps/windows.unavailable is removed.
+# APT sources change or build/install-deps/GROUP.unavailable is removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_groups=(run test window ime fuzz bench package windows)
-optional_groups=(windows)
+all_groups=(run test window ime fuzz bench package windows web)
+optional_groups=(windows web)
 
 packages_of() {
   case "$1" in
@@ -34,6 +36,9 @@ packages_of() {
     bench) echo libbenchmark-dev python3 libxtst6 ;;
     package) echo dpkg-dev file ;;
     windows) echo g++-mingw-w64-x86-64-posix googletest wine wine64 unzip ;;
+    # npm only where it is missing: a node from elsewhere (nodesource's nodejs) brings its own,
+    # which Debian's npm package would try to replace.
+    web) echo emscripten binaryen chromium nodejs; command -v npm >/dev/null || echo npm ;;
     *) return 1 ;;
   esac
 }
@@ -42,7 +47,7 @@ usage="usage: scripts/install-deps.sh [GROUP...]   GROUP: ${all_groups[*]} all (
 groups=()
 for arg in "$@"; do
   case "$arg" in
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     all) groups+=("${all_groups[@]}") ;;
     *) packages_of "$arg" >/dev/null || { echo "$usage" >&2; exit 2; }
        groups+=("$arg") ;;

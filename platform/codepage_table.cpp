@@ -1,0 +1,145 @@
+// Conversions through the built-in code page tables (codepage_table.h).
+#include "platform/codepage_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/state.h"
+
+namespace platform {
+namespace {
+
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t ReadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// The code point of the UTF-8 sequence at p, or nothing when it is not a valid one (overlong,
+// a surrogate, beyond U+10FFFF, truncated); `length` is how far to step either way: the
+// sequence, or up to the first byte that cannot continue it.
+std::optional<uint32_t> DecodeUtf8(const unsigned char* p, size_t left, size_t& length) {
+  const unsigned char b = p[0];
+  size_t n = 1;
+  if (b >= 0xF0) n = 4;
+  else if (b >= 0xE0) n = 3;
+  else if (b >= 0xC0) n = 2;
+  for (size_t i = 1; i < n; ++i) {
+    if (i >= left || (p[i] & 0xC0) != 0x80) {
+      length = i;
+      return std::nullopt;
+    }
+  }
+  length = n;
+  if (b < 0x80) return b;
+  if (b < 0xC2 || b > 0xF4) return std::nullopt;  // a continuation byte, an overlong lead, or no lead
+  uint32_t c = b & (0xFF >> (n + 1));
+  for (size_t i = 1; i < n; ++i) c = (c << 6) | (p[i] & 0x3F);
+  const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < minimum[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  return c;
+}
+
+}  // namespace
+
+std::string CodePageTable::ToUtf8(const std::string& ansi) const {
+  std::string out;
+  out.reserve(ansi.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(ansi.data());
+  const size_t size = ansi.size();
+  for (size_t i = 0; i < size;) {
+    const unsigned char b = p[i];
+    if (IsLeadByte(codePage, b)) {
+      if (i + 1 >= size) {  // a lead byte without its trail byte
+        out.push_back('?');
+        ++i;
+        continue;
+      }
+      const uint16_t c = pair[static_cast<size_t>(b - 0x80) * 256 + p[i + 1]];
+      if (c == kNoCharacter) out.push_back('?');
+      else AppendUtf8(out, c);
+      i += 2;
+      continue;
+    }
+    const uint16_t c = single[b];
+    if (c == kNoCharacter) out.push_back('?');
+    else AppendUtf8(out, c);
+    ++i;
+  }
+  return out;
+}
+
+std::string CodePageTable::FromUtf8(const std::string& utf8) const {
+  std::string out;
+  out.reserve(utf8.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t size = utf8.size();
+  for (size_t i = 0; i < size;) {
+    size_t length = 1;
+    const std::optional<uint32_t> c = DecodeUtf8(p + i, size - i, length);
+    i += std::max<size_t>(1, length);
+    const uint16_t bytes = c && *c < 0x10000 ? encode[*c] : kNoBytes;
+    if (bytes == kNoBytes) {
+      out.push_back('?');
+    } else if (bytes >= 0x100) {
+      out.push_back(static_cast<char>(bytes >> 8));
+      out.push_back(static_cast<char>(bytes & 0xFF));
+    } else {
+      out.push_back(static_cast<char>(bytes));
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<CodePageTable>> ParseCodePageTables(const uint8_t* data, size_t size) {
+  constexpr size_t kFixed = 8 + 256 * 2 + 128 * 256 * 2 + 4;
+  std::vector<CodePageTable> tables;
+  size_t at = 0;
+  while (at < size) {
+    if (size - at < kFixed || std::memcmp(data + at, CodePageTable::kMagic, 4) != 0) return std::nullopt;
+    CodePageTable table;
+    table.codePage = ReadU32(data + at + 4);
+    at += 8;
+    table.single.resize(256);
+    for (size_t i = 0; i < 256; ++i, at += 2) table.single[i] = ReadU16(data + at);
+    table.pair.resize(128 * 256);
+    for (size_t i = 0; i < table.pair.size(); ++i, at += 2) table.pair[i] = ReadU16(data + at);
+    const uint32_t count = ReadU32(data + at);
+    at += 4;
+    if (count > (size - at) / 4) return std::nullopt;
+    // The first sequence that decodes to a character is its encoding, unless listed below.
+    table.encode.assign(0x10000, CodePageTable::kNoBytes);
+    for (size_t b = 0; b < 256; ++b) {
+      const uint16_t c = table.single[b];
+      if (c != CodePageTable::kNoCharacter && !IsLeadByte(table.codePage, static_cast<uint8_t>(b)) &&
+          table.encode[c] == CodePageTable::kNoBytes)
+        table.encode[c] = static_cast<uint16_t>(b);
+    }
+    for (size_t lead = 0x80; lead < 0x100; ++lead) {
+      if (!IsLeadByte(table.codePage, static_cast<uint8_t>(lead))) continue;
+      for (size_t trail = 0; trail < 256; ++trail) {
+        const uint16_t c = table.pair[(lead - 0x80) * 256 + trail];
+        if (c != CodePageTable::kNoCharacter && table.encode[c] == CodePageTable::kNoBytes)
+          table.encode[c] = static_cast<uint16_t>(lead << 8 | trail);
+      }
+    }
+    for (uint32_t i = 0; i < count; ++i, at += 4) table.encode[ReadU16(data + at)] = ReadU16(data + at + 2);
+    tables.push_back(std::move(table));
+  }
+  return tables;
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+// The browser build's code page tables against the Linux build's conversions (glibc iconv):
+// every byte, every pair and every character of the Basic Multilingual Plane.
+#include <fstream>
+#include <iterator>
+
+#include "platform/codepage_table.h"
+#include "tests/unit/platform/platform_fixture.h"
+
+namespace {
+
+std::vector<platform::CodePageTable> PackedTables() {
+  std::ifstream in(CODEPAGE_TABLES, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return platform::ParseCodePageTables(bytes.data(), bytes.size()).value_or(std::vector<platform::CodePageTable>{});
+}
+
+std::string Utf8Of(uint32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  } else if (c < 0x10000) {
+    out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+  } else {
+    out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+            static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  }
+  return out;
+}
+
+class CodePageTableTest : public PlatformTest {};
+
+TEST_F(CodePageTableTest, EveryCodePageIsPacked) {
+  std::vector<uint32_t> codePages;
+  for (const auto& table : PackedTables()) codePages.push_back(table.codePage);
+  EXPECT_EQ(codePages, (std::vector<uint32_t>{1252, 932, 936, 949, 950}));
+}
+
+TEST_F(CodePageTableTest, DecodesEveryByteAndPairAsIconvDoes) {
+  for (const auto& table : PackedTables()) {
+    platform::SetAnsiCodePage(table.codePage);
+    std::string singles;
+    for (int b = 0; b < 256; ++b) singles += {static_cast<char>(b), 'x'};
+    EXPECT_EQ(table.ToUtf8(singles), platform::AnsiToUtf8(singles)) << table.codePage;
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+      // The characters of one row of leads in one run; the pairs that are none each alone,
+      // where iconv reports them exactly (in a run, glibc's two-step conversion may report
+      // an invalid pair one character late, and the step over it then takes the next).
+      std::string row;
+      for (int trail = 0; trail < 256; ++trail) {
+        const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+        if (table.ToUtf8(pair) != "?") row += pair;
+        else EXPECT_EQ(platform::AnsiToUtf8(pair), "?") << table.codePage << std::hex << " 0x" << lead << " 0x" << trail;
+      }
+      EXPECT_EQ(table.ToUtf8(row), platform::AnsiToUtf8(row)) << table.codePage << " lead 0x" << std::hex << lead;
+    }
+    // A lead byte that ends the text.
+    EXPECT_EQ(table.ToUtf8("a\x81"), platform::AnsiToUtf8("a\x81")) << table.codePage;
+  }
+}
+
+TEST_F(CodePageTableTest, EncodesEveryCharacterAndInvalidTextAsIconvDoes) {
+  const std::vector<std::string> invalid{
+      "\xC0\x80",          // overlong
+      "\xED\xA0\x80",      // a surrogate
+      "\xF4\x90\x80\x80",  // beyond U+10FFFF
+      "\xE0\x41z",         // cut short by an ASCII byte
+      "\x80z\xFF",         // stray continuation and no-lead bytes
+      "\xE4\xB8",          // truncated at the end
+      Utf8Of(0x1F600),     // outside the plane these code pages hold
+  };
+  for (const auto& table : PackedTables()) {
+    platform::SetAnsiCodePage(table.codePage);
+    for (uint32_t block = 0; block < 0x10000; block += 0x100) {
+      if (block >= 0xD800 && block < 0xE000) continue;
+      std::string text;
+      for (uint32_t c = block; c < block + 0x100; ++c) text += Utf8Of(c) + "|";
+      EXPECT_EQ(table.FromUtf8(text), platform::Utf8ToAnsi(text)) << table.codePage << " block U+" << std::hex << block;
+    }
+    for (const std::string& text : invalid)
+      EXPECT_EQ(table.FromUtf8(text), platform::Utf8ToAnsi(text)) << table.codePage << " " << text;
+  }
+}
+
+TEST(CodePageTables, DamagedBlobsAreRefused) {
+  std::ifstream in(CODEPAGE_TABLES, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 8u);
+  const auto parse = [](const std::string& bytes) {
+    return platform::ParseCodePageTables(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()).has_value();
+  };
+  EXPECT_TRUE(parse(whole));
+  EXPECT_TRUE(parse("")) << "no tables at all is a valid, empty blob";
+  std::string badMagic = whole;
+  badMagic[0] = 'X';
+  std::string hugeCount = whole.substr(0, 8 + 512 + 65536);
+  hugeCount += std::string("\xFF\xFF\xFF\x7F", 4);
+  for (const std::string& damaged : {whole.substr(0, whole.size() - 1), whole.substr(0, 100), badMagic, hugeCount})
+    EXPECT_FALSE(parse(damaged)) << damaged.size() << " bytes";
+}
+
+}  // namespace
