@@ -16,6 +16,10 @@ inline constexpr uint32_t kFlipDiagonal = 0x20000000u;
 inline constexpr uint32_t kRotateHexagonal = 0x10000000u;
 inline constexpr uint32_t kGidMask = 0x0FFFFFFFu;
 
+// Group layers are read by recursion; deeper nesting is refused with a message rather than
+// allowed to exhaust the stack. Tiled's own maps rarely nest more than a few levels.
+inline constexpr int kMaxGroupDepth = 100;
+
 struct TilesetTile {
   std::string imagePath;  // image-collection tilesets: the tile's own image; empty otherwise
   bool blocked = false;   // the boolean property `blocked`

@@ -164,6 +164,7 @@ struct GroupState {
   double offsetX = 0;
   double offsetY = 0;
   bool visible = true;
+  int depth = 0;  // groups around the layer
 };
 
 bool ReadLayers(const Json& layers, const std::string& file, const GroupState& group, Map& map, std::string& error) {
@@ -176,9 +177,14 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
     GroupState state;
     state.offsetX = group.offsetX + Number(node, "offsetx");
     state.offsetY = group.offsetY + Number(node, "offsety");
+    state.depth = group.depth + (type == "group" ? 1 : 0);
     state.visible = group.visible && Flag(node, "visible", true);
     if (type == "group") {
       const Json* children = Field(node, "layers");
+      if (state.depth > kMaxGroupDepth) {
+        error = file + ": group layers nested more than " + std::to_string(kMaxGroupDepth) + " deep";
+        return false;
+      }
       if (children != nullptr && !ReadLayers(*children, file, state, map, error)) return false;
       continue;
     }

@@ -110,6 +110,7 @@ struct GroupState {
   double offsetX = 0;
   double offsetY = 0;
   bool visible = true;
+  int depth = 0;  // groups around the layer
 };
 
 bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const GroupState& group, Map& map,
@@ -120,8 +121,13 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
     GroupState state;
     state.offsetX = group.offsetX + node.attribute("offsetx").as_double();
     state.offsetY = group.offsetY + node.attribute("offsety").as_double();
+    state.depth = group.depth + (tag == "group" ? 1 : 0);
     state.visible = group.visible && node.attribute("visible").as_int(1) != 0;
     if (tag == "group") {
+      if (state.depth > kMaxGroupDepth) {
+        error = file + ": group layers nested more than " + std::to_string(kMaxGroupDepth) + " deep";
+        return false;
+      }
       if (!ReadLayers(node, file, state, map, error)) return false;
       continue;
     }
