@@ -94,7 +94,10 @@ class Converter {
   bool FindStart(int32_t& startX, int32_t& startY, std::string& error) const;
   // The tileset of a global id (flags cleared), or false.
   bool Resolve(uint32_t gid, size_t& tileset, uint32_t& localId) const;
-  bool CheckFlags(uint32_t gid, const std::string& where, std::string& error) const;
+  // `where` makes the message's prefix, only when there is something to say: building it for
+  // every tile costs the layer name's length times the tiles.
+  template <class Where>
+  bool CheckFlags(uint32_t gid, const Where& where, std::string& error) const;
   bool TileImage(size_t tileset, uint32_t localId, content::RgbaImage& image, std::string& error);
   // The tile's image, read once; null with `error` when it cannot be had.
   const content::RgbaImage* CachedTileImage(size_t tileset, uint32_t localId, std::string& error);
@@ -210,16 +213,17 @@ bool Holds(const Tileset& tileset, uint32_t localId) {
   return tileset.tileCount <= 0 || localId < static_cast<uint32_t>(tileset.tileCount);
 }
 
-bool Converter::CheckFlags(uint32_t gid, const std::string& where, std::string& error) const {
+template <class Where>
+bool Converter::CheckFlags(uint32_t gid, const Where& where, std::string& error) const {
   if ((gid & (kFlipDiagonal | kRotateHexagonal)) != 0) {
-    error = map_.path + ": " + where + " is rotated (flipped diagonally); rotated tiles are not supported, only "
+    error = map_.path + ": " + where() + " is rotated (flipped diagonally); rotated tiles are not supported, only "
                                        "horizontal and vertical flips";
     return false;
   }
   size_t tileset = 0;
   uint32_t localId = 0;
   if (!Resolve(gid, tileset, localId) || !Holds(map_.tilesets[tileset], localId)) {
-    error = map_.path + ": " + where + " has tile id " + std::to_string(gid & kGidMask) + ", which no tileset holds";
+    error = map_.path + ": " + where() + " has tile id " + std::to_string(gid & kGidMask) + ", which no tileset holds";
     return false;
   }
   return true;
@@ -495,7 +499,9 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
       for (int32_t tx = 0; tx < layer.width; ++tx) {
         const uint32_t gid = layer.gids[static_cast<size_t>(ty) * static_cast<size_t>(layer.width) + static_cast<size_t>(tx)];
         if ((gid & kGidMask) == 0) continue;
-        const std::string where = "layer " + Quote(layer.name) + ", tile (" + std::to_string(tx) + ", " + std::to_string(ty) + ")";
+        const auto where = [&] {
+          return "layer " + Quote(layer.name) + ", tile (" + std::to_string(tx) + ", " + std::to_string(ty) + ")";
+        };
         if (!CheckFlags(gid, where, error)) return false;
         size_t tileset = 0;
         uint32_t localId = 0;
@@ -558,7 +564,7 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
         error = map_.path + ": " + where + " is rotated; rotated tile objects are not supported";
         return false;
       }
-      if (!CheckFlags(object.gid, where, error)) return false;
+      if (!CheckFlags(object.gid, [&] { return where; }, error)) return false;
       size_t tileset = 0;
       uint32_t localId = 0;
       Resolve(object.gid, tileset, localId);
