@@ -2,7 +2,11 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include "content/atomic_file.h"
 
 #include "content/file_reader.h"
 
@@ -10,9 +14,19 @@ namespace content {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+// libpng's messages are kept here instead of being printed on stderr: a failed write is one
+// line of ours. Plain storage only, since libpng leaves through longjmp.
+struct PngMessages {
+  char error[160] = {};
 };
+
+[[noreturn]] void KeepError(png_structp png, png_const_charp message) {
+  auto* messages = static_cast<PngMessages*>(png_get_error_ptr(png));
+  std::snprintf(messages->error, sizeof messages->error, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
 
 // Finishes a read begun by one of libpng's begin functions: checks the size, then decodes.
 bool FinishRead(png_image& png, RgbaImage& image, std::string& error) {
@@ -66,23 +80,26 @@ bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& 
     error = "image has no pixels or the wrong number of them";
     return false;
   }
+  AtomicFile file;
+  if (!file.Open(path, error)) return false;
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
+  if (!png_image_write_to_stdio(&png, file.Stream(), 0, image.rgba.data(), 0, nullptr)) {
     error = png.message;
     png_image_free(&png);
     return false;
   }
-  return true;
+  return file.Commit(error);
 }
 
 bool WritePngPixels(std::FILE* file, const uint32_t* pixels, int32_t width, int32_t height,
                     int32_t pitchPixels, PngChannels channels) {
   if (file == nullptr || pixels == nullptr || width <= 0 || height <= 0 || pitchPixels < width) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  PngMessages messages;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &messages, KeepError, IgnoreWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -123,10 +140,19 @@ bool WritePngPixels(std::FILE* file, const uint32_t* pixels, int32_t width, int3
 
 bool WritePngPixelsFile(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
                         int32_t pitchPixels, PngChannels channels) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
-  const bool written = WritePngPixels(file.get(), pixels, width, height, pitchPixels, channels);
-  return std::fclose(file.release()) == 0 && written;
+  std::string ignored;
+  return WritePngPixelsFile(path, pixels, width, height, pitchPixels, channels, ignored);
+}
+
+bool WritePngPixelsFile(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
+                        int32_t pitchPixels, PngChannels channels, std::string& error) {
+  AtomicFile file;
+  if (!file.Open(path, error)) return false;
+  if (!WritePngPixels(file.Stream(), pixels, width, height, pitchPixels, channels)) {
+    error = std::ferror(file.Stream()) != 0 && errno != 0 ? std::strerror(errno) : "the picture could not be encoded";
+    return false;
+  }
+  return file.Commit(error);
 }
 
 }  // namespace content

@@ -45,8 +45,11 @@ enum class PngChannels {
 bool WritePngPixels(std::FILE* file, const uint32_t* pixels, int32_t width, int32_t height,
                     int32_t pitchPixels, PngChannels channels);
 
-// Creates (or replaces) `path` with WritePngPixels; false when it cannot be written completely.
+// Writes `path` with WritePngPixels, replacing it only once complete (atomic_file.h); false,
+// with the reason in `error`, when it cannot be written completely.
 bool WritePngPixelsFile(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
                         int32_t pitchPixels, PngChannels channels);
+bool WritePngPixelsFile(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
+                        int32_t pitchPixels, PngChannels channels, std::string& error);
 
 }  // namespace content

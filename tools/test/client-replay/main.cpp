@@ -40,7 +40,8 @@ bool WriteState(const std::string& path, platform::MemoryHost& host, std::option
   run.tick = host.TickCount();
   if (const auto mode = host.CurrentDisplayMode())
     run.displayMode = ClientRunFacts::DisplayMode{mode->width, mode->height, mode->bpp};
-  return WriteClientState(path, run);
+  std::string ignored;
+  return WriteClientState(path, run, ignored);
 }
 
 void WriteStateAtExit() {

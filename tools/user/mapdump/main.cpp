@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr const char* kTool = "isowalk-mapdump";
+
 const char kUsage[] =
     "usage: isowalk-mapdump [--grid] MAP_FILE\n"
     "Prints the map file's structure as JSON: header, tiles summarised (blocked, free, extra\n"
@@ -22,7 +24,7 @@ const char kUsage[] =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   int exitCode = 0;
   const auto args = cli::Parse(argc, argv, {{"--grid", false}}, 1, 1, "isowalk-mapdump", kUsage, exitCode);
   if (!args) return exitCode;
@@ -30,8 +32,7 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!content::ReadFileBytes(path, bytes, why)) {
-    std::fprintf(stderr, "isowalk-mapdump: %s: cannot open the file (%s)\n", path.c_str(), why.c_str());
-    return 1;
+    return cli::Fail(kTool, path + ": cannot open the file (" + why + ")");
   }
 
   MapFile map;
@@ -90,8 +91,11 @@ int main(int argc, char** argv) {
   }
   // Names in the file are arbitrary bytes: invalid UTF-8 is replaced rather than thrown on.
   std::printf("%s\n", dump.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  // A dump cut short (a full disk, a closed pipe) is a failure, not a success.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return cli::Fail(kTool, "cannot write to standard output");
   if (!whole)
-    std::fprintf(stderr, "isowalk-mapdump: %s: %s at byte %zu\n", path.c_str(), report.error.c_str(),
-                 report.errorOffset);
-  return whole ? 0 : 1;
+    return cli::Fail(kTool, path + ": " + report.error + " at byte " + std::to_string(report.errorOffset));
+  return 0;
 }
+
+int main(int argc, char** argv) { return cli::GuardedMain(kTool, argc, argv, Main); }
