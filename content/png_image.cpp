@@ -28,13 +28,73 @@ struct PngMessages {
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+uint32_t BigEndian32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// What the chunks say before libpng decodes anything: the compressed image data's size and the
+// header's bit depth and colour type, so that a size the data cannot hold is refused without
+// allocating it; and the bytes without text chunks, which libpng would otherwise decompress and
+// keep (a few megabytes of them can ask for gigabytes).
+struct ChunkSurvey {
+  uint64_t imageDataBytes = 0;
+  uint32_t bitsPerPixel = 0;  // 0: no readable header
+  std::vector<uint8_t> withoutText;  // empty when there was no text chunk to leave out
+};
+
+void SurveyChunks(const uint8_t* bytes, size_t size, ChunkSurvey& survey) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size < 8 || std::memcmp(bytes, kSignature, 8) != 0) return;
+  size_t at = 8;
+  size_t copied = 0;  // bytes before `copied` are already in withoutText (when it is in use)
+  while (size - at >= 12) {
+    const uint64_t length = BigEndian32(bytes + at);
+    if (length > size - at - 12) break;  // damaged: left for libpng to describe
+    const uint8_t* type = bytes + at + 4;
+    const size_t next = at + 12 + static_cast<size_t>(length);
+    if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
+      static const uint32_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+      const uint8_t depth = type[4 + 8];
+      const uint8_t colour = type[4 + 9];
+      survey.bitsPerPixel = colour < 7 ? depth * kChannels[colour] : 0;
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      survey.imageDataBytes += length;
+    } else if (std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0 ||
+               std::memcmp(type, "iTXt", 4) == 0) {
+      survey.withoutText.insert(survey.withoutText.end(), bytes + copied, bytes + at);
+      copied = next;
+    }
+    at = next;
+  }
+  if (copied > 0) survey.withoutText.insert(survey.withoutText.end(), bytes + copied, bytes + size);
+}
+
+// Deflate stores at most about 1032 bytes of output per byte of input; with room to spare.
+constexpr uint64_t kMaxInflateRatio = 1100;
+
 // Finishes a read begun by one of libpng's begin functions: checks the size, then decodes.
-bool FinishRead(png_image& png, RgbaImage& image, std::string& error) {
+bool FinishRead(png_image& png, const ChunkSurvey& survey, uint64_t maxPixels, RgbaImage& image,
+                std::string& error) {
   image = RgbaImage{};
+  const std::string size = std::to_string(png.width) + " x " + std::to_string(png.height);
   if (png.width == 0 || png.height == 0 || png.width > static_cast<png_uint_32>(kMaxPngSide) ||
       png.height > static_cast<png_uint_32>(kMaxPngSide)) {
-    error = "image of " + std::to_string(png.width) + " x " + std::to_string(png.height) +
-            " pixels is larger than " + std::to_string(kMaxPngSide) + " a side";
+    error = "image of " + size + " pixels is larger than " + std::to_string(kMaxPngSide) + " a side";
+    png_image_free(&png);
+    return false;
+  }
+  const uint64_t pixelCount = uint64_t{png.width} * png.height;
+  if (pixelCount > maxPixels) {
+    error = "image of " + size + " pixels is more than the " + std::to_string(maxPixels) +
+            " decoded pixels this run may still take";
+    png_image_free(&png);
+    return false;
+  }
+  // The rows without their filter bytes: what the compressed data must at least unpack to.
+  const uint64_t rawBytes = (uint64_t{png.width} * survey.bitsPerPixel + 7) / 8 * png.height;
+  if (survey.bitsPerPixel != 0 && survey.imageDataBytes * kMaxInflateRatio + 1024 < rawBytes) {
+    error = "image of " + size + " pixels has only " + std::to_string(survey.imageDataBytes) +
+            " bytes of image data, too few to hold it";
     png_image_free(&png);
     return false;
   }
@@ -53,16 +113,22 @@ bool FinishRead(png_image& png, RgbaImage& image, std::string& error) {
 
 }  // namespace
 
-bool ReadPngFile(const std::string& path, RgbaImage& image, std::string& error) {
+bool ReadPngFile(const std::string& path, RgbaImage& image, std::string& error, uint64_t maxPixels) {
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(path, bytes, error)) {
     image = RgbaImage{};
     return false;
   }
-  return ReadPngBytes(bytes.data(), bytes.size(), image, error);
+  return ReadPngBytes(bytes.data(), bytes.size(), image, error, maxPixels);
 }
 
-bool ReadPngBytes(const uint8_t* bytes, size_t size, RgbaImage& image, std::string& error) {
+bool ReadPngBytes(const uint8_t* bytes, size_t size, RgbaImage& image, std::string& error, uint64_t maxPixels) {
+  ChunkSurvey survey;
+  SurveyChunks(bytes, size, survey);
+  if (!survey.withoutText.empty()) {
+    bytes = survey.withoutText.data();
+    size = survey.withoutText.size();
+  }
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, bytes, size)) {
@@ -71,7 +137,7 @@ bool ReadPngBytes(const uint8_t* bytes, size_t size, RgbaImage& image, std::stri
     image = RgbaImage{};
     return false;
   }
-  return FinishRead(png, image, error);
+  return FinishRead(png, survey, maxPixels, image, error);
 }
 
 bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& error) {

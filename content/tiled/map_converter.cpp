@@ -10,6 +10,7 @@
 
 #include "content/map_writer.h"
 #include "content/message_text.h"
+#include "content/pixel_budget.h"
 #include "content/png_image.h"
 #include "content/sprite_writer.h"
 #include "content/tiled/resample.h"
@@ -101,6 +102,9 @@ class Converter {
   bool TileImage(size_t tileset, uint32_t localId, content::RgbaImage& image, std::string& error);
   // The tile's image, read once; null with `error` when it cannot be had.
   const content::RgbaImage* CachedTileImage(size_t tileset, uint32_t localId, std::string& error);
+  // An image file decoded once however many tilesets and tiles name it, with a tileset's
+  // transparent colour applied to a copy of its own; null with `error`.
+  const content::RgbaImage* Decoded(const std::string& path, const Tileset& tileset, std::string& error);
   ActionRef Request(const FrameRequest& request);
   bool BuildSprites(std::string& error);
   bool Blocked(size_t tileset, uint32_t localId) const;
@@ -109,8 +113,9 @@ class Converter {
   Conversion& out_;
   double scaleX_ = 1;
   double scaleY_ = 1;
-  std::map<size_t, content::RgbaImage> sheets_;  // single-image tilesets, loaded once
+  std::map<std::pair<std::string, int64_t>, content::RgbaImage> decoded_;  // by path and transparent colour
   std::map<std::pair<size_t, uint32_t>, content::RgbaImage> tileImages_;
+  content::PixelBudget budget_;
   std::map<FrameRequest, ActionRef> actions_;
   std::map<std::pair<size_t, std::string>, int32_t> nextKey_;
 };
@@ -235,45 +240,55 @@ bool Converter::Blocked(size_t tileset, uint32_t localId) const {
   return it != tiles.end() && it->second.blocked;
 }
 
-bool Converter::TileImage(size_t index, uint32_t localId, content::RgbaImage& image, std::string& error) {
-  const Tileset& tileset = map_.tilesets[index];
-  const std::string where = tileset.origin + ": tileset " + Quote(tileset.name) + ", tile " + std::to_string(localId);
-  auto applyTransparentColor = [&](content::RgbaImage& picture) {
-    if (!tileset.hasTransparentColor) return;
+const content::RgbaImage* Converter::Decoded(const std::string& path, const Tileset& tileset, std::string& error) {
+  const int64_t colour = tileset.hasTransparentColor ? int64_t{tileset.transparentColor} : -1;
+  if (const auto it = decoded_.find({path, colour}); it != decoded_.end()) return &it->second;
+  content::RgbaImage picture;
+  if (colour < 0) {
+    if (!content::ReadPngFile(path, picture, error, budget_.Left())) return nullptr;
+    budget_.Take(uint64_t(picture.width) * uint64_t(picture.height), path, error);
+  } else {
+    const content::RgbaImage* plain = Decoded(path, Tileset{}, error);
+    if (plain == nullptr) return nullptr;
+    if (!budget_.Take(uint64_t(plain->width) * uint64_t(plain->height), path, error)) return nullptr;
+    picture = *plain;
     for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
       const uint32_t rgb = uint32_t{picture.rgba[i]} << 16 | uint32_t{picture.rgba[i + 1]} << 8 | picture.rgba[i + 2];
       if (rgb == tileset.transparentColor) picture.rgba[i + 3] = 0;
     }
-  };
+  }
+  return &decoded_.emplace(std::make_pair(path, colour), std::move(picture)).first->second;
+}
+
+bool Converter::TileImage(size_t index, uint32_t localId, content::RgbaImage& image, std::string& error) {
+  const Tileset& tileset = map_.tilesets[index];
+  const std::string where = tileset.origin + ": tileset " + Quote(tileset.name) + ", tile " + std::to_string(localId);
   if (tileset.imagePath.empty()) {
     const auto it = tileset.tiles.find(localId);
     if (it == tileset.tiles.end() || it->second.imagePath.empty()) {
       error = where + ": the tile has no image";
       return false;
     }
-    if (!content::ReadPngFile(it->second.imagePath, image, error)) {
+    const content::RgbaImage* decoded = Decoded(it->second.imagePath, tileset, error);
+    if (decoded == nullptr) {
       error = where + ": image " + it->second.imagePath + ": " + error;
       return false;
     }
-    if (image.width > kMaxTileImageSide || image.height > kMaxTileImageSide) {
+    if (decoded->width > kMaxTileImageSide || decoded->height > kMaxTileImageSide) {
       error = where + ": image " + it->second.imagePath + " is larger than " + std::to_string(kMaxTileImageSide) +
               " pixels a side";
       return false;
     }
-    applyTransparentColor(image);
+    if (!budget_.Take(uint64_t(decoded->width) * uint64_t(decoded->height), where, error)) return false;
+    image = *decoded;
     return true;
   }
-  auto sheet = sheets_.find(index);
-  if (sheet == sheets_.end()) {
-    content::RgbaImage loaded;
-    if (!content::ReadPngFile(tileset.imagePath, loaded, error)) {
-      error = tileset.origin + ": tileset " + Quote(tileset.name) + ": image " + tileset.imagePath + ": " + error;
-      return false;
-    }
-    applyTransparentColor(loaded);
-    sheet = sheets_.emplace(index, std::move(loaded)).first;
+  const content::RgbaImage* sheet = Decoded(tileset.imagePath, tileset, error);
+  if (sheet == nullptr) {
+    error = tileset.origin + ": tileset " + Quote(tileset.name) + ": image " + tileset.imagePath + ": " + error;
+    return false;
   }
-  const content::RgbaImage& picture = sheet->second;
+  const content::RgbaImage& picture = *sheet;
   const int64_t pitchX = int64_t{tileset.tileWidth} + tileset.spacing;
   const int64_t pitchY = int64_t{tileset.tileHeight} + tileset.spacing;
   int64_t columns = tileset.columns;
@@ -292,6 +307,7 @@ bool Converter::TileImage(size_t index, uint32_t localId, content::RgbaImage& im
     error = where + ": the tile lies outside the tileset image " + tileset.imagePath;
     return false;
   }
+  if (!budget_.Take(uint64_t(tileset.tileWidth) * uint64_t(tileset.tileHeight), where, error)) return false;
   image.width = tileset.tileWidth;
   image.height = tileset.tileHeight;
   image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
@@ -399,6 +415,12 @@ bool Converter::BuildSprites(std::string& error) {
     // pixels, so that neighbouring ground tiles meet without a seam of half-covered pixels.
     if (AllOrNothing(image))
       for (size_t i = 3; i < scaled.rgba.size(); i += 4) scaled.rgba[i] = scaled.rgba[i] >= 127 ? 255 : 0;  // half covered is in
+    // Every frame stays in memory until the sprite files are written: counted like the images.
+    if (!budget_.Take(uint64_t(scaled.width) * uint64_t(scaled.height),
+                      map_.tilesets[request.tileset].origin + ": tileset " + Quote(map_.tilesets[request.tileset].name) +
+                          ", tile " + std::to_string(request.localId) + ": the frame",
+                      error))
+      return false;
     if (originX < INT16_MIN + 1 || originX > INT16_MAX || originY < INT16_MIN + 1 || originY > INT16_MAX) {
       error = map_.path + ": a tile is drawn too far from its tile to fit a sprite frame's anchor";
       return false;

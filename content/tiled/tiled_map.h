@@ -20,6 +20,10 @@ inline constexpr uint32_t kGidMask = 0x0FFFFFFFu;
 // allowed to exhaust the stack. Tiled's own maps rarely nest more than a few levels.
 inline constexpr int kMaxGroupDepth = 100;
 
+// The tile ids all tile layers of a map may hold together (256 MiB of them): a small file of
+// compressed layers cannot make the reader keep gigabytes.
+inline constexpr uint64_t kMaxHeldTileIds = uint64_t{64} << 20;
+
 struct TilesetTile {
   std::string imagePath;  // image-collection tilesets: the tile's own image; empty otherwise
   bool blocked = false;   // the boolean property `blocked`

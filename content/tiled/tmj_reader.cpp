@@ -167,7 +167,8 @@ struct GroupState {
   int depth = 0;  // groups around the layer
 };
 
-bool ReadLayers(const Json& layers, const std::string& file, const GroupState& group, Map& map, std::string& error) {
+bool ReadLayers(const Json& layers, const std::string& file, const GroupState& group, Map& map, uint64_t& heldIds,
+                std::string& error) {
   if (!layers.is_array()) {
     error = file + ": \"layers\" is not an array";
     return false;
@@ -185,7 +186,7 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
         error = file + ": group layers nested more than " + std::to_string(kMaxGroupDepth) + " deep";
         return false;
       }
-      if (children != nullptr && !ReadLayers(*children, file, state, map, error)) return false;
+      if (children != nullptr && !ReadLayers(*children, file, state, map, heldIds, error)) return false;
       continue;
     }
     Layer layer;
@@ -202,6 +203,12 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
       if (!map.infinite) {
         if (layer.width != map.width || layer.height != map.height) {
           error = file + ": layer \"" + layer.name + "\" is not the size of the map";
+          return false;
+        }
+        heldIds += static_cast<uint64_t>(layer.width) * static_cast<uint64_t>(layer.height);
+        if (heldIds > kMaxHeldTileIds) {
+          error = file + ": layer \"" + layer.name + "\": the tile layers hold more than " +
+                  std::to_string(kMaxHeldTileIds) + " tiles together";
           return false;
         }
         if (!ReadLayerData(node, file, layer, error)) return false;
@@ -286,7 +293,8 @@ bool ParseTmjText(const std::string& path, const uint8_t* bytes, size_t size, Ma
   }
   const Json* layers = Field(json, "layers");
   if (layers == nullptr) return true;
-  return ReadLayers(*layers, path, GroupState{}, map, error);
+  uint64_t heldIds = 0;
+  return ReadLayers(*layers, path, GroupState{}, map, heldIds, error);
 }
 
 }  // namespace

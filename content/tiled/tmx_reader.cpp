@@ -114,7 +114,7 @@ struct GroupState {
 };
 
 bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const GroupState& group, Map& map,
-                std::string& error) {
+                uint64_t& heldIds, std::string& error) {
   for (pugi::xml_node node : parent.children()) {
     const std::string tag = node.name();
     if (tag != "layer" && tag != "objectgroup" && tag != "imagelayer" && tag != "group") continue;
@@ -128,7 +128,7 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
         error = file + ": group layers nested more than " + std::to_string(kMaxGroupDepth) + " deep";
         return false;
       }
-      if (!ReadLayers(node, file, state, map, error)) return false;
+      if (!ReadLayers(node, file, state, map, heldIds, error)) return false;
       continue;
     }
     Layer layer;
@@ -145,6 +145,12 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
       if (!map.infinite) {
         if (layer.width != map.width || layer.height != map.height) {
           error = file + ": layer \"" + layer.name + "\" is not the size of the map";
+          return false;
+        }
+        heldIds += static_cast<uint64_t>(layer.width) * static_cast<uint64_t>(layer.height);
+        if (heldIds > kMaxHeldTileIds) {
+          error = file + ": layer \"" + layer.name + "\": the tile layers hold more than " +
+                  std::to_string(kMaxHeldTileIds) + " tiles together";
           return false;
         }
         if (!ReadLayerData(node.child("data"), file, layer, error)) return false;
@@ -227,7 +233,8 @@ bool ParseTmxText(const std::string& path, const uint8_t* bytes, size_t size, Ma
     }
     map.tilesets.push_back(std::move(tileset));
   }
-  return ReadLayers(root, path, GroupState{}, map, error);
+  uint64_t heldIds = 0;
+  return ReadLayers(root, path, GroupState{}, map, heldIds, error);
 }
 
 }  // namespace
