@@ -22,6 +22,33 @@ const char kUsage[] =
     "\"error\" and its byte offset, and isowalk-mapdump exits with 1.\n"
     "  --grid   add the grid, one string per row from row 0: '#' blocked, '.' free\n";
 
+// Marks no map can hold (a control character is escaped in the dump), for the object lists.
+const std::string kStaticsMark = "\x01statics";
+const std::string kDynamicsMark = "\x01dynamics";
+
+std::string Quoted(const std::string& mark) { return nlohmann::ordered_json(mark).dump(); }
+
+// An array as dump(2) prints it two levels in: "[]" when empty, else one object a time.
+template <class Object, class ToJson>
+void PrintArray(const std::vector<Object>& objects, const ToJson& toJson) {
+  if (objects.empty()) {
+    std::fputs("[]", stdout);
+    return;
+  }
+  std::fputs("[\n", stdout);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const std::string text = toJson(objects[i]).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string indented = "    ";
+    for (const char c : text) {
+      indented += c;
+      if (c == '\n') indented += "    ";
+    }
+    std::fputs(indented.c_str(), stdout);
+    std::fputs(i + 1 < objects.size() ? ",\n" : "\n", stdout);
+  }
+  std::fputs("  ]", stdout);
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -71,18 +98,10 @@ int Main(int argc, char** argv) {
       grid.push_back(row);
     }
   }
-  auto& statics = dump["statics"];
-  statics = nlohmann::ordered_json::array();
-  for (const MapFileStatic& object : map.statics) {
-    statics.push_back({{"x", object.x}, {"y", object.y}, {"z", object.z}, {"spriteId", object.spriteId},
-                       {"action", object.actionName}, {"key", object.directionKey}});
-  }
-  auto& dynamics = dump["dynamics"];
-  dynamics = nlohmann::ordered_json::array();
-  for (const MapFileDynamic& object : map.dynamics) {
-    dynamics.push_back({{"x", object.x}, {"y", object.y}, {"x2", object.x2}, {"y2", object.y2}, {"z", object.z},
-                        {"spriteId", object.spriteId}, {"action", object.actionName}, {"key", object.directionKey}});
-  }
+  // The object lists are printed one object at a time into the places these mark: as one
+  // JSON tree, millions of objects would take many times the file's size.
+  dump["statics"] = kStaticsMark;
+  dump["dynamics"] = kDynamicsMark;
   if (whole) {
     dump["trailingBytes"] = report.trailingBytes;
   } else {
@@ -90,7 +109,23 @@ int Main(int argc, char** argv) {
     dump["errorOffset"] = report.errorOffset;
   }
   // Names in the file are arbitrary bytes: invalid UTF-8 is replaced rather than thrown on.
-  std::printf("%s\n", dump.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  const std::string text = dump.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  const size_t statics = text.find(Quoted(kStaticsMark));
+  const size_t dynamics = text.find(Quoted(kDynamicsMark));
+  std::fwrite(text.data(), 1, statics, stdout);
+  PrintArray(map.statics, [](const MapFileStatic& object) {
+    return nlohmann::ordered_json{{"x", object.x}, {"y", object.y}, {"z", object.z}, {"spriteId", object.spriteId},
+                                  {"action", object.actionName}, {"key", object.directionKey}};
+  });
+  const size_t between = statics + Quoted(kStaticsMark).size();
+  std::fwrite(text.data() + between, 1, dynamics - between, stdout);
+  PrintArray(map.dynamics, [](const MapFileDynamic& object) {
+    return nlohmann::ordered_json{{"x", object.x}, {"y", object.y}, {"x2", object.x2}, {"y2", object.y2},
+                                  {"z", object.z}, {"spriteId", object.spriteId}, {"action", object.actionName},
+                                  {"key", object.directionKey}};
+  });
+  const size_t after = dynamics + Quoted(kDynamicsMark).size();
+  std::printf("%s\n", text.c_str() + after);
   // A dump cut short (a full disk, a closed pipe) is a failure, not a success.
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return cli::Fail(kTool, "cannot write to standard output");
   if (!whole)
