@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,11 @@ Bounds MapBounds(Map& map) {
 // A sprite file with a wrong magic would end the client with a line in ErrLog.txt; here it is
 // refused before anything is drawn, with `refusal` naming it.
 bool SpritesHaveTheirMagic(const std::filesystem::path& folder, std::string& refusal) {
+  // Each file once, however many ids name it.
+  std::set<std::string> checked;
   for (int32_t i = 0; i < g_map.spriteList.Count(); ++i) {
     const char* name = g_map.spriteList.Entry(i).fileName.get();
+    if (name != nullptr && !checked.insert(name).second) continue;
     std::vector<uint8_t> head;
     // A file that cannot be read is drawn as the client draws it: not at all.
     if (std::string why; name == nullptr || !content::ReadFileBytes(name, head, why)) continue;
@@ -199,9 +203,10 @@ int Main(int argc, char** argv) {
     centreY = static_cast<int32_t>(-bounds.top);
   }
 
+  std::set<std::string> named;
   for (int32_t i = 0; i < g_map.spriteList.Count(); ++i) {
     const char* name = g_map.spriteList.Entry(i).fileName.get();
-    if (name != nullptr && content::SameFile(outputPath.string(), name))
+    if (name != nullptr && named.insert(name).second && content::SameFile(outputPath.string(), name))
       return Fail(output + ": is the sprite file " + name + " of the data folder; choose another output");
   }
 
