@@ -134,6 +134,12 @@ TEST(OutputSafety, ADumpThatCannotBeWrittenFails) {
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_TRUE(IsOneLine(run.err)) << run.err;
   }
+  // The client's state file likewise (the replay tool writes it with the client's writer).
+  const fs::path world = EmptyFolder("devfull_world");
+  ASSERT_EQ(RunTool(world, {WORLDGEN_PATH, "."}).exitCode, 0);
+  const ToolRun replay = RunTool(world, {CLIENT_REPLAY_PATH, "--frames", "2", "--state", "/dev/full"});
+  EXPECT_EQ(replay.exitCode, 1) << replay.err;
+  EXPECT_NE(replay.err.find("cannot write /dev/full"), std::string::npos) << replay.err;
 }
 
 TEST(OutputSafety, PathsWithLineBreaksStayOnOneLine) {
