@@ -14,13 +14,24 @@ namespace {
 
 std::string Reason(int code) { return std::strerror(code); }
 
+// The process's umask, read rather than set and restored: another thread creating a file in
+// between would get no mask at all.
+mode_t CurrentUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  unsigned mask = 022;
+  if (status == nullptr) return mask;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+  std::fclose(status);
+  return static_cast<mode_t>(mask);
+}
+
 // New files get the permissions fopen would give them; a replaced file keeps its own.
 mode_t ModeFor(const std::string& path) {
   struct stat existing {};
   if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+  return 0666 & ~CurrentUmask();
 }
 
 }  // namespace
