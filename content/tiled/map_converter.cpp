@@ -407,6 +407,15 @@ bool Converter::BuildSprites(std::string& error) {
               ", tile " + std::to_string(request.localId) + ": the image is too large once scaled";
       return false;
     }
+    // Counted before the work: a frame stays in memory until the sprite files are written, and
+    // resampling it may take seconds (a tile scaled up many times).
+    const uint64_t framePixels = static_cast<uint64_t>(std::ceil(image.width * scaleX) + 2) *
+                                 static_cast<uint64_t>(std::ceil(image.height * scaleY) + 2);
+    if (!budget_.Take(framePixels,
+                      map_.tilesets[request.tileset].origin + ": tileset " + Quote(map_.tilesets[request.tileset].name) +
+                          ", tile " + std::to_string(request.localId) + ": the frame",
+                      error))
+      return false;
     int32_t originX = 0;
     int32_t originY = 0;
     content::RgbaImage scaled =
@@ -415,12 +424,6 @@ bool Converter::BuildSprites(std::string& error) {
     // pixels, so that neighbouring ground tiles meet without a seam of half-covered pixels.
     if (AllOrNothing(image))
       for (size_t i = 3; i < scaled.rgba.size(); i += 4) scaled.rgba[i] = scaled.rgba[i] >= 127 ? 255 : 0;  // half covered is in
-    // Every frame stays in memory until the sprite files are written: counted like the images.
-    if (!budget_.Take(uint64_t(scaled.width) * uint64_t(scaled.height),
-                      map_.tilesets[request.tileset].origin + ": tileset " + Quote(map_.tilesets[request.tileset].name) +
-                          ", tile " + std::to_string(request.localId) + ": the frame",
-                      error))
-      return false;
     if (originX < INT16_MIN + 1 || originX > INT16_MAX || originY < INT16_MIN + 1 || originY > INT16_MAX) {
       error = map_.path + ": a tile is drawn too far from its tile to fit a sprite frame's anchor";
       return false;
