@@ -1,6 +1,10 @@
 #include "cli/command_line.h"
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
+
+#include "content/message_text.h"
 
 namespace cli {
 
@@ -10,8 +14,24 @@ std::string ParsedArgs::Value(const std::string& option, const std::string& fall
 }
 
 int Misuse(const char* tool, const std::string& message) {
-  std::fprintf(stderr, "%s: %s (try '%s --help')\n", tool, message.c_str(), tool);
+  std::fprintf(stderr, "%s: %s (try '%s --help')\n", tool, content::OneLine(message).c_str(), tool);
   return 2;
+}
+
+int Fail(const char* tool, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", tool, content::OneLine(message).c_str());
+  return 1;
+}
+
+int GuardedMain(const char* tool, int argc, char** argv, int (*body)(int, char**)) {
+  try {
+    return body(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Fail(tool, "out of memory");
+  } catch (const std::length_error&) {
+    // A container asked for more than it can ever hold: the same as memory running out.
+    return Fail(tool, "out of memory");
+  }
 }
 
 std::optional<ParsedArgs> Parse(int argc, char** argv, const std::vector<OptionSpec>& options,

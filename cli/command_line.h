@@ -30,6 +30,14 @@ std::optional<ParsedArgs> Parse(int argc, char** argv, const std::vector<OptionS
                                 const char* usage, int& exitCode);
 
 // Prints "TOOL: MESSAGE" and a pointer to --help on stderr; returns 2 for the caller to exit with.
+// Control characters in MESSAGE (a path with a line break) are escaped, so it stays one line.
 int Misuse(const char* tool, const std::string& message);
+
+// Prints "TOOL: MESSAGE" on stderr as one line (control characters escaped); returns 1.
+int Fail(const char* tool, const std::string& message);
+
+// Runs a tool's main so that memory running out anywhere in it ends the tool like any other
+// failure: one line and exit code 1, never an abort with a second line from the runtime.
+int GuardedMain(const char* tool, int argc, char** argv, int (*body)(int, char**));
 
 }  // namespace cli

@@ -32,7 +32,9 @@ inline void PutName33(std::vector<uint8_t>& out, const std::string& name) {
   for (size_t i = 0; i < 33; ++i) out.push_back(i < 32 && i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
 }
 
-// Writes `bytes` to `path`; false when the file cannot be created or written completely.
+// Writes `bytes` as `path`, replacing it only once they are all on the disk (see
+// atomic_file.h); false, with the system's reason in `error`, when that cannot be done.
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 }  // namespace content

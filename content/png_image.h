@@ -27,10 +27,17 @@ struct RgbaImage {
 // damaged header cannot ask for gigabytes.
 constexpr int32_t kMaxPngSide = 16384;
 
+// Images whose pixels are more than this are refused unless the caller allows more: 256 MiB
+// of RGBA, an 8192 x 8192 image (see pixel_budget.h).
+constexpr uint64_t kMaxPngPixels = uint64_t{64} << 20;
+
 // Reads a PNG file or PNG bytes. On failure returns false and says why in `error` (libpng's
-// own words, or the size limit); `image` is then left empty.
-bool ReadPngFile(const std::string& path, RgbaImage& image, std::string& error);
-bool ReadPngBytes(const uint8_t* bytes, size_t size, RgbaImage& image, std::string& error);
+// own words, or the size limit); `image` is then left empty. Images of more than `maxPixels`
+// pixels, and images whose compressed data is too short to hold the size they declare, are
+// refused before any pixel memory is taken. Text chunks are skipped, never decompressed.
+bool ReadPngFile(const std::string& path, RgbaImage& image, std::string& error, uint64_t maxPixels = kMaxPngPixels);
+bool ReadPngBytes(const uint8_t* bytes, size_t size, RgbaImage& image, std::string& error,
+                  uint64_t maxPixels = kMaxPngPixels);
 
 // Writes `image` as an 8-bit RGBA PNG; false (with `error`) when it cannot be written.
 bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& error);
@@ -45,8 +52,11 @@ enum class PngChannels {
 bool WritePngPixels(std::FILE* file, const uint32_t* pixels, int32_t width, int32_t height,
                     int32_t pitchPixels, PngChannels channels);
 
-// Creates (or replaces) `path` with WritePngPixels; false when it cannot be written completely.
+// Writes `path` with WritePngPixels, replacing it only once complete (atomic_file.h); false,
+// with the reason in `error`, when it cannot be written completely.
 bool WritePngPixelsFile(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
                         int32_t pitchPixels, PngChannels channels);
+bool WritePngPixelsFile(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
+                        int32_t pitchPixels, PngChannels channels, std::string& error);
 
 }  // namespace content

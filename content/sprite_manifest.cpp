@@ -11,6 +11,7 @@
 #include "content/file_reader.h"
 #include "content/image_frame.h"
 #include "content/message_text.h"
+#include "content/pixel_budget.h"
 #include "content/png_image.h"
 
 namespace content {
@@ -218,10 +219,11 @@ class ManifestCompiler {
     if (const auto it = images_.find(path); it != images_.end()) return &it->second;
     RgbaImage image;
     std::string why;
-    if (!ReadPngFile(path, image, why)) {
+    if (!ReadPngFile(path, image, why, budget_.Left())) {
       Fail(field, "cannot read " + Quoted(file) + ": " + why);
       return nullptr;
     }
+    budget_.Take(uint64_t(image.width) * uint64_t(image.height), Quoted(file), why);
     return &images_.emplace(path, std::move(image)).first->second;
   }
 
@@ -238,6 +240,9 @@ class ManifestCompiler {
     options.colorKeyRgb = s.colorKeyRgb;
     options.translucent = s.translucent;
     std::string why;
+    // Each frame holds pixels of its own until the file is written: counted like the images.
+    if (!budget_.Take(uint64_t(std::max(rect.width, 0)) * uint64_t(std::max(rect.height, 0)), "the frame of " + Quoted(file), why))
+      return Fail(where, why);
     if (!ImageToFramePixels(image, rect, options, frame, why))
       return Fail(Field(where, "colorKey"), why + " of " + Quoted(file));
     return true;
@@ -377,6 +382,7 @@ class ManifestCompiler {
   std::string error_;
   std::map<std::string, RgbaImage> images_;
   std::map<std::pair<std::string, int32_t>, std::string> seen_;
+  PixelBudget budget_;
 };
 
 }  // namespace

@@ -27,3 +27,5 @@ int FuzzWindowMessages(const uint8_t* data, size_t size);
 int FuzzSpriteManifest(const uint8_t* data, size_t size);
 int FuzzTiledMap(const uint8_t* data, size_t size);
 int FuzzPngImage(const uint8_t* data, size_t size);
+int FuzzTiledNesting(const uint8_t* data, size_t size);
+int FuzzAmplification(const uint8_t* data, size_t size);

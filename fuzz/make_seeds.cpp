@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   std::error_code error;
   for (const char* target : {"sprite_file", "sprite_list", "map_file", "window_messages", "sprite_manifest", "tiled_map",
-                             "png_image"}) {
+                             "png_image", "tiled_nesting", "amplification"}) {
     fs::create_directories(out / target, error);
   }
   bool ok = Write(out / "sprite_file" / "format0.spr", EncodeSpriteFile(SmallSprite(0))) &&
@@ -169,6 +169,11 @@ int main(int argc, char** argv) {
     ok = ok && Write(out / "window_messages" / ("session" + std::to_string(n++)), session);
   }
   ok = ok && WriteTiledSeeds(out);
+  // Recipes: a few groups around a layer in each form; a large PNG and large layers.
+  ok = ok && Write(out / "tiled_nesting" / "xml", std::vector<uint8_t>{0, 3, 200, 130}) &&
+       Write(out / "tiled_nesting" / "json", std::vector<uint8_t>{1, 3, 200, 130, 200}) &&
+       Write(out / "amplification" / "png", std::vector<uint8_t>{0, 0x40, 0, 0x40, 0, 0, 4, 0, 2, 0x02, 0}) &&
+       Write(out / "amplification" / "layers", std::vector<uint8_t>{1, 0x08, 0, 0, 8});
   if (!ok) {
     std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", out.c_str());
     return 1;

@@ -1,5 +1,6 @@
 #include "render/report_fatal_error.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -19,7 +20,12 @@ std::string FormatMessage(const char* format, int32_t errorCode) {
 }  // namespace
 
 void ReportFatalError(const char* format, int32_t errorCode) {
-  if (!AppendErrorLog(FormatMessage(format, errorCode))) return;
+  const std::string line = FormatMessage(format, errorCode);
+  // A read-only or full data folder must not turn a fatal error into a silent success.
+  if (!AppendErrorLog(line)) {
+    std::fputs(line.c_str(), stderr);
+    std::fputc('\n', stderr);
+  }
   // A failure, so that a launcher or a script can tell it from a normal quit (exit code 0).
   std::exit(1);
 }

@@ -4,7 +4,7 @@
 # corpus earlier runs left in build/fuzz/corpus/.
 #
 #   scripts/fuzz.sh [TARGET...]      sprite_file sprite_list map_file window_messages sprite_manifest
-#                                    tiled_map png_image (default: all)
+#                                    tiled_map png_image tiled_nesting amplification (default: all)
 #   CLIENT_FUZZ_SECONDS=3600 scripts/fuzz.sh map_file      a longer run of one target
 #   CLIENT_FUZZ_RUNS=10000000 scripts/fuzz.sh map_file     a run of that many executions
 #
@@ -16,8 +16,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage="usage: scripts/fuzz.sh [--help] [sprite_file|sprite_list|map_file|window_messages|sprite_manifest|tiled_map|png_image ...]"
-all_targets=(sprite_file sprite_list map_file window_messages sprite_manifest tiled_map png_image)
+usage="usage: scripts/fuzz.sh [--help] [sprite_file|sprite_list|map_file|window_messages|sprite_manifest|tiled_map|png_image|tiled_nesting|amplification ...]"
+all_targets=(sprite_file sprite_list map_file window_messages sprite_manifest tiled_map png_image tiled_nesting amplification)
 targets=()
 for arg in "$@"; do
   case "$arg" in
@@ -25,7 +25,7 @@ for arg in "$@"; do
       echo "$usage"
       echo "CLIENT_FUZZ_SECONDS: seconds per target (default 60); CLIENT_FUZZ_RUNS: executions per target"
       exit 0 ;;
-    sprite_file|sprite_list|map_file|window_messages|sprite_manifest|tiled_map|png_image) targets+=("$arg") ;;
+    sprite_file|sprite_list|map_file|window_messages|sprite_manifest|tiled_map|png_image|tiled_nesting|amplification) targets+=("$arg") ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
@@ -69,7 +69,19 @@ cp "$scratch/sample/map_01.map" "$seeds/map_file/sample.map"
 max_len() {
   case "$1" in
     window_messages) echo 1024 ;;
+    amplification) echo 64 ;;
     *) echo 4096 ;;
+  esac
+}
+
+# The memory a run may reach before libFuzzer stops it as a failure. The hostile-input targets
+# get a tighter one: their inputs ask for gigabytes, and the readers' budgets (256 MiB of
+# pixels or tile ids) with the sanitizers' own overhead must stay well below it; so must any
+# single allocation.
+memory_limits() {
+  case "$1" in
+    tiled_nesting|amplification) echo "-rss_limit_mb=1024 -malloc_limit_mb=512" ;;
+    *) echo "-rss_limit_mb=2560" ;;
   esac
 }
 
@@ -84,7 +96,7 @@ for target in "${targets[@]}"; do
   echo "fuzzing $target${runs_limit:+ for $runs_limit executions}$([ "$seconds" -gt 0 ] && echo " for ${seconds}s")"
   status=0
   "$build/fuzz/${target}_fuzz" "${limits[@]}" -max_len="$(max_len "$target")" -timeout=20 \
-    -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$artifacts/" \
+    $(memory_limits "$target") -print_final_stats=1 -artifact_prefix="$artifacts/" \
     "$corpus" "$seeds/$target" >"$log" 2>&1 || status=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)

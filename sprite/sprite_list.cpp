@@ -59,11 +59,20 @@ Sprite* SpriteList::Get(int32_t index) {
   if (index < 0 || index >= count_) return nullptr;
   SpriteListEntry& entry = entries_[index];
   if (!entry.sprite && entry.fileName && entry.failedFrame != frame_) {
-    entry.sprite = std::make_unique<Sprite>();
-    if (!entry.sprite->LoadSprite(entry.fileName.get())) {
-      entry.sprite->Free();
-      entry.sprite.reset();
+    LoadedFile& loaded = loaded_[entry.fileName.get()];
+    entry.sprite = loaded.sprite.lock();
+    if (!entry.sprite && loaded.failedFrame == frame_) {
       entry.failedFrame = frame_;
+    } else if (!entry.sprite) {
+      entry.sprite = std::make_shared<Sprite>();
+      if (entry.sprite->LoadSprite(entry.fileName.get())) {
+        loaded.sprite = entry.sprite;
+      } else {
+        entry.sprite->Free();
+        entry.sprite.reset();
+        entry.failedFrame = frame_;
+        loaded.failedFrame = frame_;
+      }
     }
   }
   // Called for every drawn object in every frame: a long session can reach the top of the

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sprite/sprite.h"
@@ -28,7 +30,9 @@ struct SpriteListEntry {
 
   // Ordered for size: a list holds thousands of entries.
   Name fileName;  // as read from the list; an empty string when the line was missing
-  std::unique_ptr<Sprite> sprite;    // none until the first successful SpriteList::Get
+  // None until the first successful SpriteList::Get; shared by every entry that names the same
+  // file, so a file listed under many ids is loaded (and held) once.
+  std::shared_ptr<Sprite> sprite;
   // The frame of the last load that failed (0: none failed). A failed load is tried again at
   // most once a frame, however many objects share the entry.
   uint64_t failedFrame = 0;
@@ -52,8 +56,8 @@ class SpriteList {
   bool Load(const char* fileName);
   // Index of the first entry with this sprite id, or -1.
   int32_t FindIndex(int32_t spriteId) const;
-  // The entry's Sprite, loaded from its file on first use; null when the file cannot be
-  // loaded or `index` is outside the list. Counts every call. A failed load is tried again in
+  // The entry's Sprite, loaded from its file on first use (or shared with an entry that loaded
+  // the same file name); null when the file cannot be loaded or `index` is outside the list. Counts every call. A failed load is tried again in
   // a later frame (a file that appears later is picked up), never twice in one frame: a
   // broken sprite shared by thousands of objects costs one attempt a frame, not thousands.
   Sprite* Get(int32_t index);
@@ -86,4 +90,11 @@ class SpriteList {
   int32_t count_ = 0;
   int32_t capacity_ = 0;
   uint64_t frame_ = 1;  // never 0, which stands for "no failed load" in an entry
+  // What loading each file name gave: its sprite, or the frame it last failed in, so that a
+  // file under many ids is loaded once and a broken one tried once a frame for all of them.
+  struct LoadedFile {
+    std::weak_ptr<Sprite> sprite;
+    uint64_t failedFrame = 0;
+  };
+  std::unordered_map<std::string, LoadedFile> loaded_;
 };

@@ -13,7 +13,7 @@ bool Sprite::LoadSprite(const char* fileName) {
     case SpriteParseResult::kLoaded:
       return true;
     case SpriteParseResult::kWrongMagic:
-      // Ends the process; returns only when ErrLog.txt cannot be opened.
+      // Ends the process with 1, logged or not.
       ReportFatalError("LoadSprite(SPRITE_ID wrong) failed.", 0);
       return false;
     case SpriteParseResult::kMalformed:

@@ -9,6 +9,7 @@
 
 #include "content/map_writer.h"
 #include "content/message_text.h"
+#include "content/pixel_budget.h"
 #include "content/png_image.h"
 #include "content/sprite_writer.h"
 #include "content/tiled/image_layer.h"
@@ -93,10 +94,16 @@ class Converter {
   bool FindStart(const Walkability& walk, int32_t& startX, int32_t& startY, std::string& error) const;
   // The tileset of a global id (flags cleared), or false.
   bool Resolve(uint32_t gid, size_t& tileset, uint32_t& localId) const;
-  bool CheckFlags(uint32_t gid, const std::string& where, std::string& error) const;
+  // `where` makes the message's prefix, only when there is something to say: building it for
+  // every tile costs the layer name's length times the tiles.
+  template <class Where>
+  bool CheckFlags(uint32_t gid, const Where& where, std::string& error) const;
   bool TileImage(size_t tileset, uint32_t localId, content::RgbaImage& image, std::string& error);
   // The tile's image, read once; null with `error` when it cannot be had.
   const content::RgbaImage* CachedTileImage(size_t tileset, uint32_t localId, std::string& error);
+  // An image file decoded once however many tilesets and tiles name it, with a tileset's
+  // transparent colour applied to a copy of its own; null with `error`.
+  const content::RgbaImage* Decoded(const std::string& path, const Tileset& tileset, std::string& error);
   ActionRef Request(const FrameRequest& request);
   bool BuildSprites(std::string& error);
   // The layer's picture as static objects at the end of `statics`, its frames kept for the
@@ -116,8 +123,9 @@ class Converter {
   Conversion& out_;
   double scaleX_ = 1;
   double scaleY_ = 1;
-  std::map<size_t, content::RgbaImage> sheets_;  // single-image tilesets, loaded once
+  std::map<std::pair<std::string, int64_t>, content::RgbaImage> decoded_;  // by path and transparent colour
   std::map<std::pair<size_t, uint32_t>, content::RgbaImage> tileImages_;
+  content::PixelBudget budget_;
   std::map<FrameRequest, ActionRef> actions_;
   std::map<std::pair<size_t, std::string>, int32_t> nextKey_;
   std::map<std::tuple<size_t, uint32_t, bool>, int32_t> topRows_;
@@ -253,60 +261,71 @@ bool Holds(const Tileset& tileset, uint32_t localId) {
   return tileset.tileCount <= 0 || localId < static_cast<uint32_t>(tileset.tileCount);
 }
 
-bool Converter::CheckFlags(uint32_t gid, const std::string& where, std::string& error) const {
+template <class Where>
+bool Converter::CheckFlags(uint32_t gid, const Where& where, std::string& error) const {
   if ((gid & (kFlipDiagonal | kRotateHexagonal)) != 0) {
-    error = map_.path + ": " + where + " is rotated (flipped diagonally); rotated tiles are not supported, only "
+    error = map_.path + ": " + where() + " is rotated (flipped diagonally); rotated tiles are not supported, only "
                                        "horizontal and vertical flips";
     return false;
   }
   size_t tileset = 0;
   uint32_t localId = 0;
   if (!Resolve(gid, tileset, localId) || !Holds(map_.tilesets[tileset], localId)) {
-    error = map_.path + ": " + where + " has tile id " + std::to_string(gid & kGidMask) + ", which no tileset holds";
+    error = map_.path + ": " + where() + " has tile id " + std::to_string(gid & kGidMask) + ", which no tileset holds";
     return false;
   }
   return true;
 }
 
-bool Converter::TileImage(size_t index, uint32_t localId, content::RgbaImage& image, std::string& error) {
-  const Tileset& tileset = map_.tilesets[index];
-  const std::string where = tileset.origin + ": tileset " + Quote(tileset.name) + ", tile " + std::to_string(localId);
-  auto applyTransparentColor = [&](content::RgbaImage& picture) {
-    if (!tileset.hasTransparentColor) return;
+const content::RgbaImage* Converter::Decoded(const std::string& path, const Tileset& tileset, std::string& error) {
+  const int64_t colour = tileset.hasTransparentColor ? int64_t{tileset.transparentColor} : -1;
+  if (const auto it = decoded_.find({path, colour}); it != decoded_.end()) return &it->second;
+  content::RgbaImage picture;
+  if (colour < 0) {
+    if (!content::ReadPngFile(path, picture, error, budget_.Left())) return nullptr;
+    budget_.Take(uint64_t(picture.width) * uint64_t(picture.height), path, error);
+  } else {
+    const content::RgbaImage* plain = Decoded(path, Tileset{}, error);
+    if (plain == nullptr) return nullptr;
+    if (!budget_.Take(uint64_t(plain->width) * uint64_t(plain->height), path, error)) return nullptr;
+    picture = *plain;
     for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
       const uint32_t rgb = uint32_t{picture.rgba[i]} << 16 | uint32_t{picture.rgba[i + 1]} << 8 | picture.rgba[i + 2];
       if (rgb == tileset.transparentColor) picture.rgba[i + 3] = 0;
     }
-  };
+  }
+  return &decoded_.emplace(std::make_pair(path, colour), std::move(picture)).first->second;
+}
+
+bool Converter::TileImage(size_t index, uint32_t localId, content::RgbaImage& image, std::string& error) {
+  const Tileset& tileset = map_.tilesets[index];
+  const std::string where = tileset.origin + ": tileset " + Quote(tileset.name) + ", tile " + std::to_string(localId);
   if (tileset.imagePath.empty()) {
     const auto it = tileset.tiles.find(localId);
     if (it == tileset.tiles.end() || it->second.imagePath.empty()) {
       error = where + ": the tile has no image";
       return false;
     }
-    if (!content::ReadPngFile(it->second.imagePath, image, error)) {
+    const content::RgbaImage* decoded = Decoded(it->second.imagePath, tileset, error);
+    if (decoded == nullptr) {
       error = where + ": image " + it->second.imagePath + ": " + error;
       return false;
     }
-    if (image.width > kMaxTileImageSide || image.height > kMaxTileImageSide) {
+    if (decoded->width > kMaxTileImageSide || decoded->height > kMaxTileImageSide) {
       error = where + ": image " + it->second.imagePath + " is larger than " + std::to_string(kMaxTileImageSide) +
               " pixels a side";
       return false;
     }
-    applyTransparentColor(image);
+    if (!budget_.Take(uint64_t(decoded->width) * uint64_t(decoded->height), where, error)) return false;
+    image = *decoded;
     return true;
   }
-  auto sheet = sheets_.find(index);
-  if (sheet == sheets_.end()) {
-    content::RgbaImage loaded;
-    if (!content::ReadPngFile(tileset.imagePath, loaded, error)) {
-      error = tileset.origin + ": tileset " + Quote(tileset.name) + ": image " + tileset.imagePath + ": " + error;
-      return false;
-    }
-    applyTransparentColor(loaded);
-    sheet = sheets_.emplace(index, std::move(loaded)).first;
+  const content::RgbaImage* sheet = Decoded(tileset.imagePath, tileset, error);
+  if (sheet == nullptr) {
+    error = tileset.origin + ": tileset " + Quote(tileset.name) + ": image " + tileset.imagePath + ": " + error;
+    return false;
   }
-  const content::RgbaImage& picture = sheet->second;
+  const content::RgbaImage& picture = *sheet;
   const int64_t pitchX = int64_t{tileset.tileWidth} + tileset.spacing;
   const int64_t pitchY = int64_t{tileset.tileHeight} + tileset.spacing;
   int64_t columns = tileset.columns;
@@ -325,6 +344,7 @@ bool Converter::TileImage(size_t index, uint32_t localId, content::RgbaImage& im
     error = where + ": the tile lies outside the tileset image " + tileset.imagePath;
     return false;
   }
+  if (!budget_.Take(uint64_t(tileset.tileWidth) * uint64_t(tileset.tileHeight), where, error)) return false;
   image.width = tileset.tileWidth;
   image.height = tileset.tileHeight;
   image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
@@ -424,6 +444,15 @@ bool Converter::BuildSprites(std::string& error) {
               ", tile " + std::to_string(request.localId) + ": the image is too large once scaled";
       return false;
     }
+    // Counted before the work: a frame stays in memory until the sprite files are written, and
+    // resampling it may take seconds (a tile scaled up many times).
+    const uint64_t framePixels = static_cast<uint64_t>(std::ceil(image.width * scaleX) + 2) *
+                                 static_cast<uint64_t>(std::ceil(image.height * scaleY) + 2);
+    if (!budget_.Take(framePixels,
+                      map_.tilesets[request.tileset].origin + ": tileset " + Quote(map_.tilesets[request.tileset].name) +
+                          ", tile " + std::to_string(request.localId) + ": the frame",
+                      error))
+      return false;
     int32_t originX = 0;
     int32_t originY = 0;
     content::RgbaImage scaled =
@@ -586,15 +615,13 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
       for (int32_t tx = 0; tx < layer.width; ++tx) {
         const uint32_t gid = layer.gids[static_cast<size_t>(ty) * static_cast<size_t>(layer.width) + static_cast<size_t>(tx)];
         if ((gid & kGidMask) == 0) continue;
+        const auto where = [&] {
+          return "layer " + Quote(layer.name) + ", tile (" + std::to_string(tx) + ", " + std::to_string(ty) + ")";
+        };
+        if (!CheckFlags(gid, where, error)) return false;
         size_t tileset = 0;
         uint32_t localId = 0;
-        // The message names the tile; it is made only when there is something to say.
-        if ((gid & (kFlipDiagonal | kRotateHexagonal)) != 0 || !Resolve(gid, tileset, localId) ||
-            !Holds(map_.tilesets[tileset], localId)) {
-          const std::string where = "layer " + Quote(layer.name) + ", tile (" + std::to_string(tx) + ", " + std::to_string(ty) + ")";
-          CheckFlags(gid, where, error);
-          return false;
-        }
+        Resolve(gid, tileset, localId);
         const content::RgbaImage* image = CachedTileImage(tileset, localId, error);
         if (image == nullptr) return false;
         visit(tx, ty, gid, tileset, localId, *image);
@@ -687,7 +714,7 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
         error = map_.path + ": " + where + " is rotated; rotated tile objects are not supported";
         return false;
       }
-      if (!CheckFlags(object.gid, where, error)) return false;
+      if (!CheckFlags(object.gid, [&] { return where; }, error)) return false;
       size_t tileset = 0;
       uint32_t localId = 0;
       Resolve(object.gid, tileset, localId);

@@ -23,6 +23,14 @@ struct Property {
 };
 using Properties = std::vector<Property>;
 
+// Group layers are read by recursion; deeper nesting is refused with a message rather than
+// allowed to exhaust the stack. Tiled's own maps rarely nest more than a few levels.
+inline constexpr int kMaxGroupDepth = 100;
+
+// The tile ids all tile layers of a map may hold together (128 MiB of them): a small file of
+// compressed layers cannot make the reader keep gigabytes.
+inline constexpr uint64_t kMaxHeldTileIds = uint64_t{32} << 20;
+
 struct TilesetTile {
   std::string imagePath;  // image-collection tilesets: the tile's own image; empty otherwise
   Properties properties;

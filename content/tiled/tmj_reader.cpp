@@ -220,6 +220,7 @@ struct GroupState {
   bool visible = true;
   double opacity = 1;
   uint32_t tint = 0xFFFFFF;
+  int depth = 0;  // groups around the layer
 };
 
 // The fields an object gives, over what `object` already holds (a template's).
@@ -243,6 +244,7 @@ void ReadObjectFields(const Json& element, Object& object) {
 struct ReadState {
   int64_t chunkBudget = kMaxMapTiles;
   std::map<std::string, ObjectTemplate> templates;  // by file, each read once
+  uint64_t heldIds = 0;  // tile ids of the tile layers read so far
 };
 
 bool ReadObject(const Json& element, const std::string& file, Map& map, ReadState& read, Object& object,
@@ -277,6 +279,7 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
     GroupState state;
     state.offsetX = group.offsetX + Number(node, "offsetx");
     state.offsetY = group.offsetY + Number(node, "offsety");
+    state.depth = group.depth + (type == "group" ? 1 : 0);
     state.visible = group.visible && Flag(node, "visible", true);
     state.opacity = group.opacity * std::clamp(Number(node, "opacity", 1), 0.0, 1.0);
     state.tint = group.tint;
@@ -291,6 +294,10 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
     }
     if (type == "group") {
       const Json* children = Field(node, "layers");
+      if (state.depth > kMaxGroupDepth) {
+        error = file + ": group layers nested more than " + std::to_string(kMaxGroupDepth) + " deep";
+        return false;
+      }
       if (children != nullptr && !ReadLayers(*children, file, state, map, read, error)) return false;
       continue;
     }
@@ -323,6 +330,12 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
       if (!map.infinite) {
         if (layer.width != map.width || layer.height != map.height) {
           error = file + ": layer \"" + layer.name + "\" is not the size of the map";
+          return false;
+        }
+        read.heldIds += static_cast<uint64_t>(layer.width) * static_cast<uint64_t>(layer.height);
+        if (read.heldIds > kMaxHeldTileIds) {
+          error = file + ": layer \"" + layer.name + "\": the tile layers hold more than " +
+                  std::to_string(kMaxHeldTileIds) + " tiles together";
           return false;
         }
         if (!ReadLayerData(node, file, layer, error)) return false;

@@ -158,6 +158,7 @@ struct GroupState {
   bool visible = true;
   double opacity = 1;
   uint32_t tint = 0xFFFFFF;
+  int depth = 0;  // groups around the layer
 };
 
 // The fields an <object> element gives, over what `object` already holds (a template's).
@@ -178,6 +179,7 @@ void ReadObjectFields(const pugi::xml_node& element, Object& object) {
 struct ReadState {
   int64_t chunkBudget = kMaxMapTiles;
   std::map<std::string, ObjectTemplate> templates;  // by file, each read once
+  uint64_t heldIds = 0;  // tile ids of the tile layers read so far
 };
 
 bool ReadObject(const pugi::xml_node& element, const std::string& file, Map& map, ReadState& read, Object& object,
@@ -205,6 +207,7 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
     GroupState state;
     state.offsetX = group.offsetX + node.attribute("offsetx").as_double();
     state.offsetY = group.offsetY + node.attribute("offsety").as_double();
+    state.depth = group.depth + (tag == "group" ? 1 : 0);
     state.visible = group.visible && node.attribute("visible").as_int(1) != 0;
     state.opacity = group.opacity * std::clamp(node.attribute("opacity").as_double(1), 0.0, 1.0);
     state.tint = group.tint;
@@ -218,6 +221,10 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
       ApplyTint(rgb, alpha, state.tint, state.opacity);
     }
     if (tag == "group") {
+      if (state.depth > kMaxGroupDepth) {
+        error = file + ": group layers nested more than " + std::to_string(kMaxGroupDepth) + " deep";
+        return false;
+      }
       if (!ReadLayers(node, file, state, map, read, error)) return false;
       continue;
     }
@@ -254,6 +261,12 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
       if (!map.infinite) {
         if (layer.width != map.width || layer.height != map.height) {
           error = file + ": layer \"" + layer.name + "\" is not the size of the map";
+          return false;
+        }
+        read.heldIds += static_cast<uint64_t>(layer.width) * static_cast<uint64_t>(layer.height);
+        if (read.heldIds > kMaxHeldTileIds) {
+          error = file + ": layer \"" + layer.name + "\": the tile layers hold more than " +
+                  std::to_string(kMaxHeldTileIds) + " tiles together";
           return false;
         }
         if (!ReadLayerData(node.child("data"), file, layer, error)) return false;

@@ -1,12 +1,12 @@
 #include "hosts/state/client_state.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/fps_counter.h"
 #include "app/globals.h"
 #include "app/input.h"
 #include "character/map_refs.h"
+#include "content/atomic_file.h"
 #include "character/player_character.h"
 #include "map/map.h"
 #include "platform/host.h"
@@ -72,7 +72,7 @@ json TextBoxState() {
 
 }  // namespace
 
-bool WriteClientState(const std::string& path, const ClientRunFacts& run) {
+bool WriteClientState(const std::string& path, const ClientRunFacts& run, std::string& error) {
   json state;
   state["exitCode"] = run.exitCode ? json(*run.exitCode) : json(nullptr);
   state["frames"] = run.frames ? json(*run.frames) : json(nullptr);
@@ -87,8 +87,8 @@ bool WriteClientState(const std::string& path, const ClientRunFacts& run) {
   else
     state["displayMode"] = nullptr;
 
-  std::ofstream out(path);
   // Replaced rather than thrown: a stray byte in converted text must not lose the whole state.
-  out << state.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
-  return static_cast<bool>(out);
+  const std::string text = state.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  // Written whole or not at all: a full disk leaves the earlier state file as it was.
+  return content::WriteFileAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error);
 }

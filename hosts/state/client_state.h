@@ -20,6 +20,6 @@ struct ClientRunFacts {
   std::optional<DisplayMode> displayMode;  // null when no display mode was set
 };
 
-// Writes exitCode, frames, tick, fps, window and the state of each subsystem. False when the
-// file cannot be written.
-bool WriteClientState(const std::string& path, const ClientRunFacts& run);
+// Writes exitCode, frames, tick, fps, window and the state of each subsystem, replacing `path`
+// only once complete. False, with the system's reason in `error`, when it cannot be written.
+bool WriteClientState(const std::string& path, const ClientRunFacts& run, std::string& error);

@@ -28,6 +28,8 @@ const Target kTargets[] = {
     {"sprite_manifest", FuzzSpriteManifest},
     {"tiled_map", FuzzTiledMap},
     {"png_image", FuzzPngImage},
+    {"tiled_nesting", FuzzTiledNesting},
+    {"amplification", FuzzAmplification},
 };
 
 void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }

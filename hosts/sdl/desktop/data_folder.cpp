@@ -1,6 +1,15 @@
 #include "hosts/sdl/desktop/data_folder.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "content/atomic_file.h"
+#include "content/file_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +29,70 @@ void MakeWritable(const fs::path& folder) {
     const fs::perms add = it->is_directory(error) ? fs::perms::owner_all : fs::perms::owner_write;
     fs::permissions(it->path(), add, fs::perm_options::add, error);
   }
+}
+
+// "world.new-PID": a first copy in the making.
+constexpr const char* kCopySuffix = ".new-";
+
+// First copies of runs that no longer exist were cut short (a kill, a crash): removed.
+void RemoveLeftoverCopies(const fs::path& userWorld) {
+  const std::string prefix = userWorld.filename().string() + kCopySuffix;
+  std::error_code code;
+  for (auto it = fs::directory_iterator(userWorld.parent_path(), code); !code && it != fs::directory_iterator();
+       it.increment(code)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+    if (*end != '\0' || pid <= 0) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
+}
+
+// A file that is shorter than the installed one and begins as it does is a copy that was cut
+// short: an edit by the user does not look like that.
+bool CutShort(const fs::path& mine, const fs::path& installed, uintmax_t installedSize) {
+  std::error_code code;
+  const uintmax_t size = fs::file_size(mine, code);
+  if (code || size >= installedSize) return false;
+  std::vector<uint8_t> have;
+  std::vector<uint8_t> full;
+  std::string why;
+  if (!content::ReadFileBytes(mine.string(), have, why) || !content::ReadFileBytes(installed.string(), full, why))
+    return false;
+  return have.size() < full.size() && std::equal(have.begin(), have.end(), full.begin());
+}
+
+// Missing files, and files cut short, are copied from the installed world, each written whole
+// and renamed into place, so that a fill cut short leaves no broken file behind. Files the
+// user changed are kept.
+bool FillFrom(const fs::path& installedWorld, const fs::path& userWorld, std::string& error) {
+  std::error_code code;
+  for (auto it = fs::recursive_directory_iterator(installedWorld, code); !code && it != fs::recursive_directory_iterator();
+       it.increment(code)) {
+    const fs::path relative = fs::relative(it->path(), installedWorld, code);
+    if (code) break;
+    const fs::path mine = userWorld / relative;
+    std::error_code step;
+    if (it->is_directory(step)) {
+      fs::create_directories(mine, step);
+      continue;
+    }
+    if (!it->is_regular_file(step)) continue;
+    const bool missing = !fs::exists(fs::symlink_status(mine, step));
+    if (!missing && !CutShort(mine, it->path(), it->file_size(step))) continue;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!content::ReadFileBytes(it->path().string(), bytes, why) ||
+        !content::WriteFileAtomically(mine.string(), bytes, why)) {
+      error = "cannot copy " + it->path().string() + " to " + mine.string() + ": " + why;
+      return false;
+    }
+  }
+  if (code) error = "cannot copy the sample world to " + userWorld.string() + ": " + code.message();
+  return !code;
 }
 
 }  // namespace
@@ -49,12 +122,14 @@ bool MakeUserWorld(const fs::path& userWorld, const fs::path& installedWorld, st
     error = "cannot make " + userWorld.parent_path().string() + ": " + code.message();
     return false;
   }
+  RemoveLeftoverCopies(userWorld);
   if (!fs::exists(userWorld, code)) {
-    const fs::path fresh = userWorld.parent_path() / (userWorld.filename().string() + ".new-" + std::to_string(getpid()));
+    const fs::path fresh = userWorld.parent_path() / (userWorld.filename().string() + kCopySuffix + std::to_string(getpid()));
     fs::remove_all(fresh, code);
     fs::copy(installedWorld, fresh, fs::copy_options::recursive, code);
     if (!code) {
       MakeWritable(fresh);
+      content::SyncFolder(fresh.string());
       fs::rename(fresh, userWorld, code);
     }
     std::error_code ignored;
@@ -66,12 +141,7 @@ bool MakeUserWorld(const fs::path& userWorld, const fs::path& installedWorld, st
       return false;
     }
   }
-  code.clear();
-  fs::copy(installedWorld, userWorld, fs::copy_options::recursive | fs::copy_options::skip_existing, code);
-  if (code) {
-    error = "cannot copy the sample world to " + userWorld.string() + ": " + code.message();
-    return false;
-  }
+  if (!FillFrom(installedWorld, userWorld, error)) return false;
   MakeWritable(userWorld);
   return HoldsWorld(userWorld);
 }
@@ -93,11 +163,15 @@ DataFolderChoice ChooseDataFolder(const std::string& requested, const fs::path& 
     choice.folder = workingFolder;
     return choice;
   }
+  std::string why;
+  // An existing copy is filled in and repaired too: a file lost or cut short by an earlier
+  // run would otherwise stop every later start. A copy that holds its list is used even when
+  // that fails (a read-only home, say).
   if (HoldsWorld(userWorld)) {
+    MakeUserWorld(userWorld, installedWorld, why);
     choice.folder = userWorld;
     return choice;
   }
-  std::string why;
   if (!userWorld.empty() && MakeUserWorld(userWorld, installedWorld, why)) {
     choice.folder = userWorld;
     return choice;

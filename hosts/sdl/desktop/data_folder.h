@@ -17,7 +17,8 @@ struct DataFolderChoice {
 };
 
 // --data when given (it must be a folder); else the working folder when it holds the sprite
-// list; else the user's copy of the sample world, made from the installed one when missing;
+// list; else the user's copy of the sample world, made from the installed one when missing
+// and filled in and repaired from it when there;
 // else the working folder, with a warning (start-up then fails the core's own way).
 DataFolderChoice ChooseDataFolder(const std::string& requested, const std::filesystem::path& workingFolder,
                                   const std::filesystem::path& userWorld,
@@ -30,7 +31,9 @@ std::filesystem::path UserWorldFolder(const XdgEnvironment& env);
 std::filesystem::path InstalledWorldFolder();
 
 // Copies `installedWorld` to `userWorld` as a whole: into a fresh folder beside it that is
-// then renamed, so a copy cut short never looks complete. A folder that is there but lacks
-// files gets the missing ones; files the user changed are kept.
+// then renamed, so a copy cut short never looks complete; such folders left by runs that were
+// killed are removed. A folder that is there but lacks files gets the missing ones, and a file
+// cut short (shorter than the installed one, and its beginning) is copied again, each written
+// whole; files the user changed are kept.
 bool MakeUserWorld(const std::filesystem::path& userWorld, const std::filesystem::path& installedWorld,
                    std::string& error);

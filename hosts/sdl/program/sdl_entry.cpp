@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/globals.h"
+#include "content/message_text.h"
 #include "hosts/sdl/desktop/command_line.h"
 #include "hosts/sdl/desktop/data_folder.h"
 #include "hosts/sdl/desktop/screenshot_writer.h"
@@ -109,13 +110,17 @@ int RunSdlClient(int argc, char** argv, bool fullScreen) {
   // Without a display there is no window: the exit code of a failed window creation.
   if (!host) return -1;
   platform::SetHost(host.get());
-  const int result = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+  int result = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
   if (!statePath.empty()) {
     ClientRunFacts run;
     run.exitCode = result;
     run.tick = host->TickCount();
-    if (!WriteClientState(statePath.string(), run))
-      std::fprintf(stderr, "%s: cannot write %s\n", program.c_str(), statePath.c_str());
+    // A state file asked for and not written is a failed run, whatever the client's own code.
+    if (std::string why; !WriteClientState(statePath.string(), run, why)) {
+      std::fprintf(stderr, "%s: cannot write %s (%s)\n", program.c_str(),
+                   content::OneLine(statePath.string()).c_str(), why.c_str());
+      if (result == 0) result = 1;
+    }
   }
   platform::SetHost(nullptr);
   return result;

@@ -31,6 +31,20 @@ std::vector<uint8_t> Bytes(const fs::path& path) {
 
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
+std::string Repeat(const std::string& text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Every file under `folder` with its bytes, to tell that a failed run left it as it was.
+std::map<std::string, std::vector<uint8_t>> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? Bytes(entry.path()) : std::vector<uint8_t>{};
+  return files;
+}
+
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   const auto at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -289,6 +303,12 @@ TEST(Mapc, DamagedInputsGiveAMessageNotACrash) {
       {"unknown_compression.tmx", tiledfixture::TmxText(tiledfixture::Base64(raw), "base64", "lzma"),
        "unknown layer data compression \"lzma\""},
       {"json_data_types.tmj", Replace(tmj, "\"data\":[0,", "\"data\":[\"x\","), "not a tile id"},
+      // Groups are read by recursion: 20,000 of them nested would run out of stack.
+      {"nested.tmx", Replace(tmx, "<layer id=\"1\"", Repeat("<group>", 20000) + Repeat("</group>", 20000) + "<layer id=\"1\""),
+       "group layers nested more than 100 deep"},
+      {"nested.tmj",
+       Replace(tmj, "\"layers\":[", "\"layers\":[" + Repeat("{\"type\":\"group\",\"layers\":[", 20000) + Repeat("]}", 20000) + ","),
+       "group layers nested more than 100 deep"},
   };
   for (const Case& c : cases) {
     WriteText(source / c.file, c.text);
@@ -352,6 +372,48 @@ TEST(Mapc, CommandLine) {
   EXPECT_EQ(notSprite.exitCode, 1);
   EXPECT_NE(notSprite.errors.find("not a sprite file"), std::string::npos) << notSprite.errors;
   EXPECT_FALSE(fs::exists(source / "n_out"));
+}
+
+// The data folder is replaced as a whole: a write that fails half way (here the file size
+// limit, as a full disk would) leaves the earlier world byte for byte, a symlink in it is
+// replaced rather than written through, the user's own files stay, and what a killed run left
+// beside it is cleared away.
+TEST(Mapc, WritesNeverDestroyTheEarlierFolder) {
+  const fs::path source = FreshFolder("writes");
+  tiledfixture::Write(source);
+  const fs::path data = source / "data";
+  ASSERT_EQ(RunTool(MapcPath(), {"map.tmx", "-o", "data"}, source).exitCode, 0);
+  fs::create_directories(data / "saves");
+  WriteText(data / "saves" / "slot1", "mine");
+  WriteText(data / "notes.txt", "mine too");
+  const auto before = Snapshot(data);
+
+  // The sprite files are several kilobytes; the limit lets the first blocks through.
+  const auto full = RunTool("/bin/sh", {"-c", "ulimit -f 4; trap '' XFSZ; exec \"$0\" \"$@\"", MapcPath(), "map.tmx",
+                                        "-o", "data"}, source);
+  EXPECT_EQ(full.exitCode, 1) << full.errors;
+  EXPECT_NE(full.errors.find("cannot write"), std::string::npos) << full.errors;
+  EXPECT_EQ(std::count(full.errors.begin(), full.errors.end(), '\n'), 1) << full.errors;
+  EXPECT_EQ(Snapshot(data), before);
+
+  // An output named as one of the inputs is refused before anything is written.
+  const auto same = RunTool(MapcPath(), {"map.tmx", "-o", "data", "--walker", "data/walker.spr"}, source);
+  EXPECT_EQ(same.exitCode, 1);
+  EXPECT_NE(same.errors.find("is one of the inputs"), std::string::npos) << same.errors;
+  EXPECT_EQ(Snapshot(data), before);
+
+  WriteText(source / "elsewhere.txt", "not a sprite list");
+  fs::remove(data / "SpriteList.txt");
+  fs::create_symlink(source / "elsewhere.txt", data / "SpriteList.txt");
+  fs::create_directory(source / ".data.staging-2147483000");  // no such process: a leftover
+  const auto again = RunTool(MapcPath(), {"map.tmx", "-o", "data"}, source);
+  ASSERT_EQ(again.exitCode, 0) << again.errors;
+  const std::string kept = "not a sprite list";
+  EXPECT_EQ(Bytes(source / "elsewhere.txt"), std::vector<uint8_t>(kept.begin(), kept.end()));
+  EXPECT_FALSE(fs::is_symlink(data / "SpriteList.txt"));
+  EXPECT_EQ(Snapshot(data), before);
+  for (const auto& entry : fs::directory_iterator(source))
+    EXPECT_EQ(entry.path().filename().string().find(".data."), std::string::npos) << entry.path();
 }
 
 }  // namespace

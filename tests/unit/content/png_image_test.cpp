@@ -88,4 +88,52 @@ TEST(PngImage, DamagedOrHugeImagesAreRefusedWithAReason) {
   EXPECT_FALSE(content::ReadPngFile("missing.png", image, error));
 }
 
+// The chunk `type` with `body` and its checksum, as a PNG holds it.
+std::vector<uint8_t> Chunk(const char* type, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> out;
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(body.size() >> shift));
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), body.begin(), body.end());
+  const uLong crc = crc32(0, out.data() + 4, static_cast<uInt>(out.size() - 4));
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(crc >> shift));
+  return out;
+}
+
+// Memory that an image can claim without holding it is refused before it is taken: a size
+// whose compressed data is far too short for it, a size beyond what the caller allows, and
+// compressed text chunks (which the reader skips rather than unpacks and keeps).
+TEST(PngImage, SmallFilesCannotClaimLargeMemory) {
+  std::string error;
+  ASSERT_TRUE(content::WritePngFile("good.png", Gradient(4, 4), error)) << error;
+  const auto good = ReadAll("good.png");
+  const std::vector<uint8_t> signature(good.begin(), good.begin() + 8);
+  const std::vector<uint8_t> header = Chunk("IHDR", {0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 6, 0, 0, 0});  // 16384 x 16384
+  std::vector<uint8_t> liar = signature;
+  for (const auto& chunk : {header, Chunk("IDAT", {0x78, 0x9C, 3, 0, 0, 0, 0, 1}), Chunk("IEND", {})})
+    liar.insert(liar.end(), chunk.begin(), chunk.end());
+  content::RgbaImage image;
+  EXPECT_FALSE(content::ReadPngBytes(liar.data(), liar.size(), image, error, uint64_t{1} << 30));
+  EXPECT_NE(error.find("too few to hold it"), std::string::npos) << error;
+
+  EXPECT_FALSE(content::ReadPngBytes(good.data(), good.size(), image, error, 15));
+  EXPECT_NE(error.find("more than the 15 decoded pixels"), std::string::npos) << error;
+  ASSERT_TRUE(content::ReadPngBytes(good.data(), good.size(), image, error, 16)) << error;
+
+  // 200 text chunks of 1 MiB of zeros each, before the image data: the same picture, read
+  // without unpacking them.
+  std::vector<uint8_t> text = {'c', 0, 0};
+  std::vector<uint8_t> zeros(1 << 20, 0);
+  uLongf packedSize = compressBound(static_cast<uLong>(zeros.size()));
+  std::vector<uint8_t> packed(packedSize);
+  ASSERT_EQ(compress(packed.data(), &packedSize, zeros.data(), static_cast<uLong>(zeros.size())), Z_OK);
+  text.insert(text.end(), packed.begin(), packed.begin() + static_cast<ptrdiff_t>(packedSize));
+  std::vector<uint8_t> withText(good.begin(), good.begin() + 33);  // signature and IHDR
+  const auto chunk = Chunk("zTXt", text);
+  for (int i = 0; i < 200; ++i) withText.insert(withText.end(), chunk.begin(), chunk.end());
+  withText.insert(withText.end(), good.begin() + 33, good.end());
+  content::RgbaImage read;
+  ASSERT_TRUE(content::ReadPngBytes(withText.data(), withText.size(), read, error)) << error;
+  EXPECT_EQ(read.rgba, Gradient(4, 4).rgba);
+}
+
 }  // namespace

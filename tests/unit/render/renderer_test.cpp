@@ -319,22 +319,28 @@ TEST_F(RendererTest, FatalReportsOfTheWindowedRenderer) {
   }
 }
 
-TEST_F(RendererTest, UnwritableLogReturnsTheErrorAndGoesOn) {
+// A fatal error whose line cannot be logged (ErrLog.txt is a folder here; a read-only or full
+// data folder does the same) still ends the process with 1 and the line on stderr: carrying
+// on would end a broken run with 0 and no word.
+TEST_F(RendererTest, AnUnwritableLogStillEndsTheProcessWithOne) {
   std::filesystem::create_directory("ErrLog.txt");
-  WindowedRenderer renderer;
-  ASSERT_EQ(renderer.Init(hwnd, 0, 0, 32), 0);
-  host.FailCall("Blt", 0, kInjected);
-  EXPECT_EQ(renderer.ColorFill(renderer.drawSurface, 0), kInjected);
-  EXPECT_EQ(renderer.Present(), kInjected);
-  std::filesystem::remove_all("ErrLog.txt");
-}
-
-TEST_F(RendererTest, AnUnwritableLogDuringInitReturnsTheFailingStep) {
-  std::filesystem::create_directory("ErrLog.txt");
-  WindowedRenderer renderer;
-  host.FailCall("SetHWnd", 0, kInjected);
-  EXPECT_EQ(renderer.Init(hwnd, 0, 0, 32), kInjected);
-  EXPECT_EQ(renderer.drawSurface, nullptr);
+  EXPECT_EXIT(
+      {
+        WindowedRenderer renderer;
+        if (renderer.Init(hwnd, 0, 0, 32) != 0) std::exit(90);
+        host.FailCall("Blt", 0, kInjected);
+        renderer.ColorFill(renderer.drawSurface, 0);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "failed with Err : " + std::to_string(kInjected));
+  EXPECT_EXIT(
+      {
+        WindowedRenderer renderer;
+        host.FailCall("SetHWnd", 0, kInjected);
+        renderer.Init(hwnd, 0, 0, 32);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "failed with Err : " + std::to_string(kInjected));
   std::filesystem::remove_all("ErrLog.txt");
 }
 
@@ -462,21 +468,21 @@ TEST_F(RendererTest, UnrestorableSurfacesAreMadeAnewOrFatal) {
   }
 }
 
-// When the recreation fails and its report cannot be written, the renderer is left without
-// surfaces; it says so instead of handing out empty ones, and tries again before each frame.
-TEST_F(RendererTest, AnUnloggedFailedRecreationIsTriedAgain) {
-  WindowedRenderer renderer;
-  ASSERT_EQ(renderer.Init(hwnd, 0, 0, 32), 0);
+// When the recreation fails and its report cannot be written, the process still ends with 1.
+TEST_F(RendererTest, AnUnloggedFailedRecreationEndsTheProcess) {
   std::filesystem::create_directory("ErrLog.txt");
-  platform::LoseAllSurfaces();
-  host.FailCall("Restore", host.CallCount("Restore") + 1, DDERR_GENERIC);
-  host.FailCall("CreateSurface", host.CallCount("CreateSurface") + 2, kInjected);
-  EXPECT_EQ(renderer.ColorFill(renderer.drawSurface, 0), kInjected);
-  EXPECT_EQ(renderer.drawSurface, nullptr);
-  EXPECT_TRUE(renderer.ReadyToDraw());
-  ASSERT_NE(renderer.drawSurface, nullptr);
+  EXPECT_EXIT(
+      {
+        WindowedRenderer renderer;
+        if (renderer.Init(hwnd, 0, 0, 32) != 0) std::exit(90);
+        platform::LoseAllSurfaces();
+        host.FailCall("Restore", host.CallCount("Restore") + 1, DDERR_GENERIC);
+        host.FailCall("CreateSurface", host.CallCount("CreateSurface") + 2, kInjected);
+        renderer.ColorFill(renderer.drawSurface, 0);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "failed with Err : " + std::to_string(kInjected));
   std::filesystem::remove_all("ErrLog.txt");
-  DrawAFrame(renderer);
 }
 
 TEST_F(RendererTest, FullScreenTakesTheDisplayAt640x480x32) {

@@ -190,6 +190,37 @@ TEST_F(SpriteListGetTest, FailedLoadIsRetriedInEveryLaterFrame) {
   EXPECT_EQ(list_.Entry(1).useCount, 3);
 }
 
+// A file listed under several ids is loaded once and shared: the same frames for every id,
+// each id with its own use count; a broken one is tried once a frame for all its ids.
+TEST_F(SpriteListGetTest, OneFileUnderManyIdsIsLoadedOnceAndShared) {
+  ASSERT_TRUE(WriteSpriteFile("ten.spr", sprite_));
+  WriteText("SpriteList.txt", "4 1 ten.spr 2 ten.spr 3 ten.spr 4 broken.spr");
+  SpriteList list;
+  ASSERT_TRUE(list.Load("SpriteList.txt"));
+  Sprite* first = list.Get(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(list.Get(1), first);
+  EXPECT_EQ(list.Get(2), first);
+  EXPECT_EQ(list.Get(2), first);
+  EXPECT_EQ(list.Entry(0).useCount, 1);
+  EXPECT_EQ(list.Entry(2).useCount, 2);
+  // Gone from the disk once loaded: every id still has it.
+  std::remove("ten.spr");
+  EXPECT_EQ(list.Get(1), first);
+
+  WriteText("SpriteList.txt", "3 1 broken.spr 2 broken.spr 3 broken.spr");
+  SpriteList broken;
+  ASSERT_TRUE(broken.Load("SpriteList.txt"));
+  EXPECT_EQ(broken.Get(0), nullptr);
+  // Mended within the frame: the other ids wait for the next frame like the first.
+  ASSERT_TRUE(WriteSpriteFile("broken.spr", sprite_));
+  EXPECT_EQ(broken.Get(1), nullptr);
+  broken.BeginFrame();
+  EXPECT_NE(broken.Get(2), nullptr);
+  EXPECT_EQ(broken.Get(0), broken.Get(2));
+  std::remove("broken.spr");
+}
+
 // Only a regular file is a sprite file: a folder ("." included) or a device is a file that
 // cannot be loaded, never a huge or endless one.
 TEST_F(SpriteListGetTest, WhatIsNotARegularFileIsNotLoadable) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -375,14 +376,39 @@ INSTANTIATE_TEST_SUITE_P(Files, WrongMagicTest,
                            return "Size" + std::to_string(info.param.size());
                          });
 
-TEST(WrongMagic, UnwritableLogFailsAndGoesOn) {
+// A fatal error that cannot be logged (here ErrLog.txt is a folder; a read-only data folder
+// does the same) still ends the process with 1, the line on stderr, and never goes on.
+TEST(WrongMagic, UnwritableLogStillEndsWithExitCodeOneOnStderr) {
   std::remove("ErrLog.txt");
   ASSERT_EQ(mkdir("ErrLog.txt", 0755), 0);  // a folder cannot be opened for appending
   WriteBytes("magic.spr", {'S', 'P', 'R', 'I', 'T'});
-  Sprite sprite;
-  EXPECT_FALSE(sprite.LoadSprite("magic.spr"));
-  EXPECT_EQ(sprite.actionCount, 0);
+  EXPECT_EXIT(
+      {
+        Sprite sprite;
+        sprite.LoadSprite("magic.spr");
+        std::exit(0);  // the old behaviour: carrying on as if nothing happened
+      },
+      testing::ExitedWithCode(1), "LoadSprite\\(SPRITE_ID wrong\\) failed\\.");
   rmdir("ErrLog.txt");
+}
+
+// A symlink named ErrLog.txt is not followed: its target stays as it was, and the line still
+// reaches stderr with exit code 1.
+TEST(WrongMagic, LogSymlinkIsNotFollowed) {
+  std::remove("ErrLog.txt");
+  WriteBytes("elsewhere.txt", {'k', 'e', 'e', 'p'});
+  ASSERT_EQ(symlink("elsewhere.txt", "ErrLog.txt"), 0);
+  WriteBytes("magic.spr", {'S', 'P', 'R', 'I', 'T'});
+  EXPECT_EXIT(
+      {
+        Sprite sprite;
+        sprite.LoadSprite("magic.spr");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(1), "LoadSprite\\(SPRITE_ID wrong\\) failed\\.");
+  EXPECT_EQ(ReadText("elsewhere.txt"), "keep");
+  std::remove("ErrLog.txt");
+  std::remove("elsewhere.txt");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "content/message_text.h"
 #include "content/png_image.h"
 #include "hosts/memory/memory_host.h"
 #include "hosts/state/client_state.h"
@@ -40,7 +41,8 @@ bool WriteState(const std::string& path, platform::MemoryHost& host, std::option
   run.tick = host.TickCount();
   if (const auto mode = host.CurrentDisplayMode())
     run.displayMode = ClientRunFacts::DisplayMode{mode->width, mode->height, mode->bpp};
-  return WriteClientState(path, run);
+  std::string ignored;
+  return WriteClientState(path, run, ignored);
 }
 
 void WriteStateAtExit() {
@@ -155,7 +157,10 @@ int main(int argc, char** argv) {
   const int result = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
 
   g_finalStateWritten = true;
-  if (!options->statePath.empty() && !WriteState(options->statePath, host, result))
-    std::fprintf(stderr, "isowalk-replay: cannot write %s\n", options->statePath.c_str());
+  // A state file asked for and not written is a failed run, whatever the client's own code.
+  if (!options->statePath.empty() && !WriteState(options->statePath, host, result)) {
+    std::fprintf(stderr, "isowalk-replay: cannot write %s\n", content::OneLine(options->statePath).c_str());
+    return result == 0 ? 1 : result;
+  }
   return result;
 }

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "content/byte_writer.h"
+#include "content/atomic_file.h"
 #include "content/file_reader.h"
+#include "content/folder_swap.h"
+#include "content/message_text.h"
 #include "content/sprite_writer.h"
 #include "content/tiled/map_converter.h"
 #include "content/tiled/tiled_map.h"
@@ -19,6 +21,8 @@
 #include "world_sprites.h"
 
 namespace {
+
+constexpr const char* kTool = "isowalk-mapc";
 
 std::string Usage() {
   return "usage: isowalk-mapc MAP.tmx|MAP.tmj -o DIR [--walker FILE.spr] [--block PROPERTY[=VALUE]]...\n"
@@ -64,13 +68,13 @@ bool CheckWalker(const std::string& path, const std::vector<uint8_t>& bytes, std
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   int exitCode = 0;
-  const auto args = cli::Parse(argc, argv, {{"-o", true}, {"--output", true}, {"--walker", true}, {"--block", true}, {"--no-default-blocks", false}}, 1, 1, "isowalk-mapc",
+  const auto args = cli::Parse(argc, argv, {{"-o", true}, {"--output", true}, {"--walker", true}, {"--block", true}, {"--no-default-blocks", false}}, 1, 1, kTool,
                                Usage().c_str(), exitCode);
   if (!args) return exitCode;
   const std::string output = args->Value("-o", args->Value("--output"));
-  if (output.empty()) return cli::Misuse("isowalk-mapc", "missing -o DIR");
+  if (output.empty()) return cli::Misuse(kTool, "missing -o DIR");
 
   std::string error;
   tiled::WalkRules rules;
@@ -79,7 +83,7 @@ int main(int argc, char** argv) {
   if (args->Has("--block")) {
     for (const std::string& text : args->values.at("--block")) {
       tiled::BlockRule rule;
-      if (!tiled::ParseBlockRule(text, rule, error)) return cli::Misuse("isowalk-mapc", error);
+      if (!tiled::ParseBlockRule(text, rule, error)) return cli::Misuse(kTool, error);
       rules.rules.push_back(rule);
     }
   }
@@ -87,37 +91,34 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> walker;
   if (args->Has("--walker")) {
     const std::string path = args->Value("--walker");
-    if (std::string why; !content::ReadFileBytes(path, walker, why)) {
-      std::fprintf(stderr, "isowalk-mapc: %s: cannot open the file (%s)\n", path.c_str(), why.c_str());
-      return 1;
-    }
-    if (!CheckWalker(path, walker, error)) {
-      std::fprintf(stderr, "isowalk-mapc: %s\n", error.c_str());
-      return 1;
-    }
+    if (std::string why; !content::ReadFileBytes(path, walker, why))
+      return cli::Fail(kTool, path + ": cannot open the file (" + why + ")");
+    if (!CheckWalker(path, walker, error)) return cli::Fail(kTool, error);
   } else {
     walker = EncodeSpriteFile(MakeWalkerSprite());
   }
 
   tiled::Map map;
   tiled::Conversion conversion;
-  if (!tiled::ReadMap(args->positional[0], map, error) || !tiled::ConvertMap(map, walker, rules, conversion, error)) {
-    std::fprintf(stderr, "isowalk-mapc: %s\n", error.c_str());
-    return 1;
-  }
+  if (!tiled::ReadMap(args->positional[0], map, error) || !tiled::ConvertMap(map, walker, rules, conversion, error))
+    return cli::Fail(kTool, error);
 
-  // Only now, with everything converted, is the folder touched.
+  // An output that is one of the inputs would replace what it was made from.
   const std::filesystem::path folder = output;
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
   for (const tiled::OutputFile& file : conversion.files) {
     const std::string path = (folder / file.name).string();
-    if (!content::WriteBytes(path, file.bytes)) {
-      std::fprintf(stderr, "isowalk-mapc: cannot write %s\n", path.c_str());
-      return 1;
-    }
+    if (content::SameFile(path, args->positional[0]) ||
+        (args->Has("--walker") && content::SameFile(path, args->Value("--walker"))))
+      return cli::Fail(kTool, path + ": is one of the inputs; choose another output folder");
   }
-  for (const std::string& note : conversion.notes) std::printf("%s\n", note.c_str());
-  std::printf("wrote %zu files to %s\n", conversion.files.size(), output.c_str());
+  // Only now, with everything converted, is the folder touched, and as a whole: a world is
+  // either the old one or the new one.
+  std::vector<content::FolderFile> files;
+  for (const tiled::OutputFile& file : conversion.files) files.push_back({file.name, &file.bytes});
+  if (!content::WriteFolderAtomically(output, files, error)) return cli::Fail(kTool, error);
+  for (const std::string& note : conversion.notes) std::printf("%s\n", content::OneLine(note).c_str());
+  std::printf("wrote %zu files to %s\n", conversion.files.size(), content::OneLine(output).c_str());
   return 0;
 }
+
+int main(int argc, char** argv) { return cli::GuardedMain(kTool, argc, argv, Main); }

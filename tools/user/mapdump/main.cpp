@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr const char* kTool = "isowalk-mapdump";
+
 const char kUsage[] =
     "usage: isowalk-mapdump [--grid] MAP_FILE\n"
     "Prints the map file's structure as JSON: header, tiles summarised (blocked, free, extra\n"
@@ -20,9 +22,36 @@ const char kUsage[] =
     "\"error\" and its byte offset, and isowalk-mapdump exits with 1.\n"
     "  --grid   add the grid, one string per row from row 0: '#' blocked, '.' free\n";
 
+// Marks no map can hold (a control character is escaped in the dump), for the object lists.
+const std::string kStaticsMark = "\x01statics";
+const std::string kDynamicsMark = "\x01dynamics";
+
+std::string Quoted(const std::string& mark) { return nlohmann::ordered_json(mark).dump(); }
+
+// An array as dump(2) prints it two levels in: "[]" when empty, else one object a time.
+template <class Object, class ToJson>
+void PrintArray(const std::vector<Object>& objects, const ToJson& toJson) {
+  if (objects.empty()) {
+    std::fputs("[]", stdout);
+    return;
+  }
+  std::fputs("[\n", stdout);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const std::string text = toJson(objects[i]).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string indented = "    ";
+    for (const char c : text) {
+      indented += c;
+      if (c == '\n') indented += "    ";
+    }
+    std::fputs(indented.c_str(), stdout);
+    std::fputs(i + 1 < objects.size() ? ",\n" : "\n", stdout);
+  }
+  std::fputs("  ]", stdout);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   int exitCode = 0;
   const auto args = cli::Parse(argc, argv, {{"--grid", false}}, 1, 1, "isowalk-mapdump", kUsage, exitCode);
   if (!args) return exitCode;
@@ -30,8 +59,7 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!content::ReadFileBytes(path, bytes, why)) {
-    std::fprintf(stderr, "isowalk-mapdump: %s: cannot open the file (%s)\n", path.c_str(), why.c_str());
-    return 1;
+    return cli::Fail(kTool, path + ": cannot open the file (" + why + ")");
   }
 
   MapFile map;
@@ -70,18 +98,10 @@ int main(int argc, char** argv) {
       grid.push_back(row);
     }
   }
-  auto& statics = dump["statics"];
-  statics = nlohmann::ordered_json::array();
-  for (const MapFileStatic& object : map.statics) {
-    statics.push_back({{"x", object.x}, {"y", object.y}, {"z", object.z}, {"spriteId", object.spriteId},
-                       {"action", object.actionName}, {"key", object.directionKey}});
-  }
-  auto& dynamics = dump["dynamics"];
-  dynamics = nlohmann::ordered_json::array();
-  for (const MapFileDynamic& object : map.dynamics) {
-    dynamics.push_back({{"x", object.x}, {"y", object.y}, {"x2", object.x2}, {"y2", object.y2}, {"z", object.z},
-                        {"spriteId", object.spriteId}, {"action", object.actionName}, {"key", object.directionKey}});
-  }
+  // The object lists are printed one object at a time into the places these mark: as one
+  // JSON tree, millions of objects would take many times the file's size.
+  dump["statics"] = kStaticsMark;
+  dump["dynamics"] = kDynamicsMark;
   if (whole) {
     dump["trailingBytes"] = report.trailingBytes;
   } else {
@@ -89,9 +109,28 @@ int main(int argc, char** argv) {
     dump["errorOffset"] = report.errorOffset;
   }
   // Names in the file are arbitrary bytes: invalid UTF-8 is replaced rather than thrown on.
-  std::printf("%s\n", dump.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  const std::string text = dump.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  const size_t statics = text.find(Quoted(kStaticsMark));
+  const size_t dynamics = text.find(Quoted(kDynamicsMark));
+  std::fwrite(text.data(), 1, statics, stdout);
+  PrintArray(map.statics, [](const MapFileStatic& object) {
+    return nlohmann::ordered_json{{"x", object.x}, {"y", object.y}, {"z", object.z}, {"spriteId", object.spriteId},
+                                  {"action", object.actionName}, {"key", object.directionKey}};
+  });
+  const size_t between = statics + Quoted(kStaticsMark).size();
+  std::fwrite(text.data() + between, 1, dynamics - between, stdout);
+  PrintArray(map.dynamics, [](const MapFileDynamic& object) {
+    return nlohmann::ordered_json{{"x", object.x}, {"y", object.y}, {"x2", object.x2}, {"y2", object.y2},
+                                  {"z", object.z}, {"spriteId", object.spriteId}, {"action", object.actionName},
+                                  {"key", object.directionKey}};
+  });
+  const size_t after = dynamics + Quoted(kDynamicsMark).size();
+  std::printf("%s\n", text.c_str() + after);
+  // A dump cut short (a full disk, a closed pipe) is a failure, not a success.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return cli::Fail(kTool, "cannot write to standard output");
   if (!whole)
-    std::fprintf(stderr, "isowalk-mapdump: %s: %s at byte %zu\n", path.c_str(), report.error.c_str(),
-                 report.errorOffset);
-  return whole ? 0 : 1;
+    return cli::Fail(kTool, path + ": " + report.error + " at byte " + std::to_string(report.errorOffset));
+  return 0;
 }
+
+int main(int argc, char** argv) { return cli::GuardedMain(kTool, argc, argv, Main); }

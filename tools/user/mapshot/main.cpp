@@ -9,14 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/globals.h"
 #include "app/world_setup.h"
 #include "cli/command_line.h"
+#include "content/atomic_file.h"
 #include "content/file_reader.h"
 #include "content/map_reader.h"
+#include "content/message_text.h"
 #include "content/png_image.h"
 #include "fileio/start_tile.h"
 #include "hosts/memory/memory_host.h"
@@ -57,10 +60,9 @@ bool ParsePair(const std::string& text, char separator, int64_t min, int64_t max
   return number(text.substr(0, split), a) && number(text.substr(split + 1), b);
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "isowalk-mapshot: %s\n", message.c_str());
-  return 1;
-}
+constexpr const char* kTool = "isowalk-mapshot";
+
+int Fail(const std::string& message) { return cli::Fail(kTool, message); }
 
 struct Bounds {
   int64_t left = INT64_MAX;
@@ -97,8 +99,11 @@ Bounds MapBounds(Map& map) {
 // A sprite file with a wrong magic would end the client with a line in ErrLog.txt; here it is
 // refused before anything is drawn, with `refusal` naming it.
 bool SpritesHaveTheirMagic(const std::filesystem::path& folder, std::string& refusal) {
+  // Each file once, however many ids name it.
+  std::set<std::string> checked;
   for (int32_t i = 0; i < g_map.spriteList.Count(); ++i) {
     const char* name = g_map.spriteList.Entry(i).fileName.get();
+    if (name != nullptr && !checked.insert(name).second) continue;
     std::vector<uint8_t> head;
     // A file that cannot be read is drawn as the client draws it: not at all.
     if (std::string why; name == nullptr || !content::ReadFileBytes(name, head, why)) continue;
@@ -112,7 +117,7 @@ bool SpritesHaveTheirMagic(const std::filesystem::path& folder, std::string& ref
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   int exitCode = 0;
   const auto args = cli::Parse(argc, argv,
                                {{"-o", true}, {"--output", true}, {"--around", true}, {"--size", true},
@@ -146,6 +151,14 @@ int main(int argc, char** argv) {
   MapFileReport report;
   if (!DecodeMapFile(bytes, checked, report))
     return Fail((folder / "map_01.map").string() + ": " + report.error + " at byte " + std::to_string(report.errorOffset));
+  // Checked here rather than left to the client's start-up, which would log the failure into
+  // ErrLog.txt: mapshot writes nothing into the folder it reads.
+  std::vector<uint8_t> list;
+  if (std::string why; !content::ReadFileBytes((folder / "SpriteList.txt").string(), list, why))
+    return Fail((folder / "SpriteList.txt").string() + ": cannot open the file (" + why + ")");
+  for (const char* input : {"map_01.map", "SpriteList.txt"})
+    if (content::SameFile(outputPath.string(), (folder / input).string()))
+      return Fail(output + ": is the data folder's " + input + "; choose another output");
   if (std::error_code error; !std::filesystem::is_directory(folder, error) || chdir(folder.c_str()) != 0)
     return Fail(folder.string() + ": cannot enter the folder");
 
@@ -190,6 +203,13 @@ int main(int argc, char** argv) {
     centreY = static_cast<int32_t>(-bounds.top);
   }
 
+  std::set<std::string> named;
+  for (int32_t i = 0; i < g_map.spriteList.Count(); ++i) {
+    const char* name = g_map.spriteList.Entry(i).fileName.get();
+    if (name != nullptr && named.insert(name).second && content::SameFile(outputPath.string(), name))
+      return Fail(output + ": is the sprite file " + name + " of the data folder; choose another output");
+  }
+
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   SurfaceBuffer buffer;
   buffer.firstPixel = reinterpret_cast<uint8_t*>(pixels.data());
@@ -200,8 +220,11 @@ int main(int argc, char** argv) {
   buffer.bitsPerPixel = 32;
   g_map.Draw(buffer, centreX, centreY);
 
-  if (!content::WritePngPixelsFile(outputPath.string(), pixels.data(), width, height, width, content::PngChannels::Rgb))
-    return Fail(output + ": cannot write the picture");
-  std::printf("%s: %d x %d\n", output.c_str(), width, height);
+  if (std::string why; !content::WritePngPixelsFile(outputPath.string(), pixels.data(), width, height, width,
+                                                     content::PngChannels::Rgb, why))
+    return Fail(output + ": cannot write the picture (" + why + ")");
+  std::printf("%s: %d x %d\n", content::OneLine(output).c_str(), width, height);
   return 0;
 }
+
+int main(int argc, char** argv) { return cli::GuardedMain(kTool, argc, argv, Main); }

@@ -3,10 +3,15 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "content/atomic_file.h"
+#include "content/byte_writer.h"
+#include "content/message_text.h"
 #include "content/sprite_manifest.h"
 #include "content/sprite_writer.h"
 
 namespace {
+
+constexpr const char* kTool = "isowalk-spritec";
 
 const char kUsage[] =
     "usage: isowalk-spritec MANIFEST.json -o OUT.spr\n"
@@ -18,27 +23,27 @@ const char kUsage[] =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   int exitCode = 0;
   const auto args = cli::Parse(argc, argv, {{"-o", true}}, 1, 1, "isowalk-spritec", kUsage, exitCode);
   if (!args) return exitCode;
   if (!args->Has("-o")) return cli::Misuse("isowalk-spritec", "missing -o OUT.spr");
   const std::string output = args->Value("-o");
 
+  if (content::SameFile(output, args->positional[0]))
+    return cli::Fail(kTool, output + ": is the manifest itself; choose another output");
+
   SpriteFile sprite;
   std::string error;
-  if (!content::CompileSpriteManifest(args->positional[0], sprite, error)) {
-    std::fprintf(stderr, "isowalk-spritec: %s\n", error.c_str());
-    return 1;
-  }
-  if (!WriteSpriteFile(output, sprite)) {
-    std::fprintf(stderr, "isowalk-spritec: cannot write %s\n", output.c_str());
-    return 1;
-  }
+  if (!content::CompileSpriteManifest(args->positional[0], sprite, error)) return cli::Fail(kTool, error);
+  if (!content::WriteBytes(output, EncodeSpriteFile(sprite), error))
+    return cli::Fail(kTool, "cannot write " + output + " (" + error + ")");
   size_t frames = 0;
   for (const auto& action : sprite.actions) frames += action.frames.size();
-  std::printf("isowalk-spritec: wrote %s: %zu action%s, %zu frame%s, pixel format %u\n", output.c_str(),
+  std::printf("isowalk-spritec: wrote %s: %zu action%s, %zu frame%s, pixel format %u\n", content::OneLine(output).c_str(),
               sprite.actions.size(), sprite.actions.size() == 1 ? "" : "s", frames, frames == 1 ? "" : "s",
               unsigned{sprite.pixelFormat});
   return 0;
 }
+
+int main(int argc, char** argv) { return cli::GuardedMain(kTool, argc, argv, Main); }

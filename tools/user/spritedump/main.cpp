@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "content/atomic_file.h"
 #include "content/byte_writer.h"
 #include "content/file_reader.h"
 #include "sprite/sprite.h"
@@ -20,18 +21,20 @@ const char kUsage[] =
     "OUT.json with -o.\n"
     "Exit codes: 0 printed; 1 the file cannot be read or is not a whole sprite file; 2 misuse.\n";
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "isowalk-spritedump: %s\n", message.c_str());
-  return 1;
-}
+constexpr const char* kTool = "isowalk-spritedump";
+
+int Fail(const std::string& message) { return cli::Fail(kTool, message); }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   int exitCode = 0;
   const auto args = cli::Parse(argc, argv, {{"-o", true}}, 1, 1, "isowalk-spritedump", kUsage, exitCode);
   if (!args) return exitCode;
   const std::string path = args->positional[0];
+
+  if (args->Has("-o") && content::SameFile(args->Value("-o"), path))
+    return Fail(args->Value("-o") + ": is the sprite file itself; choose another output");
 
   std::vector<uint8_t> bytes;
   std::string why;
@@ -56,11 +59,15 @@ int main(int argc, char** argv) {
   const std::string text = JsonText(json);
 
   if (!args->Has("-o")) {
+    // A dump cut short (a full disk, a closed pipe) is a failure, not a success.
     std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return Fail("cannot write to standard output");
     return 0;
   }
   const std::string output = args->Value("-o");
-  if (!content::WriteBytes(output, std::vector<uint8_t>(text.begin(), text.end())))
-    return Fail("cannot write " + output);
+  if (!content::WriteBytes(output, std::vector<uint8_t>(text.begin(), text.end()), why))
+    return Fail("cannot write " + output + " (" + why + ")");
   return 0;
 }
+
+int main(int argc, char** argv) { return cli::GuardedMain(kTool, argc, argv, Main); }

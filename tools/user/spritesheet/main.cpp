@@ -6,6 +6,7 @@
 
 #include "cli/command_line.h"
 #include "contact_sheet.h"
+#include "content/atomic_file.h"
 #include "content/file_reader.h"
 #include "content/png_image.h"
 #include "sprite/frame_globals.h"
@@ -24,10 +25,9 @@ const char kUsage[] =
     "Exit codes: 0 written; 1 the file cannot be read, is not a whole sprite file, or the\n"
     "sheet cannot be written; 2 misuse.\n";
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "isowalk-spritesheet: %s\n", message.c_str());
-  return 1;
-}
+constexpr const char* kTool = "isowalk-spritesheet";
+
+int Fail(const std::string& message) { return cli::Fail(kTool, message); }
 
 bool ParseColor(const std::string& text, uint32_t& rgb) {
   if (text.size() != 7 || text[0] != '#') return false;
@@ -39,7 +39,7 @@ bool ParseColor(const std::string& text, uint32_t& rgb) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   int exitCode = 0;
   const auto args =
       cli::Parse(argc, argv, {{"-o", true}, {"--background", true}}, 1, 1, "isowalk-spritesheet", kUsage, exitCode);
@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     return cli::Misuse("isowalk-spritesheet", "--background wants a colour #RRGGBB");
   const std::string path = args->positional[0];
   const std::string output = args->Value("-o");
+  if (content::SameFile(output, path)) return Fail(output + ": is the sprite file itself; choose another output");
 
   std::vector<uint8_t> bytes;
   std::string why;
@@ -71,7 +72,10 @@ int main(int argc, char** argv) {
   ContactSheet sheet;
   std::string error;
   if (!RenderContactSheet(sprite, background, sheet, error)) return Fail(path + ": " + error);
-  if (!content::WritePngPixelsFile(output, sheet.pixels.data(), sheet.width, sheet.height, sheet.width, content::PngChannels::Rgb))
-    return Fail("cannot write " + output);
+  if (!content::WritePngPixelsFile(output, sheet.pixels.data(), sheet.width, sheet.height, sheet.width,
+                                   content::PngChannels::Rgb, error))
+    return Fail("cannot write " + output + " (" + error + ")");
   return 0;
 }
+
+int main(int argc, char** argv) { return cli::GuardedMain(kTool, argc, argv, Main); }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,32 @@ TEST_F(DataFolderTest, AnIncompleteCopyGetsTheMissingFilesOnly) {
   EXPECT_EQ(Read(userWorld / "map_01.map"), "MAP of the user");
   EXPECT_EQ(Read(userWorld / "art" / "walker.spr"), "SPRITE...");
   EXPECT_TRUE(fs::exists(userWorld / kSpriteListName));
+}
+
+// A copy that holds its list but lost a file, or has one cut short by a run that was killed
+// (an empty walker.spr would stop every later start), is repaired from the installed world; a
+// file the user changed stays, and first copies left by killed runs are removed.
+TEST_F(DataFolderTest, ADamagedCopyIsRepairedAndLeftoversOfKilledRunsRemoved) {
+  ASSERT_EQ(ChooseDataFolder("", working, userWorld, installed).folder, userWorld);
+  std::ofstream(userWorld / "art" / "walker.spr", std::ios::trunc);  // cut short at 0 bytes
+  std::ofstream(userWorld / "map_01.map", std::ios::trunc) << "MAP";  // cut short: its beginning
+  fs::remove(userWorld / kSpriteListName);
+  std::ofstream(userWorld / kSpriteListName) << "1\n2 art/mine.spr\n";  // the user's own list
+  const fs::path leftover = userWorld.parent_path() / "world.new-2147483000";  // no such process
+  fs::create_directories(leftover / "art");
+  const fs::path live = userWorld.parent_path() / ("world.new-" + std::to_string(getpid()));
+  fs::create_directories(live);
+
+  const DataFolderChoice choice = ChooseDataFolder("", working, userWorld, installed);
+  EXPECT_EQ(choice.folder, userWorld);
+  EXPECT_EQ(Read(userWorld / "art" / "walker.spr"), "SPRITE...");
+  EXPECT_EQ(Read(userWorld / "map_01.map"), "MAP...");
+  EXPECT_EQ(Read(userWorld / kSpriteListName), "1\n2 art/mine.spr\n");
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(live));  // a copy in the making by a running client is its own
+  fs::remove_all(live);
+  // No temporary file of the repair is left in the copy.
+  EXPECT_EQ(std::distance(fs::directory_iterator(userWorld / "art"), fs::directory_iterator()), 1);
 }
 
 TEST_F(DataFolderTest, WithoutAnyWorldTheWorkingFolderIsUsedWithAWarning) {
