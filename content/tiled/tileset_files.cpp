@@ -119,4 +119,26 @@ bool ReadTilesetFile(const std::string& path, Tileset& tileset, std::string& err
   return ReadTsx(path, tileset, error);
 }
 
+bool ExternalTilesets::Read(const std::string& path, Tileset& tileset, std::string& error) {
+  auto it = read_.find(path);
+  if (it == read_.end()) {
+    Entry entry;
+    std::error_code unknown;  // not a regular file: ReadTilesetFile says what it is
+    const uintmax_t size = std::filesystem::file_size(path, unknown);
+    entry.bytes = unknown ? 0 : static_cast<uint64_t>(size);
+    if (held_ + entry.bytes <= kMaxTilesetBytes && !ReadTilesetFile(path, entry.tileset, error)) return false;
+    it = read_.emplace(path, std::move(entry)).first;
+  }
+  if (held_ + it->second.bytes > kMaxTilesetBytes) {
+    error = content::OneLine(path + ": the map's external tilesets come to more than " +
+                             std::to_string(kMaxTilesetBytes >> 20) + " MiB of files together");
+    return false;
+  }
+  held_ += it->second.bytes;
+  const uint32_t firstGid = tileset.firstGid;
+  tileset = it->second.tileset;
+  tileset.firstGid = firstGid;
+  return true;
+}
+
 }  // namespace tiled

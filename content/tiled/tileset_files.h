@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,24 @@ bool ReadTsx(const std::string& path, Tileset& tileset, std::string& error);
 bool ReadTsj(const std::string& path, Tileset& tileset, std::string& error);
 // By the file name's ending: ".tsj" and ".json" are JSON, anything else XML.
 bool ReadTilesetFile(const std::string& path, Tileset& tileset, std::string& error);
+
+// The external tilesets one map names. Each file is read once however many tilesets name it,
+// and the files the references name are held to kMaxTilesetBytes together: a small map that
+// names one large file a thousand times cannot make the reader keep a thousand copies.
+inline constexpr uint64_t kMaxTilesetBytes = uint64_t{64} << 20;
+class ExternalTilesets {
+ public:
+  // As ReadTilesetFile, keeping `tileset.firstGid`.
+  bool Read(const std::string& path, Tileset& tileset, std::string& error);
+
+ private:
+  struct Entry {
+    Tileset tileset;
+    uint64_t bytes = 0;
+  };
+  std::map<std::string, Entry> read_;
+  uint64_t held_ = 0;
+};
 
 // The whole of a map or tileset file; false with `error` naming it and saying why not.
 bool ReadTiledFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);

@@ -420,13 +420,14 @@ bool ParseTmjText(const std::string& path, const uint8_t* bytes, size_t size, Ma
   }
   if (!map.infinite && !CheckStaggeredMap(map, error)) return false;
   if (const Json* tilesets = Field(json, "tilesets"); tilesets != nullptr && tilesets->is_array()) {
+    ExternalTilesets external;
     for (const Json& node : *tilesets) {
       Tileset tileset;
       // Missing: 1, as in a .tmx map (the formats' first tileset always starts at 1).
       tileset.firstGid = Unsigned(node, "firstgid", 1);
       const std::string source = Text(node, "source");
       if (!source.empty()) {
-        if (!ReadTilesetFile(ResolveBeside(path, source), tileset, error)) return false;
+        if (!external.Read(ResolveBeside(path, source), tileset, error)) return false;
       } else if (!ReadTilesetObject(node, path, tileset, error)) {
         return false;
       }

@@ -354,11 +354,12 @@ bool ParseTmxText(const std::string& path, const uint8_t* bytes, size_t size, Ma
     return false;
   }
   if (!map.infinite && !CheckStaggeredMap(map, error)) return false;
+  ExternalTilesets external;
   for (pugi::xml_node node : root.children("tileset")) {
     Tileset tileset;
     tileset.firstGid = node.attribute("firstgid").as_uint(1);
     if (const pugi::xml_attribute source = node.attribute("source")) {
-      if (!ReadTilesetFile(ResolveBeside(path, source.value()), tileset, error)) return false;
+      if (!external.Read(ResolveBeside(path, source.value()), tileset, error)) return false;
     } else if (!ReadTilesetElement(node, path, tileset, error)) {
       return false;
     }

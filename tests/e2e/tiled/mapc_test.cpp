@@ -268,6 +268,27 @@ TEST(Mapc, RefusesWhatItCannotConvertWithAMessage) {
   }
 }
 
+// A large tileset file that a small map names again and again: the names are held to a budget
+// and the run refused in one line, not a copy of the file kept for every name.
+TEST(Mapc, ATilesetFileNamedManyTimesIsHeldToABudget) {
+  const fs::path source = FreshFolder("many_names");
+  tiledfixture::Write(source);
+  const auto tsx = Bytes(source / "props.tsx");
+  std::string padded(tsx.begin(), tsx.end());
+  padded.insert(padded.find('\n') + 1, "<!--" + std::string(1 << 20, ' ') + "-->\n");
+  WriteText(source / "props.tsx", padded);
+  std::string names;
+  for (int i = 0; i < 70; ++i) names += " <tileset firstgid=\"" + std::to_string(100 + 2 * i) + "\" source=\"props.tsx\"/>\n";
+  const std::string tmx = Replace(tiledfixture::TmxText(), " <tileset firstgid=\"6\" source=\"props.tsx\"/>\n",
+                                  " <tileset firstgid=\"6\" source=\"props.tsx\"/>\n" + names);
+  WriteText(source / "names.tmx", tmx);
+  const auto run = RunTool(MapcPath(), {(source / "names.tmx").string(), "-o", (source / "out").string()});
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  EXPECT_NE(run.errors.find("external tilesets come to more than 64 MiB"), std::string::npos) << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  EXPECT_FALSE(fs::exists(source / "out"));
+}
+
 // Damaged files of every kind: a message and exit code 1, never a crash.
 TEST(Mapc, DamagedInputsGiveAMessageNotACrash) {
   const fs::path source = FreshFolder("damaged");
