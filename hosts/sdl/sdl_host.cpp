@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +84,7 @@ class SdlHost final : public Host {
         translator_([this](int32_t x, int32_t y) { return sdl::WindowToImage(layout_, x, y); },
                     [this] { return RefreshImeName(); }) {
     if (imeBridge_) {
+      imeFollowed_ = true;
       // Keys reach the input method through our own connection, as raw X keys; SDL's own
       // input-method client (which runs only while SDL's text input is on) stays out.
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -143,6 +145,7 @@ class SdlHost final : public Host {
 
   void PollEvents(std::vector<HostEvent>& out) override {
     DeliverPendingQuit(out);
+    FollowImeFramework(out);
     std::vector<SDL_Event> events;
     SDL_Event event;
     // A termination request counts after the input that was there when it came, including
@@ -161,6 +164,7 @@ class SdlHost final : public Host {
       std::vector<SDL_Event> events;
       SDL_Event event;
       // Waits in short steps: a termination request sets only a flag.
+      FollowImeFramework(out);
       if (SDL_WaitEventTimeout(&event, 100) != 1) {
         DeliverTermination(out);
         continue;
@@ -361,8 +365,41 @@ class SdlHost final : public Host {
   void ReconnectIme() {
     imeBridge_ = sdl::ConnectImeBridge(imeSystem_);
     translator_.UseImeBridge(imeBridge_.get(), ReadXKey);
-    if (imeBridge_) SDL_StopTextInput();
-    else SDL_StartTextInput();
+    if (imeBridge_) {
+      SDL_StopTextInput();
+      // The new context starts unfocused and unplaced.
+      if (focused_) imeBridge_->SetFocus(true);
+    } else {
+      SDL_StartTextInput();
+    }
+    ApplyTextInputRect();
+  }
+
+  // The framework's restarts are followed as they happen, not at the next focus change: while
+  // it is away keys are typed plainly, and once it is back (tried once a second) keys go to a
+  // new input context. Either way the window hears of the input method now active.
+  void FollowImeFramework(std::vector<HostEvent>& out) {
+    if (!imeFollowed_) return;
+    if (imeBridge_ && imeBridge_->Connected()) return;
+    const uint64_t now = SDL_GetTicks64();
+    if (imeBridge_) {
+      imeBridge_.reset();
+      ReconnectIme();
+      imeRetryAt_ = now + kImeRetryMs;
+    } else {
+      if (now < imeRetryAt_) return;
+      imeRetryAt_ = now + kImeRetryMs;
+      // Asked first, so a framework that stays away costs no failed connection a second.
+      if (sdl::DetectImeName(imeSystem_).empty()) return;
+      ReconnectIme();
+      if (!imeBridge_) return;
+    }
+    const std::string before = imeName_;
+    if (RefreshImeName() == before) return;
+    HostEvent change;
+    change.kind = HostEvent::Kind::InputLangChange;
+    change.text = imeName_;
+    out.push_back(std::move(change));
   }
 
   std::string RefreshImeName() {
@@ -374,9 +411,17 @@ class SdlHost final : public Host {
     for (const SDL_Event& event : events) {
       // A framework started or stopped while we were away shows when the window comes back.
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        focused_ = true;
         if (imeBridge_ && !imeBridge_->Connected()) ReconnectIme();
         if (imeBridge_) ApplyTextInputRect();
         RefreshImeName();
+      }
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+      // The input method's window follows the text line when the window moves or changes size.
+      if (event.type == SDL_WINDOWEVENT &&
+          (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+           event.window.event == SDL_WINDOWEVENT_SHOWN)) {
+        ApplyTextInputRect();
       }
       // A lost device takes its textures along; the next Present makes a new one.
       if (event.type == SDL_RENDER_DEVICE_RESET) texture_.reset();
@@ -403,6 +448,11 @@ class SdlHost final : public Host {
   const uint64_t tickBase_;
   sdl::ImeSystem imeSystem_;
   std::unique_ptr<ime::ImeBridge> imeBridge_;
+  // Once a framework answered, its restarts are followed (FollowImeFramework).
+  bool imeFollowed_ = false;
+  static constexpr uint64_t kImeRetryMs = 1000;
+  uint64_t imeRetryAt_ = 0;
+  bool focused_ = false;
   std::deque<SDL_SysWMmsg> wmMessages_;
   std::string imeName_;
   ViewLayout layout_;
@@ -439,7 +489,23 @@ std::unique_ptr<Host> CreateSdlHost(SdlHostOptions options) {
   SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");      // compositions longer than 32 bytes whole
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  // With IBus or Fcitx there, every raw key goes to our own input context and the framework
+  // composes dead keys and Compose sequences. SDL's local X input method would take those
+  // keys first (and hand on the composed character as a key with no symbol); opened with an
+  // empty table of sequences, it leaves every key alone.
+  const bool framework = !sdl::DetectImeName(sdl::SystemImeSystem()).empty();
+  std::optional<std::string> composeFile;
+  if (framework) {
+    if (const char* file = std::getenv("XCOMPOSEFILE")) composeFile = file;
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+  }
+  const int initialized = SDL_Init(SDL_INIT_VIDEO);
+  if (framework) {
+    // Only SDL's input method, opened in SDL_Init, goes without; processes we start do not.
+    if (composeFile) setenv("XCOMPOSEFILE", composeFile->c_str(), 1);
+    else unsetenv("XCOMPOSEFILE");
+  }
+  if (initialized != 0) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
     return nullptr;
   }
