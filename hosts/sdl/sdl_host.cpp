@@ -382,18 +382,17 @@ class SdlHost final : public Host {
     if (!imeFollowed_) return;
     if (imeBridge_ && imeBridge_->Connected()) return;
     const uint64_t now = SDL_GetTicks64();
-    if (imeBridge_) {
+    const bool wentAway = imeBridge_ != nullptr;
+    if (wentAway) {
+      std::fprintf(stderr, "Input method: the framework went away; keys are typed plainly until it is back\n");
       imeBridge_.reset();
-      ReconnectIme();
-      imeRetryAt_ = now + kImeRetryMs;
-    } else {
-      if (now < imeRetryAt_) return;
-      imeRetryAt_ = now + kImeRetryMs;
-      // Asked first, so a framework that stays away costs no failed connection a second.
-      if (sdl::DetectImeName(imeSystem_).empty()) return;
-      ReconnectIme();
-      if (!imeBridge_) return;
+    } else if (now < imeRetryAt_) {
+      return;
     }
+    imeRetryAt_ = now + kImeRetryMs;
+    // Asked first, so a framework that stays away costs no failed connection a second.
+    if (!sdl::DetectImeName(imeSystem_).empty() || wentAway) ReconnectIme();
+    if (imeBridge_) std::fprintf(stderr, "Input method: connected again\n");
     const std::string before = imeName_;
     if (RefreshImeName() == before) return;
     HostEvent change;
