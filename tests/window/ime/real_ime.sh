@@ -182,11 +182,13 @@ for k in sys.argv[2].split("."): v=v[k]
 print(v)' "$work/$1.json" "$2"
 }
 
+# expect NAME PATH WANT: a mismatch is reported and the next cases still run.
+failures=()
 expect() {
   local name=$1 path=$2 want=$3 got
   got=$(field "$name" "$path")
   echo "$framework $name: $path = $got"
-  [ "$got" = "$want" ] || fail "$name: $path is '$got', expected '$want'"
+  [ "$got" = "$want" ] || failures+=("$name: $path is '$got', expected '$want'")
 }
 
 missing=()
@@ -324,7 +326,7 @@ if wanted move && have_engine "$hangul"; then
     xdotool windowmove --sync "$window" "$tx" "$ty"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool key g
-    wait_for 10 ime_window_at $(( X + 120 )) $(( Y + 476 )) ||
+    wait_for 3 ime_window_at $(( X + 120 )) $(( Y + 476 )) ||
       fail "move: the input method's window is at $(ime_window_position), expected $(( X + 120 )),$(( Y + 476 )) or close below"
     echo "$framework move: window at $X,$Y, input method's window at $(ime_window_position)"
     xdotool key BackSpace
@@ -376,14 +378,11 @@ if [ "$framework" = ibus ] && wanted restart && have_engine "$hangul"; then
   switch_engine "$hangul"
   hangul_mode_on
   xdotool key --delay 80 g k s space
-  old_pid=$(pgrep -s "$ibus_session" -x ibus-daemon)
+  # The daemon restarts in its own process; the client tells when it lost and found it.
   ibus restart >/dev/null 2>&1
-  daemon_replaced() {
-    local pid
-    pid=$(pgrep -s "$ibus_session" -x ibus-daemon) && [ "$pid" != "$old_pid" ] && ibus engine >/dev/null 2>&1
-  }
-  wait_for 30 daemon_replaced || fail "restart: ibus-daemon did not come back"
+  wait_for 30 grep -q "went away" "$work/client-restart.log" || fail "restart: the client did not see IBus go"
   wait_for 30 grep -q "connected again" "$work/client-restart.log" || fail "restart: the client did not reconnect"
+  wait_for 30 ibus engine || fail "restart: ibus-daemon did not come back"
   ibus engine "$hangul"
   wait_for 30 engine_up "$hangul" || fail "restart: the IBus engine $hangul did not start"
   hangul_mode_on
@@ -394,6 +393,7 @@ if [ "$framework" = ibus ] && wanted restart && have_engine "$hangul"; then
   results+=("restart ok")
 fi
 
+[ ${#failures[@]} -eq 0 ] || fail "$(printf '%s; ' "${failures[@]}")"
 [ ${#missing[@]} -eq 0 ] || fail "engines not installed: ${missing[*]} (scripts/install-deps.sh installs them)"
 echo "ok: $framework: ${results[*]}"
 exit 0
