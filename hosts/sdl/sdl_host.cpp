@@ -57,6 +57,30 @@ std::optional<ime::ImeKey> ReadXKey(const SDL_Event& event) {
   return key;
 }
 
+// Environment variables set for a while (SDL reads some only while it starts), then put back
+// as they were, so that processes started later see the user's own.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() = default;
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+      else unsetenv(it->first.c_str());
+    }
+  }
+
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name, value, 1);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 // The bridge reads raw X keys; on another video driver SDL's own clients stay in charge.
 bool OnX11() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -488,21 +512,27 @@ std::unique_ptr<Host> CreateSdlHost(SdlHostOptions options) {
   SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");      // compositions longer than 32 bytes whole
-  // With IBus or Fcitx there, every raw key goes to our own input context and the framework
-  // composes dead keys and Compose sequences. SDL's local X input method would take those
-  // keys first (and hand on the composed character as a key with no symbol); opened with an
-  // empty table of sequences, it leaves every key alone.
-  const bool framework = !sdl::DetectImeName(sdl::SystemImeSystem()).empty();
-  std::optional<std::string> composeFile;
-  if (framework) {
-    if (const char* file = std::getenv("XCOMPOSEFILE")) composeFile = file;
-    setenv("XCOMPOSEFILE", "/dev/null", 1);
-  }
-  const int initialized = SDL_Init(SDL_INIT_VIDEO);
-  if (framework) {
-    // Only SDL's input method, opened in SDL_Init, goes without; processes we start do not.
-    if (composeFile) setenv("XCOMPOSEFILE", composeFile->c_str(), 1);
-    else unsetenv("XCOMPOSEFILE");
+  // With IBus or Fcitx there, every raw key goes to our own input context, and SDL's own
+  // input-method clients, set up in SDL_Init, are kept out of the way:
+  // - SDL's local X input method would take dead keys and Compose sequences first (and hand
+  //   on the composed character as a key with no symbol): opened with an empty table of
+  //   sequences, it leaves every key to the framework, which composes them.
+  // - SDL's IBus or Fcitx client would hold a second input context that takes the
+  //   framework's focus, and with it the place of its window, from ours: given no bus to
+  //   reach, SDL runs without one.
+  int initialized = 0;
+  {
+    ScopedEnvironment environment;
+    // Only on X11 (the driver SDL picks first), where our own client takes over.
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    const bool x11 = SDL_getenv("DISPLAY") != nullptr && (driver == nullptr || SDL_strcasecmp(driver, "x11") == 0);
+    if (x11 && !sdl::DetectImeName(sdl::SystemImeSystem()).empty()) {
+      environment.Set("XCOMPOSEFILE", "/dev/null");
+      environment.Set("SDL_IM_MODULE", "ibus");
+      environment.Set("IBUS_ADDRESS_FILE", "/dev/null");
+      environment.Set("IBUS_ADDRESS", "unix:path=/dev/null");
+    }
+    initialized = SDL_Init(SDL_INIT_VIDEO);
   }
   if (initialized != 0) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());

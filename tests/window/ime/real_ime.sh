@@ -316,22 +316,24 @@ fi
 
 # The framework's window follows the text line when the window moves: its top-left corner is
 # below the line's start (120, 476 in the window, scale 1), read from the framework's own
-# window while a syllable is being composed.
-if wanted move && have_engine "$hangul"; then
-  start_client move ko_KR.UTF-8
-  switch_engine "$hangul"
-  hangul_mode_on
+# window while a reading is being composed. IBus's panel places its window when the window's
+# size changes, so the reading grows by a few kana (Japanese) after each move.
+if wanted move && have_engine "$japanese"; then
+  start_client move ja_JP.UTF-8
+  switch_engine "$japanese"
+  japanese_mode_on
   for target in "300 200" "40 60"; do
     read -r tx ty <<< "$target"
     xdotool windowmove --sync "$window" "$tx" "$ty"
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool key g
-    wait_for 3 ime_window_at $(( X + 120 )) $(( Y + 476 )) ||
+    xdotool key --delay 80 n i h o n
+    wait_for 10 ime_window_at $(( X + 120 )) $(( Y + 476 )) ||
       fail "move: the input method's window is at $(ime_window_position), expected $(( X + 120 )),$(( Y + 476 )) or close below"
     echo "$framework move: window at $X,$Y, input method's window at $(ime_window_position)"
-    xdotool key BackSpace
+    xdotool key Escape
   done
   stop_client move
+  expect move textBox.bytes ""
   results+=("move ok")
 fi
 
