@@ -90,9 +90,9 @@ void EventTranslator::Translate(const std::vector<SDL_Event>& events, std::vecto
       verdict_.reset();
       const std::optional<ime::ImeKey> key = readKey_ ? readKey_(event) : std::nullopt;
       if (!key) continue;
-      // SDL's own input-method client, idle but present, takes the framework's focus when
-      // the window gains it, sometimes after ours did; each key press takes it back (a no-op
-      // for a context that has it).
+      // Another input context of the same window (SDL's own client, where it runs) may have
+      // taken the framework's focus; each key press takes it back (a no-op for a context
+      // that has it).
       if (!key->release) bridge_->SetFocus(true);
       std::vector<ime::ImeOutput> outputs;
       KeyVerdict verdict;
