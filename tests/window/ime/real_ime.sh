@@ -109,6 +109,9 @@ case "$framework" in
     # Both engines start in Latin mode; their own switch keys turn the script on.
     hangul_mode_on() { xdotool key shift+space; }
     japanese_mode_on() { xdotool key ctrl+j; }
+    # IBus's Japanese engine keeps its mode from one input context to the next: a case that
+    # turned it on turns it off again.
+    japanese_mode_off() { xdotool key ctrl+j; }
     ;;
   fcitx)
     export XMODIFIERS=@im=fcitx
@@ -142,6 +145,7 @@ case "$framework" in
     # Fcitx's engines type their script from the start.
     hangul_mode_on() { :; }
     japanese_mode_on() { :; }
+    japanese_mode_off() { :; }
     ;;
 esac
 
@@ -291,6 +295,7 @@ if wanted japanese && have_engine "$japanese"; then
   switch_engine "$japanese"
   japanese_mode_on
   xdotool key --delay 80 n i h o n g o Return
+  japanese_mode_off
   switch_engine "$keyboard"
   stop_client japanese
   expect japanese textBox.bytes 82c982d982f182b2
@@ -316,17 +321,16 @@ fi
 
 # The framework's window follows the text line when the window moves: its top-left corner is
 # below the line's start (120, 476 in the window, scale 1), read from the framework's own
-# window while a reading is being composed. IBus's panel places its window when the window's
-# size changes, so the reading grows by a few kana (Japanese) after each move.
-if wanted move && have_engine "$japanese"; then
-  start_client move ja_JP.UTF-8
-  switch_engine "$japanese"
-  japanese_mode_on
+# window while something is being composed. IBus's panel places its window when the window's
+# size changes, so a growing Pinyin reading is typed after each move, then dropped (Escape).
+if wanted move && have_engine "$pinyin"; then
+  start_client move zh_CN.UTF-8
+  switch_engine "$pinyin"
   for target in "300 200" "40 60"; do
     read -r tx ty <<< "$target"
     xdotool windowmove --sync "$window" "$tx" "$ty"
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool key --delay 80 n i h o n
+    xdotool key --delay 80 z h o n g
     wait_for 10 ime_window_at $(( X + 120 )) $(( Y + 476 )) ||
       fail "move: the input method's window is at $(ime_window_position), expected $(( X + 120 )),$(( Y + 476 )) or close below"
     echo "$framework move: window at $X,$Y, input method's window at $(ime_window_position)"
@@ -345,6 +349,7 @@ if wanted long && have_engine "$japanese"; then
   keys=()
   for _ in $(seq 150); do keys+=(a); done
   xdotool key --delay 20 "${keys[@]}" Return
+  japanese_mode_off
   stop_client long
   expect long textBox.bytes "$(printf '82a0%.0s' $(seq 150))"
   results+=("long ok")
