@@ -102,7 +102,12 @@ case "$framework" in
       wait_for 30 engine_up "$engine" || fail "the IBus engine $engine did not start"
     done
     ibus engine xkb:us::eng
-    switch_engine() { ibus engine "$1"; }
+    switch_engine() {
+      wait_for 30 ibus engine || fail "ibus-daemon does not answer"
+      ibus engine "$1"
+      if [[ $1 != xkb:* ]]; then wait_for 30 engine_up "$1" || fail "the IBus engine $1 did not start"; fi
+    }
+    restart_framework() { ibus restart >/dev/null 2>&1; }
     keyboard=xkb:us::eng
     hangul=hangul pinyin=libpinyin japanese=anthy
     intl=xkb:us:intl:eng german=xkb:de::deu french=xkb:fr::fra
@@ -125,8 +130,11 @@ case "$framework" in
       done
       echo; echo "[GroupOrder]"; echo "0=Default"
     } > "$XDG_CONFIG_HOME/fcitx5/profile"
-    setsid fcitx5 > "$work/fcitx.log" 2>&1 &
-    groups+=($!)
+    start_fcitx() {
+      setsid fcitx5 >> "$work/fcitx.log" 2>&1 &
+      groups+=($!)
+    }
+    start_fcitx
     # Asked without starting it: the bus would start a second Fcitx of its own.
     fcitx_up() {
       dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -139,6 +147,13 @@ case "$framework" in
     # again until Fcitx names it for the focused context.
     engine_is() { fcitx5-remote -s "$1" && [ "$(fcitx5-remote -n)" = "$1" ]; }
     switch_engine() { wait_for 30 engine_is "$1" || fail "Fcitx did not switch to $1"; }
+    fcitx_gone() { ! fcitx_up; }
+    restart_framework() {
+      fcitx5-remote -e
+      wait_for 20 fcitx_gone || fail "fcitx5 did not end"
+      start_fcitx
+      wait_for 20 fcitx_up || fail "fcitx5 did not come back"
+    }
     keyboard=keyboard-us
     hangul=hangul pinyin=pinyin japanese=anthy
     intl=keyboard-us-intl german=keyboard-de french=keyboard-fr
@@ -378,20 +393,19 @@ if wanted europe; then
   results+=("europe ok")
 fi
 
-# IBus restarted under a running client: typing goes on through the new daemon without a
-# focus change, and the language name follows.
-if [ "$framework" = ibus ] && wanted restart && have_engine "$hangul"; then
+# The framework restarted under a running client: typing goes on through the new one without
+# a focus change, and the language name follows. IBus restarts in its own process; Fcitx is
+# ended and started again, its bus name going away and coming back.
+if wanted restart && have_engine "$hangul"; then
   start_client restart ko_KR.UTF-8
   switch_engine "$hangul"
   hangul_mode_on
   xdotool key --delay 80 g k s space
-  # The daemon restarts in its own process; the client tells when it lost and found it.
-  ibus restart >/dev/null 2>&1
+  restart_framework
+  # The client tells when it lost and found the framework.
   wait_for 30 grep -q "went away" "$work/client-restart.log" || fail "restart: the client did not see IBus go"
   wait_for 30 grep -q "connected again" "$work/client-restart.log" || fail "restart: the client did not reconnect"
-  wait_for 30 ibus engine || fail "restart: ibus-daemon did not come back"
-  ibus engine "$hangul"
-  wait_for 30 engine_up "$hangul" || fail "restart: the IBus engine $hangul did not start"
+  switch_engine "$hangul"
   hangul_mode_on
   xdotool key --delay 80 r m f space
   stop_client restart
