@@ -128,8 +128,8 @@ std::unique_ptr<ImeBridge> ConnectFcitx(const std::string& sessionBusAddress) {
     DBusMessageIter array;
     dbus_message_iter_init_append(call.get(), &args);
     dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "(ss)", &array);
-    // The display names the focus group Fcitx keeps for that X display, whose keyboard layout
-    // it switches along with its keyboard engines (keyboard-de sets the German layout).
+    // The X display, named as Fcitx's own clients name it ("x11::0"), puts the context in the
+    // focus group Fcitx keeps for that display.
     const char* displayName = std::getenv("DISPLAY");
     const std::string display = std::string("x11:") + (displayName != nullptr ? displayName : "");
     for (const auto& [key, value] :
