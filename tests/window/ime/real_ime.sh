@@ -243,6 +243,7 @@ ime_window_position() {
          END {if (w > 1 && h > 1) print x "," y}' <<< "$info"
   done
 }
+ime_window_shown() { [ -n "$(ime_window_position)" ]; }
 # ime_window_at X Y: a window other than the client's starts at X (give or take 8 pixels)
 # and from Y to 40 pixels below it.
 ime_window_at() {
@@ -341,6 +342,15 @@ fi
 if wanted move && have_engine "$pinyin"; then
   start_client move zh_CN.UTF-8
   switch_engine "$pinyin"
+  # The engine takes keys once it is attached to the client's context, which a busy machine
+  # may take a while to do: "z" until its window shows, each taken back with Backspace.
+  for _ in 1 2 3 4 5; do
+    xdotool key z
+    wait_for 3 ime_window_shown && break
+    xdotool key BackSpace
+  done
+  ime_window_shown || fail "move: the input method's window never showed"
+  xdotool key BackSpace
   for target in "300 200" "40 60"; do
     read -r tx ty <<< "$target"
     xdotool windowmove --sync "$window" "$tx" "$ty"
