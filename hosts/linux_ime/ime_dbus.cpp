@@ -32,7 +32,11 @@ ConnectionPtr OpenBus(const std::string& address) {
 }
 
 MessagePtr NewCall(const char* service, const char* path, const char* interface, const char* method) {
-  return MessagePtr(dbus_message_new_method_call(service, path, interface, method));
+  MessagePtr call(dbus_message_new_method_call(service, path, interface, method));
+  // A framework that is not running is not started by us: the bus would start one of its own
+  // beside the user's (or bring back one the user just ended).
+  if (call) dbus_message_set_auto_start(call.get(), FALSE);
+  return call;
 }
 
 MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs) {
