@@ -6,7 +6,7 @@
 # window, types with xdotool, ends the client with SIGTERM and reads the state it wrote.
 # The cases: Hangul, Pinyin and Japanese; a composition kept across a focus change; the
 # framework's window following a moved window; a commit longer than one result; dead keys,
-# AltGr, Compose and German and French layouts in code page 1252; an IBus restart.
+# AltGr, Compose and German and French layouts in code page 1252; the framework restarted.
 # IME_CASES="hangul europe ..." runs only the cases named (all by default).
 # Exit 77 (skipped) when the framework is not installed. Every wait is bounded, and every
 # process started here is stopped on the way out.
@@ -255,7 +255,8 @@ ime_window_at() {
 }
 
 # focus_away: the focus goes to the root window and comes back, as when the user clicks
-# another window; waits until the client heard of both.
+# another window. --sync waits for the X server only; the client sees the change in its next
+# frames, and the framework's answer to it comes with the next key.
 focus_away() {
   local root
   root=$(xwininfo -root | awk '/Window id:/ {print $4}')
