@@ -22,6 +22,20 @@ int32_t WholeCharacterBytes(uint32_t codePage, const char* text, int32_t length)
   return whole;
 }
 
+// A code page without lead bytes (1252) has one byte per character, so a WM_CHAR above 126
+// is a whole character. In a double-byte code page such a WM_CHAR may be one half of a
+// character, and taking it could leave a stray lead or trail byte.
+bool IsSingleByteCodePage(uint32_t codePage) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte)
+    if (IsLeadByte(codePage, static_cast<char>(byte))) return false;
+  return true;
+}
+
+bool IsTypedCharacter(WPARAM code) {
+  if (code >= 32 && code <= 126) return true;
+  return code >= 128 && code <= 255 && IsSingleByteCodePage(GetACP());
+}
+
 }  // namespace
 
 void ImeEditBox::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -65,7 +79,7 @@ void ImeEditBox::OnChar(HWND, WPARAM wParam, LPARAM) {
     --skipCount;
     return;
   }
-  if (wParam >= 32 && wParam <= 126) {
+  if (IsTypedCharacter(wParam)) {
     if (length + 1 > capacity - 1) return;
     text[length] = static_cast<char>(wParam);
     ++length;

@@ -1,4 +1,4 @@
-// The single-line text box: printable characters from WM_CHAR, finished IME results from
+// The single-line text box: typed characters from WM_CHAR, finished IME results from
 // WM_IME_COMPOSITION, the input language from WM_INPUTLANGCHANGE. Text is bytes of the ANSI
 // code page, a double-byte character taking two. It draws nothing; the HUD shows its fields.
 #pragma once
@@ -18,7 +18,8 @@ class ImeEditBox : public UiControl {
   // Sees every message of the window before the window procedure handles it; never stops one.
   virtual void OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // wParam is the character code. Swallows the WM_CHAR echoes of an IME result while skipCount
-  // is not 0, appends 32..126, and takes Backspace (8) as "remove the last character".
+  // is not 0, appends 32..126 (and 128..255 in a code page without lead bytes, such as 1252,
+  // where each is a whole character), and takes Backspace (8) as "remove the last character".
   virtual void OnChar(HWND hwnd, WPARAM wParam, LPARAM lParam);
   // Whether the last character is a double-byte one in the active code page (its lead-byte
   // ranges decide), found by walking from the first byte. Backspace removes that character.

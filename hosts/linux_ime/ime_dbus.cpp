@@ -32,7 +32,11 @@ ConnectionPtr OpenBus(const std::string& address) {
 }
 
 MessagePtr NewCall(const char* service, const char* path, const char* interface, const char* method) {
-  return MessagePtr(dbus_message_new_method_call(service, path, interface, method));
+  MessagePtr call(dbus_message_new_method_call(service, path, interface, method));
+  // A framework that is not running is not started by us: the bus would start one of its own
+  // beside the user's (or bring back one the user just ended).
+  if (call) dbus_message_set_auto_start(call.get(), FALSE);
+  return call;
 }
 
 MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs) {
@@ -77,6 +81,9 @@ DbusContextBridge::DbusContextBridge(ConnectionPtr connection, std::string servi
       contextInterface_(contextInterface),
       cursorMethod_(cursorMethod) {
   AddMatch(connection_.get(), "type='signal',interface='" + std::string(contextInterface_) + "',path='" + context_ + "'");
+  // The framework restarting (or ending) shows as its name changing owner.
+  AddMatch(connection_.get(), "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                              "member='NameOwnerChanged',arg0='" + service_ + "'");
 }
 
 MessagePtr DbusContextBridge::ContextCall(const char* method) const {
@@ -92,22 +99,46 @@ bool DbusContextBridge::AskAboutKey(DBusMessage* call, std::vector<ImeOutput>& o
 }
 
 void DbusContextBridge::Poll(std::vector<ImeOutput>& out) {
-  for (const MessagePtr& message : TakeArrived(connection_.get())) Handle(message.get(), out);
+  for (const MessagePtr& message : TakeArrived(connection_.get())) {
+    if (dbus_message_is_signal(message.get(), DBUS_INTERFACE_DBUS, "NameOwnerChanged")) {
+      const char* name = nullptr;
+      const char* oldOwner = nullptr;
+      const char* newOwner = nullptr;
+      // The owner our context lives in let the name go: the context went with it.
+      if (dbus_message_get_args(message.get(), nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &oldOwner,
+                                DBUS_TYPE_STRING, &newOwner, DBUS_TYPE_INVALID) &&
+          service_ == name && oldOwner != nullptr && *oldOwner != '\0')
+        ownerGone_ = true;
+      continue;
+    }
+    Handle(message.get(), out);
+  }
 }
 
 void DbusContextBridge::SetFocus(bool focused) {
   MessagePtr call = ContextCall(focused ? "FocusIn" : "FocusOut");
   Send(connection_.get(), call.get());
+  // A framework shows the input method's window where the focused context last said, and
+  // may have forgotten it while another context had the focus.
+  if (focused && cursor_) SendCursorRect();
 }
 
 void DbusContextBridge::SetCursorRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+  cursor_ = std::array<int32_t, 4>{x, y, width, height};
+  SendCursorRect();
+}
+
+void DbusContextBridge::SendCursorRect() {
+  auto [x, y, width, height] = *cursor_;
   MessagePtr call = ContextCall(cursorMethod_);
   dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y, DBUS_TYPE_INT32, &width,
                            DBUS_TYPE_INT32, &height, DBUS_TYPE_INVALID);
   Send(connection_.get(), call.get());
 }
 
-bool DbusContextBridge::Connected() const { return dbus_connection_get_is_connected(connection_.get()) != FALSE; }
+bool DbusContextBridge::Connected() const {
+  return !ownerGone_ && dbus_connection_get_is_connected(connection_.get()) != FALSE;
+}
 
 void DbusContextBridge::EngineNamed(std::string name, std::vector<ImeOutput>& out) {
   if (name == engineName_) return;

@@ -4,9 +4,10 @@
 
 #include <dbus/dbus.h>
 
+#include <array>
 #include <cstdint>
-
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,12 +74,16 @@ class DbusContextBridge : public ImeBridge {
   void EngineNamed(std::string name, std::vector<ImeOutput>& out);
   virtual void Handle(DBusMessage* message, std::vector<ImeOutput>& out) = 0;
 
+  void SendCursorRect();
+
   ConnectionPtr connection_;
   const std::string service_;
   const std::string context_;
   const char* const contextInterface_;
   const char* const cursorMethod_;
   std::string engineName_;
+  std::optional<std::array<int32_t, 4>> cursor_;  // x, y, width, height last set
+  bool ownerGone_ = false;
 };
 
 }  // namespace platform::ime

@@ -1,5 +1,7 @@
 // The Fcitx 5 bridge: one input context through Fcitx's D-Bus front end on the session bus.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "hosts/linux_ime/ime_bridge.h"
@@ -126,10 +128,15 @@ std::unique_ptr<ImeBridge> ConnectFcitx(const std::string& sessionBusAddress) {
     DBusMessageIter array;
     dbus_message_iter_init_append(call.get(), &args);
     dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "(ss)", &array);
-    for (const auto& [key, value] : {std::pair{"program", "client"}, std::pair{"display", "x11:"}}) {
+    // The X display, named as Fcitx's own clients name it ("x11::0"), puts the context in the
+    // focus group Fcitx keeps for that display.
+    const char* displayName = std::getenv("DISPLAY");
+    const std::string display = std::string("x11:") + (displayName != nullptr ? displayName : "");
+    for (const auto& [key, value] :
+         {std::pair{"program", std::string("client")}, std::pair{"display", display}}) {
       DBusMessageIter pair;
       const char* k = key;
-      const char* v = value;
+      const char* v = value.c_str();
       dbus_message_iter_open_container(&array, DBUS_TYPE_STRUCT, nullptr, &pair);
       dbus_message_iter_append_basic(&pair, DBUS_TYPE_STRING, &k);
       dbus_message_iter_append_basic(&pair, DBUS_TYPE_STRING, &v);

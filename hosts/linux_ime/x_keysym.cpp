@@ -1,5 +1,7 @@
 #include "hosts/linux_ime/x_keysym.h"
 
+#include <xkbcommon/xkbcommon.h>
+
 #include "platform/win32.h"
 
 namespace platform::ime {
@@ -21,8 +23,6 @@ constexpr uint32_t kXkNext = 0xFF56;
 constexpr uint32_t kXkEnd = 0xFF57;
 constexpr uint32_t kXkInsert = 0xFF63;
 constexpr uint32_t kXkKpEnter = 0xFF8D;
-constexpr uint32_t kXkKp0 = 0xFFB0;
-constexpr uint32_t kXkKp9 = 0xFFB9;
 constexpr uint32_t kXkF1 = 0xFFBE;
 constexpr uint32_t kXkF12 = 0xFFC9;
 constexpr uint32_t kXkShiftL = 0xFFE1;
@@ -32,7 +32,6 @@ constexpr uint32_t kXkControlR = 0xFFE4;
 constexpr uint32_t kXkAltL = 0xFFE9;
 constexpr uint32_t kXkAltR = 0xFFEA;
 constexpr uint32_t kXkDelete = 0xFFFF;
-constexpr uint32_t kUnicodeKeysym = 0x01000000;  // key symbols 0x01000000 + code point
 
 // Virtual-key codes beyond the ones the core names.
 constexpr uint32_t kVkMenu = 0x12;
@@ -74,14 +73,11 @@ uint32_t VirtualKeyForKeysym(uint32_t keysym) {
 }
 
 uint32_t CharacterForKeysym(uint32_t keysym) {
-  // Latin-1 key symbols are their own code points.
-  if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return keysym;
-  if (keysym >= kXkKp0 && keysym <= kXkKp9) return '0' + (keysym - kXkKp0);
-  if ((keysym & 0xFF000000u) == kUnicodeKeysym) {
-    const uint32_t codePoint = keysym & 0x00FFFFFFu;
-    if (codePoint >= 0x20 && codePoint != 0x7F && codePoint <= 0x10FFFF) return codePoint;
-  }
-  return 0;
+  // xkbcommon knows the whole table (Latin-1 as themselves, the euro sign and the other legacy
+  // symbols, 0x01000000 + code point, keypad digits); control characters type nothing here.
+  const uint32_t codePoint = xkb_keysym_to_utf32(keysym);
+  if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0) || codePoint > 0x10FFFF) return 0;
+  return codePoint;
 }
 
 }  // namespace platform::ime

@@ -1,5 +1,6 @@
 #include "hosts/sdl/sdl_events.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "hosts/linux_ime/x_keysym.h"
@@ -23,6 +24,24 @@ bool IsPlainAscii(const std::string& text) {
     if (byte < 32 || byte > 126) return false;
   }
   return !text.empty();
+}
+
+std::vector<std::string> SplitResult(const std::string& text, size_t maxBytes) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = std::min(text.size(), start + maxBytes);
+    // Back to the start of the character the cut would split (continuation bytes are 10xxxxxx).
+    if (end < text.size()) {
+      size_t boundary = end;
+      while (boundary > start && (static_cast<unsigned char>(text[boundary]) & 0xC0) == 0x80) --boundary;
+      // A run of continuation bytes longer than a piece is no UTF-8; it is cut where it is.
+      if (boundary > start) end = boundary;
+    }
+    pieces.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return pieces;
 }
 
 HostEvent ForwardedKeyEvent(const ime::ImeKey& key) {
@@ -71,9 +90,9 @@ void EventTranslator::Translate(const std::vector<SDL_Event>& events, std::vecto
       verdict_.reset();
       const std::optional<ime::ImeKey> key = readKey_ ? readKey_(event) : std::nullopt;
       if (!key) continue;
-      // SDL's own input-method client, idle but present, takes the framework's focus when
-      // the window gains it, sometimes after ours did; each key press takes it back (a no-op
-      // for a context that has it).
+      // Another input context of the same window (SDL's own client, where it runs) may have
+      // taken the framework's focus; each key press takes it back (a no-op for a context
+      // that has it).
       if (!key->release) bridge_->SetFocus(true);
       std::vector<ime::ImeOutput> outputs;
       KeyVerdict verdict;
@@ -91,8 +110,14 @@ void EventTranslator::Translate(const std::vector<SDL_Event>& events, std::vecto
         if (verdict->used) continue;
         const size_t before = out.size();
         TranslateOne(event, out);
-        if (out.size() > before && out.back().kind == HostEvent::Kind::KeyDown && verdict->typed != 0)
+        if (out.size() > before && out.back().kind == HostEvent::Kind::KeyDown && verdict->typed != 0) {
           out.back().typed = verdict->typed;
+        } else if (out.size() == before && !verdict->release && verdict->typed != 0) {
+          // A key with no virtual-key code (ö, ß, é on a national layout) still types.
+          HostEvent typed = Make(HostEvent::Kind::Char);
+          typed.typed = verdict->typed;
+          out.push_back(std::move(typed));
+        }
         continue;
       }
     } else {
@@ -143,9 +168,11 @@ void EventTranslator::FlushText(std::vector<HostEvent>& out, size_t pollStart) {
   std::string text = std::move(pendingText_);
   pendingText_.clear();
   if (!IsPlainAscii(text)) {
-    HostEvent result = Make(HostEvent::Kind::ImeResult);
-    result.text = std::move(text);
-    out.push_back(std::move(result));
+    for (std::string& piece : SplitResult(text, kResultPieceBytes)) {
+      HostEvent result = Make(HostEvent::Kind::ImeResult);
+      result.text = std::move(piece);
+      out.push_back(std::move(result));
+    }
     return;
   }
   // A key typed without an input method: the character belongs to the key-down that SDL

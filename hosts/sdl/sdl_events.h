@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,7 +37,8 @@ class EventTranslator {
 
   // One poll: every event SDL had, in order, appended to `out`. Text committed by
   // consecutive SDL_TEXTINPUT events is taken as one string, because SDL cuts long commits
-  // into pieces of its fixed event size.
+  // into pieces of its fixed event size; a string longer than one result goes out as several
+  // (SplitResult).
   void Translate(const std::vector<SDL_Event>& events, std::vector<HostEvent>& out);
 
  private:
@@ -67,6 +69,15 @@ class EventTranslator {
 // The host event of a key an input method handed back: a key with its character, or the
 // character alone for a key without a virtual-key code.
 HostEvent ForwardedKeyEvent(const ime::ImeKey& key);
+
+// The most a program reads of one input-method result is 256 bytes of its code page. A
+// character's UTF-8 form is never shorter than its form in the code pages the platform knows
+// (1252, 932, 936, 949, 950), so a piece of at most 256 UTF-8 bytes always fits.
+constexpr size_t kResultPieceBytes = 256;
+
+// `text` cut into pieces of at most `maxBytes`, each ending on a UTF-8 character boundary, in
+// order: a long commit reaches the program as several whole results instead of one cut short.
+std::vector<std::string> SplitResult(const std::string& text, size_t maxBytes);
 
 // True when every byte is printable ASCII (32..126): such a commit is ordinary typing.
 bool IsPlainAscii(const std::string& text);

@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <algorithm>
 #include <chrono>
@@ -60,6 +61,30 @@ std::optional<ime::ImeKey> ReadXKey(const SDL_Event& event) {
   return key;
 }
 
+// Environment variables set for a while (SDL reads some only while it starts), then put back
+// as they were, so that processes started later see the user's own.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() = default;
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+      else unsetenv(it->first.c_str());
+    }
+  }
+
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name, value, 1);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 // The bridge reads raw X keys; on another video driver SDL's own clients stay in charge.
 bool OnX11() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -94,6 +119,7 @@ class SdlHost final : public Host {
                     [this] { return RefreshImeName(); }),
         presentLog_(options_.presentLogPath.empty() ? nullptr : sdl::PresentLog::Open(options_.presentLogPath)) {
     if (imeBridge_) {
+      imeFollowed_ = true;
       // Keys reach the input method through our own connection, as raw X keys; SDL's own
       // input-method client (which runs only while SDL's text input is on) stays out.
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -156,6 +182,7 @@ class SdlHost final : public Host {
 
   void PollEvents(std::vector<HostEvent>& out) override {
     DeliverPendingQuit(out);
+    FollowImeFramework(out);
     std::vector<SDL_Event> events;
     SDL_Event event;
     // A termination request counts after the input that was there when it came, including
@@ -174,6 +201,7 @@ class SdlHost final : public Host {
       std::vector<SDL_Event> events;
       SDL_Event event;
       // Waits in short steps: a termination request sets only a flag.
+      FollowImeFramework(out);
       if (SDL_WaitEventTimeout(&event, 100) != 1) {
         DeliverTermination(out);
         continue;
@@ -410,8 +438,40 @@ class SdlHost final : public Host {
   void ReconnectIme() {
     imeBridge_ = sdl::ConnectImeBridge(imeSystem_);
     translator_.UseImeBridge(imeBridge_.get(), ReadXKey);
-    if (imeBridge_) SDL_StopTextInput();
-    else SDL_StartTextInput();
+    if (imeBridge_) {
+      SDL_StopTextInput();
+      // The new context starts unfocused and unplaced.
+      if (focused_) imeBridge_->SetFocus(true);
+    } else {
+      SDL_StartTextInput();
+    }
+    ApplyTextInputRect();
+  }
+
+  // The framework's restarts are followed as they happen, not at the next focus change: while
+  // it is away keys are typed plainly, and once it is back (tried once a second) keys go to a
+  // new input context. Either way the window hears of the input method now active.
+  void FollowImeFramework(std::vector<HostEvent>& out) {
+    if (!imeFollowed_) return;
+    if (imeBridge_ && imeBridge_->Connected()) return;
+    const uint64_t now = SDL_GetTicks64();
+    const bool wentAway = imeBridge_ != nullptr;
+    if (wentAway) {
+      std::fprintf(stderr, "Input method: the framework went away; keys are typed plainly until it is back\n");
+      imeBridge_.reset();
+    } else if (now < imeRetryAt_) {
+      return;
+    }
+    imeRetryAt_ = now + kImeRetryMs;
+    // Asked first, so a framework that stays away costs no failed connection a second.
+    if (!sdl::DetectImeName(imeSystem_).empty() || wentAway) ReconnectIme();
+    if (imeBridge_) std::fprintf(stderr, "Input method: connected again\n");
+    const std::string before = imeName_;
+    if (RefreshImeName() == before) return;
+    HostEvent change;
+    change.kind = HostEvent::Kind::InputLangChange;
+    change.text = imeName_;
+    out.push_back(std::move(change));
   }
 
   std::string RefreshImeName() {
@@ -423,6 +483,7 @@ class SdlHost final : public Host {
     for (const SDL_Event& event : events) {
       // A framework started or stopped while we were away shows when the window comes back.
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        focused_ = true;
         if (imeBridge_ && !imeBridge_->Connected()) ReconnectIme();
         if (imeBridge_) ApplyTextInputRect();
         RefreshImeName();
@@ -436,6 +497,13 @@ class SdlHost final : public Host {
         shown_.Forget();
       }
       if (event.type == SDL_RENDER_TARGETS_RESET) shown_.Forget();
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+      // The input method's window follows the text line when the window moves or changes size.
+      if (event.type == SDL_WINDOWEVENT &&
+          (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+           event.window.event == SDL_WINDOWEVENT_SHOWN)) {
+        ApplyTextInputRect();
+      }
       // A lost device takes its textures along; the next Present makes a new one.
       if (event.type == SDL_RENDER_DEVICE_RESET) texture_.reset();
       if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
@@ -461,6 +529,11 @@ class SdlHost final : public Host {
   const uint64_t tickBase_;
   sdl::ImeSystem imeSystem_;
   std::unique_ptr<ime::ImeBridge> imeBridge_;
+  // Once a framework answered, its restarts are followed (FollowImeFramework).
+  bool imeFollowed_ = false;
+  static constexpr uint64_t kImeRetryMs = 1000;
+  uint64_t imeRetryAt_ = 0;
+  bool focused_ = false;
   std::deque<SDL_SysWMmsg> wmMessages_;
   std::string imeName_;
   ViewLayout layout_;
@@ -500,7 +573,29 @@ std::unique_ptr<Host> CreateSdlHost(SdlHostOptions options) {
   SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");      // compositions longer than 32 bytes whole
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  // With IBus or Fcitx there, every raw key goes to our own input context, and SDL's own
+  // input-method clients, set up in SDL_Init, are kept out of the way:
+  // - SDL's local X input method would take dead keys and Compose sequences first (and hand
+  //   on the composed character as a key with no symbol): opened with an empty table of
+  //   sequences, it leaves every key to the framework, which composes them.
+  // - SDL's IBus or Fcitx client would hold a second input context that takes the
+  //   framework's focus, and with it the place of its window, from ours: given no bus to
+  //   reach, SDL runs without one.
+  int initialized = 0;
+  {
+    ScopedEnvironment environment;
+    // Only on X11 (the driver SDL picks first), where our own client takes over.
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    const bool x11 = SDL_getenv("DISPLAY") != nullptr && (driver == nullptr || SDL_strcasecmp(driver, "x11") == 0);
+    if (x11 && !sdl::DetectImeName(sdl::SystemImeSystem()).empty()) {
+      environment.Set("XCOMPOSEFILE", "/dev/null");
+      environment.Set("SDL_IM_MODULE", "ibus");
+      environment.Set("IBUS_ADDRESS_FILE", "/dev/null");
+      environment.Set("IBUS_ADDRESS", "unix:path=/dev/null");
+    }
+    initialized = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (initialized != 0) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
     return nullptr;
   }

@@ -39,6 +39,19 @@ const TypingCase kTypingCases[] = {
     {"ControlCodesIgnored", 949, "", 0, {0, 9, 10, 13, 27}, "", 0},
     // Codes are compared whole: 0x141 must not become 'A' by truncation to a byte.
     {"CodesAbove126Ignored", 949, "", 0, {127, 128, 0xB0, 0xFF, 0x141, 0xAC00, ~WPARAM{0}}, "", 0},
+    // A code page without lead bytes has one byte per character: what a dead key, Compose,
+    // AltGr or a national layout types there (é è € ö ß) is a whole character. Codes beyond a
+    // byte and DEL stay out.
+    {"HighCodesAreCharactersIn1252", 1252, "", 0, {0xE9, 0xE8, 0x80, 0xF6, 0xDF, 0xFF, 127, 0x100, 0x141, ~WPARAM{0}},
+     "\xE9\xE8\x80\xF6\xDF\xFF", 0},
+    {"TypedHighCodeThenBackspaceIn1252", 1252, "caf", 0, {0xE9, 'x', kBack, kBack}, "caf", 0},
+    {"FullBoxDropsHighCodeIn1252", 1252, Repeat('x', 1023), 0, {0xE9}, Repeat('x', 1023), 0},
+    {"EchoesOfAResultSwallowedIn1252", 1252, "", 2, {0xE9, 0xE8, 0xEA}, "\xEA", 0},
+    // In the double-byte code pages a WM_CHAR above 126 may be half a character: refused, so
+    // that no lead or trail byte is left on its own (half-width kana in 932 included).
+    {"HighCodesRefusedIn936", 936, "", 0, {0xD6, 0xD0, 0x81, 0x40}, "@", 0},
+    {"HighCodesRefusedIn932", 932, "", 0, {0x82, 0xA0, 0xB1}, "", 0},
+    {"HighCodesRefusedIn950", 950, "", 0, {0xA4, 0x40}, "@", 0},
     {"BackspaceAfterLetterAndDoubleByte", 949, "a\xB0\xA1", 0, {kBack}, "a", 0},
     {"BackspaceAfterDoubleByteAndLetter", 949, "\xB0\xA1" "a", 0, {kBack}, "\xB0\xA1", 0},
     {"BackspaceTwiceOverTwoSyllables", 949, "\xC7\xD1\xB1\xB9", 0, {kBack, kBack}, "", 0},

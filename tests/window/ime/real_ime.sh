@@ -4,6 +4,10 @@
 # private Xvfb, a private D-Bus session bus and the framework with its engines as installed
 # (a private home, so no user settings), then runs the client once per case in a fresh
 # window, types with xdotool, ends the client with SIGTERM and reads the state it wrote.
+# The cases: Hangul, Pinyin and Japanese; a composition kept across a focus change; the
+# framework's window following a moved window; a commit longer than one result; dead keys,
+# AltGr, Compose and German and French layouts in code page 1252; the framework restarted.
+# IME_CASES="hangul europe ..." runs only the cases named (all by default).
 # Exit 77 (skipped) when the framework is not installed. Every wait is bounded, and every
 # process started here is stopped on the way out.
 set -uo pipefail
@@ -28,7 +32,7 @@ esac
 for tool in "${needed[@]}"; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
 done
-need_tools Xvfb xdotool dbus-daemon python3 import convert
+need_tools Xvfb xdotool dbus-daemon python3 import convert setxkbmap xwininfo
 
 rm -rf "$work"
 mkdir -p "$work/data" "$work/home"
@@ -69,6 +73,9 @@ wait_for() {
 source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
 XVFB_SETSID=1 xvfb_start 1024x768 "$work/xvfb.log" || fail "Xvfb did not start"
 groups+=("$xvfb_pid")
+# A Compose key, as a user sets one up: Menu types Multi_key. Set before the framework starts,
+# which keeps the options it finds when it changes the layout.
+setxkbmap -layout us -option compose:menu || fail "setxkbmap failed"
 
 setsid dbus-daemon --session --nofork --print-address=1 > "$work/bus" 2> "$work/dbus.log" &
 groups+=($!)
@@ -95,12 +102,21 @@ case "$framework" in
       wait_for 30 engine_up "$engine" || fail "the IBus engine $engine did not start"
     done
     ibus engine xkb:us::eng
-    switch_engine() { ibus engine "$1"; }
+    switch_engine() {
+      wait_for 30 ibus engine || fail "ibus-daemon does not answer"
+      ibus engine "$1"
+      if [[ $1 != xkb:* ]]; then wait_for 30 engine_up "$1" || fail "the IBus engine $1 did not start"; fi
+    }
+    restart_framework() { ibus restart >/dev/null 2>&1; }
     keyboard=xkb:us::eng
     hangul=hangul pinyin=libpinyin japanese=anthy
+    intl=xkb:us:intl:eng german=xkb:de::deu french=xkb:fr::fra
     # Both engines start in Latin mode; their own switch keys turn the script on.
     hangul_mode_on() { xdotool key shift+space; }
     japanese_mode_on() { xdotool key ctrl+j; }
+    # IBus's Japanese engine keeps its mode from one input context to the next: a case that
+    # turned it on turns it off again.
+    japanese_mode_off() { xdotool key ctrl+j; }
     ;;
   fcitx)
     export XMODIFIERS=@im=fcitx
@@ -108,14 +124,17 @@ case "$framework" in
     {
       echo "[Groups/0]"; echo "Name=Default"; echo "Default Layout=us"; echo "DefaultIM=keyboard-us"
       n=0
-      for im in keyboard-us hangul pinyin anthy; do
+      for im in keyboard-us hangul pinyin anthy keyboard-us-intl keyboard-de keyboard-fr; do
         echo; echo "[Groups/0/Items/$n]"; echo "Name=$im"; echo "Layout="
         n=$(( n + 1 ))
       done
       echo; echo "[GroupOrder]"; echo "0=Default"
     } > "$XDG_CONFIG_HOME/fcitx5/profile"
-    setsid fcitx5 > "$work/fcitx.log" 2>&1 &
-    groups+=($!)
+    start_fcitx() {
+      setsid fcitx5 >> "$work/fcitx.log" 2>&1 &
+      groups+=($!)
+    }
+    start_fcitx
     # Asked without starting it: the bus would start a second Fcitx of its own.
     fcitx_up() {
       dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -128,11 +147,20 @@ case "$framework" in
     # again until Fcitx names it for the focused context.
     engine_is() { fcitx5-remote -s "$1" && [ "$(fcitx5-remote -n)" = "$1" ]; }
     switch_engine() { wait_for 30 engine_is "$1" || fail "Fcitx did not switch to $1"; }
+    fcitx_gone() { ! fcitx_up; }
+    restart_framework() {
+      fcitx5-remote -e
+      wait_for 20 fcitx_gone || fail "fcitx5 did not end"
+      start_fcitx
+      wait_for 20 fcitx_up || fail "fcitx5 did not come back"
+    }
     keyboard=keyboard-us
     hangul=hangul pinyin=pinyin japanese=anthy
+    intl=keyboard-us-intl german=keyboard-de french=keyboard-fr
     # Fcitx's engines type their script from the start.
     hangul_mode_on() { :; }
     japanese_mode_on() { :; }
+    japanese_mode_off() { :; }
     ;;
 esac
 
@@ -173,19 +201,106 @@ for k in sys.argv[2].split("."): v=v[k]
 print(v)' "$work/$1.json" "$2"
 }
 
+# expect NAME PATH WANT: a mismatch is reported and the next cases still run.
+failures=()
 expect() {
   local name=$1 path=$2 want=$3 got
   got=$(field "$name" "$path")
   echo "$framework $name: $path = $got"
-  [ "$got" = "$want" ] || fail "$name: $path is '$got', expected '$want'"
+  [ "$got" = "$want" ] || failures+=("$name: $path is '$got', expected '$want'")
 }
 
 missing=()
 results=()
 
+# wanted CASE: whether IME_CASES (default: every case) names it.
+wanted() { [ -z "${IME_CASES:-}" ] || [[ " $IME_CASES " == *" $1 "* ]]; }
+
+# layout_is LAYOUT [VARIANT]: the X keyboard layout the framework set for its engine.
+layout_is() {
+  local query
+  query=$(setxkbmap -query 2>/dev/null)
+  grep -q "^layout: *$1\$" <<< "$query" || return 1
+  [ -z "${2:-}" ] || grep -q "^variant: *$2\$" <<< "$query"
+}
+# use_layout ENGINE LAYOUT [VARIANT]: switches to a keyboard engine. IBus sets the X layout
+# of its engine (waited for); Fcitx leaves the X layout and reads the keys in its own.
+use_layout() {
+  switch_engine "$1"
+  [ "$framework" = fcitx ] && return 0
+  wait_for 20 layout_is "$2" "${3:-}" || fail "the $1 engine did not set the $2 layout"
+}
+
+# ime_window_position: "x,y" of every other window shown on the screen (the framework's
+# composition or candidate window), one a line.
+ime_window_position() {
+  local id info
+  for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+    [ "$(( id ))" = "$window" ] && continue
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue
+    grep -q "Map State: IsViewable" <<< "$info" || continue
+    awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2}
+         END {if (w > 1 && h > 1) print x "," y}' <<< "$info"
+  done
+}
+ime_window_shown() { [ -n "$(ime_window_position)" ]; }
+# ime_window_at X Y: a window other than the client's starts at X (give or take 8 pixels)
+# and from Y to 40 pixels below it.
+ime_window_at() {
+  local x y
+  while IFS=, read -r x y; do
+    (( x >= $1 - 8 && x <= $1 + 8 && y >= $2 - 8 && y <= $2 + 40 )) && return 0
+  done <<< "$(ime_window_position)"
+  return 1
+}
+
+# focus_away: the focus goes to the root window and comes back, as when the user clicks
+# another window. --sync waits for the X server only; the client sees the change in its next
+# frames, and the framework's answer to it comes with the next key.
+focus_away() {
+  local root
+  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+  xdotool windowfocus --sync "$root" 2>/dev/null
+  sleep 0.5  # the client takes the focus change in its next frames
+  xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+# First, on a framework that has typed nothing yet (a cold start): the framework's window is
+# placed at the text line before the first key and follows it when the window moves: its
+# top-left corner is
+# below the line's start (120, 476 in the window, scale 1), read from the framework's own
+# window while something is being composed. IBus's panel places its window when the window's
+# size changes, so a growing Pinyin reading is typed after each move, then dropped (Escape).
+if wanted move && have_engine "$pinyin"; then
+  start_client move zh_CN.UTF-8
+  switch_engine "$pinyin"
+  # The engine takes keys once it is attached to the client's context, which a busy machine
+  # may take a while to do: "z" until its window shows, each taken back with Backspace.
+  for _ in 1 2 3 4 5; do
+    xdotool key z
+    wait_for 3 ime_window_shown && break
+    xdotool key BackSpace
+  done
+  ime_window_shown || fail "move: the input method's window never showed"
+  xdotool key BackSpace
+  for target in "300 200" "40 60"; do
+    read -r tx ty <<< "$target"
+    xdotool windowmove --sync "$window" "$tx" "$ty"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool key --delay 80 z h o n g
+    wait_for 10 ime_window_at $(( X + 120 )) $(( Y + 476 )) ||
+      fail "move: the input method's window is at $(ime_window_position), expected $(( X + 120 )),$(( Y + 476 )) or close below"
+    echo "$framework move: window at $X,$Y, input method's window at $(ime_window_position)"
+    xdotool key Escape
+  done
+  stop_client move
+  expect move textBox.bytes ""
+  results+=("move ok")
+fi
+
 # Hangul: "gksrmf" then Space is 한글 and a space, in that order; Backspace removes the space;
 # the arrows still walk the player; the language name follows the engine.
-if have_engine "$hangul"; then
+if wanted hangul && have_engine "$hangul"; then
   start_client hangul ko_KR.UTF-8
   switch_engine "$hangul"
   hangul_mode_on
@@ -207,38 +322,119 @@ if have_engine "$hangul"; then
   [ "$x" -gt 36 ] || fail "hangul-keys: the Right arrow did not walk the player (x $x)"
   echo "$framework hangul-keys: player.x = $x"
   results+=("hangul ok")
-else
+elif wanted hangul; then
   missing+=("$hangul")
 fi
 
 # Pinyin: "zhongwen" then Space chooses the first candidate, 中文 (d6d0 cec4 in code page 936).
-if have_engine "$pinyin"; then
+if wanted pinyin && have_engine "$pinyin"; then
   start_client pinyin zh_CN.UTF-8
   switch_engine "$pinyin"
   xdotool key --delay 80 z h o n g w e n space
   stop_client pinyin
   expect pinyin textBox.bytes d6d0cec4
   results+=("pinyin ok ($(field pinyin textBox.language))")
-else
+elif wanted pinyin; then
   missing+=("$pinyin")
 fi
 
 # Japanese: "nihongo" then Enter commits the reading にほんご (code page 932); switching back
 # to the keyboard layout names the language "English" again.
-if have_engine "$japanese"; then
+if wanted japanese && have_engine "$japanese"; then
   start_client japanese ja_JP.UTF-8
   switch_engine "$japanese"
   japanese_mode_on
   xdotool key --delay 80 n i h o n g o Return
+  japanese_mode_off
   switch_engine "$keyboard"
   stop_client japanese
   expect japanese textBox.bytes 82c982d982f182b2
   expect japanese textBox.language English
   results+=("japanese ok")
-else
+elif wanted japanese; then
   missing+=("$japanese")
 fi
 
+# The syllable being composed when the window loses the focus is committed, not lost: "gks",
+# away and back, "rmf" Enter is 한글.
+if wanted focus && have_engine "$hangul"; then
+  start_client focus ko_KR.UTF-8
+  switch_engine "$hangul"
+  hangul_mode_on
+  xdotool key --delay 80 g k s
+  focus_away
+  xdotool key --delay 80 r m f Return
+  stop_client focus
+  if [ "$framework" = fcitx ]; then
+    # Known limit: Fcitx commits a composition on focus-out only for a context that shows the
+    # composition itself, and ours leaves that to Fcitx's own window; reported, not failed.
+    echo "$framework focus: textBox.bytes = $(field focus textBox.bytes) (known limit: expected c7d1b1db)"
+    results+=("focus known limit")
+  else
+    expect focus textBox.bytes c7d1b1db
+    results+=("focus ok")
+  fi
+fi
+
+# A commit longer than one result (150 kana, 300 bytes in code page 932) arrives whole.
+if wanted long && have_engine "$japanese"; then
+  start_client long ja_JP.UTF-8
+  switch_engine "$japanese"
+  japanese_mode_on
+  keys=()
+  for _ in $(seq 150); do keys+=(a); done
+  xdotool key --delay 20 "${keys[@]}" Return
+  japanese_mode_off
+  stop_client long
+  expect long textBox.bytes "$(printf '82a0%.0s' $(seq 150))"
+  results+=("long ok")
+fi
+
+# Dead keys, AltGr and Compose on us-intl (fr_FR, code page 1252), typed as a user types them,
+# by key (X key codes of a pc105 keyboard): "caf", dead acute, e, Backspace leave "caf"; then
+# é è ê ë ñ from dead keys, á é € with AltGr, ç from Compose (Menu, comma, c).
+if wanted europe; then
+  start_client europe fr_FR.UTF-8
+  use_layout "$intl" us intl
+  xdotool key --delay 80 c a f 48 e BackSpace 48 e 49 e shift+15 e shift+48 e shift+49 n \
+    108+a 108+e 108+14 135 comma c
+  use_layout "$keyboard" us
+  stop_client europe
+  expect europe textBox.bytes 636166e9e8eaebf1e1e980e7
+  # The keys of ö ä ü ß on a German layout, of é è ç à on AZERTY (de_DE, code page 1252).
+  start_client national de_DE.UTF-8
+  use_layout "$german" de
+  xdotool key --delay 80 47 48 34 20
+  use_layout "$french" fr
+  xdotool key --delay 80 11 16 18 19
+  use_layout "$keyboard" us
+  stop_client national
+  expect national textBox.bytes f6e4fcdfe9e8e7e0
+  results+=("europe ok")
+fi
+
+# The framework restarted under a running client: typing goes on through the new one without
+# a focus change, and the language name follows. IBus restarts in its own process; Fcitx is
+# ended and started again, its bus name going away and coming back.
+if wanted restart && have_engine "$hangul"; then
+  start_client restart ko_KR.UTF-8
+  switch_engine "$hangul"
+  hangul_mode_on
+  xdotool key --delay 80 g k s space
+  restart_framework
+  # The client tells when it lost and found the framework.
+  wait_for 30 grep -q "went away" "$work/client-restart.log" || fail "restart: the client did not see IBus go"
+  wait_for 30 grep -q "connected again" "$work/client-restart.log" || fail "restart: the client did not reconnect"
+  switch_engine "$hangul"
+  hangul_mode_on
+  xdotool key --delay 80 r m f space
+  stop_client restart
+  expect restart textBox.bytes c7d120b1db20
+  expect restart textBox.language Hangul
+  results+=("restart ok")
+fi
+
+[ ${#failures[@]} -eq 0 ] || fail "$(printf '%s; ' "${failures[@]}")"
 [ ${#missing[@]} -eq 0 ] || fail "engines not installed: ${missing[*]} (scripts/install-deps.sh installs them)"
 echo "ok: $framework: ${results[*]}"
 exit 0

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "hosts/sdl/sdl_events.h"
+#include "platform/host.h"
 #include "platform/win32.h"
 
 namespace platform::sdl {
@@ -136,6 +139,47 @@ TEST_F(EventsTest, NonAsciiCommitIsOneImeResultEvenWhenSplit) {
   EXPECT_EQ(out[1].typed, 13u);
   EXPECT_EQ(out[2].kind, Kind::ImeResult);
   EXPECT_EQ(out[2].text, "\xe4\xb8\xad");
+}
+
+// A commit longer than the 256 bytes a program reads of one result comes as several
+// results, cut between characters, in order; in every code page each piece fits.
+TEST_F(EventsTest, LongCommitComesAsSeveralWholeResults) {
+  std::string kana;
+  for (int i = 0; i < 150; ++i) kana += "\xe3\x81\x82";  // あ, 3 bytes in UTF-8, 2 in 932
+  const std::string mixed = "ab" + kana + "\xc3\xa9";      // 2 + 450 + 2 bytes
+  std::vector<SDL_Event> events;
+  for (size_t i = 0; i < mixed.size(); i += 31) events.push_back(Text(mixed.substr(i, 31).c_str()));
+  const auto out = Run(events);
+  ASSERT_EQ(out.size(), 2u);
+  std::string joined;
+  for (const HostEvent& event : out) {
+    EXPECT_EQ(event.kind, Kind::ImeResult);
+    EXPECT_LE(event.text.size(), kResultPieceBytes);
+    for (const uint32_t codePage : {932u, 936u, 949u, 950u, 1252u}) {
+      platform::SetAnsiCodePage(codePage);
+      EXPECT_LE(platform::Utf8ToAnsi(event.text).size(), kResultPieceBytes) << codePage;
+    }
+    joined += event.text;
+  }
+  EXPECT_EQ(joined, mixed);
+  EXPECT_EQ(out[0].text.size(), 254u) << "cut before the character the 256th byte belongs to";
+}
+
+TEST(SplitResult, CutsOnlyBetweenCharacters) {
+  struct Case {
+    std::string text;
+    size_t maxBytes;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"", 4, {}},
+      {"abcd", 4, {"abcd"}},
+      {"abcde", 4, {"abcd", "e"}},
+      {"ab\xc3\xa9", 3, {"ab", "\xc3\xa9"}},                             // é not split
+      {"\xf0\x9f\x98\x80\xf0\x9f\x98\x80", 5, {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"}},  // 4-byte characters
+      {"\x80\x80\x80", 2, {"\x80\x80", "\x80"}},  // no character start at all: cut where it falls
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitResult(c.text, c.maxBytes), c.pieces) << c.text;
 }
 
 TEST_F(EventsTest, NonAsciiAfterAKeyDownStaysAnImeResult) {

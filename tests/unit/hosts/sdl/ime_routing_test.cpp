@@ -160,6 +160,25 @@ TEST_F(ImeRoutingTest, UnusedKeysTypeTheirShiftedCharacter) {
   EXPECT_EQ(out[0].typed, uint32_t{'A'});
 }
 
+// A German or French layout's letters have no virtual-key code; the input method leaves
+// them to the client, which types them as characters. A letter with a code (AltGr+e on
+// us-intl) carries its character on the key.
+TEST_F(ImeRoutingTest, UnusedKeysWithoutAVirtualKeyStillType) {
+  Key(0xF6, 0xF6, SDL_SCANCODE_SEMICOLON);  // ö
+  Key(0xDF, 0xDF, SDL_SCANCODE_MINUS);      // ß
+  Key(0xE9, SDLK_e, SDL_SCANCODE_E);        // é with AltGr
+  const auto out = Run();
+  struct Expected { Kind kind; uint32_t vk; uint32_t typed; };
+  const std::vector<Expected> expected{{Kind::Char, 0, 0xF6}, {Kind::Char, 0, 0xDF},
+                                       {Kind::KeyDown, 'E', 0xE9}, {Kind::KeyUp, 'E', 0}};
+  ASSERT_EQ(out.size(), expected.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    EXPECT_EQ(out[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(out[i].vk, expected[i].vk) << i;
+    EXPECT_EQ(out[i].typed, expected[i].typed) << i;
+  }
+}
+
 TEST_F(ImeRoutingTest, WhatArrivesWithoutAKeyComesFirstInThePoll) {
   ime.arriving = {Commit("中文"), Commit("ok")};
   ImeOutput changed;
