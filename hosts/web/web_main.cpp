@@ -24,7 +24,10 @@ constexpr char kDataFolder[] = "/world";
 extern "C" EMSCRIPTEN_KEEPALIVE int web_host_write_state(const char* path) {
   ClientRunFacts run;
   if (platform::Host* host = platform::HostOrNull()) run.tick = host->TickCount();
-  return WriteClientState(path, run) ? 1 : 0;
+  std::string why;
+  if (WriteClientState(path, run, why)) return 1;
+  std::fprintf(stderr, "isowalk: %s\n", why.c_str());
+  return 0;
 }
 
 int main() {
