@@ -119,6 +119,18 @@ bool ReadTilesetFile(const std::string& path, Tileset& tileset, std::string& err
   return ReadTsx(path, tileset, error);
 }
 
+const Object* TemplateObject(const std::string& path, Map& map, std::map<std::string, ObjectTemplate>& templates,
+                             std::string& error) {
+  auto it = templates.find(path);
+  if (it == templates.end()) {
+    ObjectTemplate loaded;
+    if (!ReadTemplateFile(path, loaded, error)) return nullptr;
+    if (loaded.object.gid != 0 && !TemplateGid(loaded, map, loaded.object.gid, error)) return nullptr;
+    it = templates.emplace(path, std::move(loaded)).first;
+  }
+  return &it->second.object;
+}
+
 bool ExternalTilesets::Read(const std::string& path, Tileset& tileset, std::string& error) {
   auto it = read_.find(path);
   if (it == read_.end()) {

@@ -61,6 +61,11 @@ bool ReadTemplateFile(const std::string& path, ObjectTemplate& objectTemplate, s
 // tile is in no tileset of its own.
 bool TemplateGid(const ObjectTemplate& objectTemplate, Map& map, uint32_t& gid, std::string& error);
 
+// The object of the template file at `path`, read once per map into `templates` (by file), its
+// tile's id already that of `map`; null with `error`.
+const Object* TemplateObject(const std::string& path, Map& map, std::map<std::string, ObjectTemplate>& templates,
+                             std::string& error);
+
 // Tiled's object alignment names; false for an unknown one.
 bool ParseAlignment(const std::string& text, Alignment& alignment);
 

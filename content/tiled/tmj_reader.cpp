@@ -254,15 +254,9 @@ bool ReadObject(const Json& element, const std::string& file, Map& map, ReadStat
       error = file + ": object " + std::to_string(Integer(element, "id")) + ": \"template\" is not a file name";
       return false;
     }
-    const std::string path = ResolveBeside(file, source->get<std::string>());
-    auto it = read.templates.find(path);
-    if (it == read.templates.end()) {
-      ObjectTemplate loaded;
-      if (!ReadTemplateFile(path, loaded, error)) return false;
-      if (loaded.object.gid != 0 && !TemplateGid(loaded, map, loaded.object.gid, error)) return false;
-      it = read.templates.emplace(path, std::move(loaded)).first;
-    }
-    object = it->second.object;
+    const Object* base = TemplateObject(ResolveBeside(file, source->get<std::string>()), map, read.templates, error);
+    if (base == nullptr) return false;
+    object = *base;
   }
   ReadObjectFields(element, object);
   return true;

@@ -185,15 +185,9 @@ struct ReadState {
 bool ReadObject(const pugi::xml_node& element, const std::string& file, Map& map, ReadState& read, Object& object,
                 std::string& error) {
   if (const pugi::xml_attribute source = element.attribute("template")) {
-    const std::string path = ResolveBeside(file, source.value());
-    auto it = read.templates.find(path);
-    if (it == read.templates.end()) {
-      ObjectTemplate loaded;
-      if (!ReadTemplateFile(path, loaded, error)) return false;
-      if (loaded.object.gid != 0 && !TemplateGid(loaded, map, loaded.object.gid, error)) return false;
-      it = read.templates.emplace(path, std::move(loaded)).first;
-    }
-    object = it->second.object;
+    const Object* base = TemplateObject(ResolveBeside(file, source.value()), map, read.templates, error);
+    if (base == nullptr) return false;
+    object = *base;
   }
   ReadObjectFields(element, object);
   return true;
