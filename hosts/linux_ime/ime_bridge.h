@@ -24,6 +24,7 @@ struct ImeOutput {
     Commit,         // text: UTF-8 the engine committed
     Forward,        // key: a key the engine gives back to the client as typed
     EngineChanged,  // text: the engine's name now, empty for a plain keyboard layout
+    Composition,    // text: UTF-8 the engine is composing, for the client to show; empty when done
   };
   Kind kind = Kind::Commit;
   std::string text;

@@ -16,6 +16,8 @@ constexpr const char* kMethodPath = "/org/freedesktop/portal/inputmethod";
 constexpr const char* kMethodInterface = "org.fcitx.Fcitx.InputMethod1";
 constexpr const char* kContextInterface = "org.fcitx.Fcitx.InputContext1";
 constexpr const char* kControllerInterface = "org.fcitx.Fcitx.Controller1";
+constexpr dbus_uint64_t kCapPreedit = 1u << 1;
+constexpr dbus_uint64_t kCapFormattedPreedit = 1u << 4;
 
 // Keyboard layouts ("keyboard-us") are no input method.
 std::string DisplayName(const std::string& uniqueName, const std::string& name) {
@@ -28,9 +30,10 @@ class FcitxBridge final : public DbusContextBridge {
   FcitxBridge(ConnectionPtr connection, std::string service, std::string context)
       : DbusContextBridge(std::move(connection), std::move(service), std::move(context), kContextInterface,
                           "SetCursorRect") {
-    // No preedit capability: Fcitx shows the composition in its own window at the cursor.
+    // The composition is ours to show: Fcitx commits it when the window loses the focus only
+    // for a context that shows it itself (one that leaves it to Fcitx's window loses it).
     MessagePtr caps = ContextCall("SetCapability");
-    const dbus_uint64_t capabilities = 0;
+    const dbus_uint64_t capabilities = kCapPreedit | kCapFormattedPreedit;
     dbus_message_append_args(caps.get(), DBUS_TYPE_UINT64, &capabilities, DBUS_TYPE_INVALID);
     Send(connection_.get(), caps.get());
     engineName_ = QueryEngineName();
@@ -71,6 +74,14 @@ class FcitxBridge final : public DbusContextBridge {
       forward.key.state = state;
       forward.key.release = release != FALSE;
       out.push_back(std::move(forward));
+    } else if (dbus_message_is_signal(message, kContextInterface, "UpdateFormattedPreedit")) {
+      std::string text;
+      if (!FormattedText(message, text) || text == composition_) return;
+      composition_ = text;
+      ImeOutput composition;
+      composition.kind = ImeOutput::Kind::Composition;
+      composition.text = std::move(text);
+      out.push_back(std::move(composition));
     } else if (dbus_message_is_signal(message, kContextInterface, "CurrentIM")) {
       const char* name = nullptr;
       const char* uniqueName = nullptr;
@@ -80,6 +91,23 @@ class FcitxBridge final : public DbusContextBridge {
         return;
       EngineNamed(DisplayName(uniqueName, name), out);
     }
+  }
+
+  // The pieces of a formatted preedit (a(si): text and its format, then the cursor), joined.
+  static bool FormattedText(DBusMessage* message, std::string& text) {
+    DBusMessageIter it;
+    if (!dbus_message_iter_init(message, &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY) return false;
+    DBusMessageIter piece;
+    for (dbus_message_iter_recurse(&it, &piece); dbus_message_iter_get_arg_type(&piece) == DBUS_TYPE_STRUCT;
+         dbus_message_iter_next(&piece)) {
+      DBusMessageIter field;
+      dbus_message_iter_recurse(&piece, &field);
+      if (dbus_message_iter_get_arg_type(&field) != DBUS_TYPE_STRING) return false;
+      const char* part = nullptr;
+      dbus_message_iter_get_basic(&field, &part);
+      if (part != nullptr) text += part;
+    }
+    return true;
   }
 
   // The active input method at start: its unique name, then its display name from the list
@@ -114,6 +142,7 @@ class FcitxBridge final : public DbusContextBridge {
     return uniqueName;
   }
 
+  std::string composition_;  // as last reported
 };
 
 }  // namespace

@@ -152,6 +152,13 @@ void EventTranslator::TakeImeOutput(const std::vector<ime::ImeOutput>& outputs, 
         out.push_back(std::move(key));
         break;
       }
+      case ime::ImeOutput::Kind::Composition: {
+        HostEvent composition;
+        composition.kind = HostEvent::Kind::ImeComposition;
+        composition.text = output.text;
+        out.push_back(std::move(composition));
+        break;
+      }
       case ime::ImeOutput::Kind::EngineChanged: {
         HostEvent change;
         change.kind = HostEvent::Kind::InputLangChange;

@@ -22,6 +22,7 @@
 
 #include "hosts/linux_ime/ime_bridge.h"
 #include "hosts/linux_ime/ime_probe.h"
+#include "hosts/sdl/composition_overlay.h"
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_handles.h"
 #include "hosts/sdl/sdl_layout.h"
@@ -258,8 +259,9 @@ class SdlHost final : public Host {
     UpdateLayout(image.width, image.height);
     // A still picture is drawn again every frame, and the window already shows it. The
     // unpaced loop shows every frame, as it always did.
-    if (options_.unpaced || shown_.Replace(image)) {
-      SDL_UpdateTexture(texture_.get(), nullptr, image.pixels, image.pitchPixels * 4);
+    const ImageView shown = composition_.Over(image, textInputRect_);
+    if (options_.unpaced || shown_.Replace(shown)) {
+      SDL_UpdateTexture(texture_.get(), nullptr, shown.pixels, shown.pitchPixels * 4);
       const SDL_Rect target{layout_.offsetX, layout_.offsetY, image.width * layout_.scale,
                             image.height * layout_.scale};
       SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
@@ -436,6 +438,7 @@ class SdlHost final : public Host {
   // A framework that restarted gets a new input context; one that is gone leaves the typing
   // to SDL's own text input.
   void ReconnectIme() {
+    composition_.Set({});  // what the old context was composing went with it
     imeBridge_ = sdl::ConnectImeBridge(imeSystem_);
     translator_.UseImeBridge(imeBridge_.get(), ReadXKey);
     if (imeBridge_) {
@@ -459,6 +462,7 @@ class SdlHost final : public Host {
     if (wentAway) {
       std::fprintf(stderr, "Input method: the framework went away; keys are typed plainly until it is back\n");
       imeBridge_.reset();
+      composition_.Set({});
     } else if (now < imeRetryAt_) {
       return;
     }
@@ -510,7 +514,11 @@ class SdlHost final : public Host {
         screenshotPending_ = true;
       }
     }
+    const size_t first = out.size();
     translator_.Translate(events, out);
+    // A composition handed to the window is ours to show until the input method ends it.
+    for (size_t i = first; i < out.size(); ++i)
+      if (out[i].kind == HostEvent::Kind::ImeComposition) composition_.Set(out[i].text);
     for (SDL_Event& event : events) {
       // Long compositions come in a string SDL allocated for us.
       if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
@@ -543,6 +551,7 @@ class SdlHost final : public Host {
   TexturePtr texture_;
   sdl::FramePacer pacer_;
   sdl::ShownImage shown_;
+  sdl::CompositionOverlay composition_;
   std::unique_ptr<sdl::PresentLog> presentLog_;
   int32_t textureWidth_ = 0;
   int32_t textureHeight_ = 0;

@@ -183,6 +183,14 @@ frame_drawn() {
   [ "$(convert "$work/frame.png" -crop 50x16+50+50 +repage txt:- 2>/dev/null | grep -ci '#0000FF')" -ge 10 ]
 }
 
+# composition_box_shown: the client draws the composition box above its text line (white
+# paper where the world is drawn, at (120, 438) in the window).
+composition_box_shown() {
+  import -display "$DISPLAY" -window "$window" "$work/frame.png" 2>/dev/null || return 1
+  [ "$(convert "$work/frame.png" -crop 16x16+123+441 +repage txt:- 2>/dev/null | grep -ci '#FFFFFF')" -ge 100 ]
+}
+composition_box_gone() { ! composition_box_shown; }
+
 # stop_client NAME: SIGTERM, then waits for the state file.
 stop_client() {
   local name=$1
@@ -356,24 +364,24 @@ elif wanted japanese; then
 fi
 
 # The syllable being composed when the window loses the focus is committed, not lost: "gks",
-# away and back, "rmf" Enter is 한글.
+# away and back, "rmf" Enter is 한글. Fcitx leaves showing the syllable to the client, which
+# draws it in a box above its text line while it is composed.
 if wanted focus && have_engine "$hangul"; then
   start_client focus ko_KR.UTF-8
   switch_engine "$hangul"
   hangul_mode_on
   xdotool key --delay 80 g k s
+  if [ "$framework" = fcitx ]; then
+    wait_for 10 composition_box_shown || fail "focus: the client never showed the syllable being composed"
+  fi
   focus_away
+  if [ "$framework" = fcitx ]; then
+    wait_for 10 composition_box_gone || fail "focus: the composition box stayed after the focus went away"
+  fi
   xdotool key --delay 80 r m f Return
   stop_client focus
-  if [ "$framework" = fcitx ]; then
-    # Known limit: Fcitx commits a composition on focus-out only for a context that shows the
-    # composition itself, and ours leaves that to Fcitx's own window; reported, not failed.
-    echo "$framework focus: textBox.bytes = $(field focus textBox.bytes) (known limit: expected c7d1b1db)"
-    results+=("focus known limit")
-  else
-    expect focus textBox.bytes c7d1b1db
-    results+=("focus ok")
-  fi
+  expect focus textBox.bytes c7d1b1db
+  results+=("focus ok")
 fi
 
 # A commit longer than one result (150 kana, 300 bytes in code page 932) arrives whole.

@@ -3,6 +3,9 @@
 
 #include <deque>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "hosts/sdl/sdl_events.h"
 #include "platform/win32.h"
@@ -52,6 +55,13 @@ class ScriptedIme : public ime::ImeBridge {
 ImeOutput Commit(const char* text) {
   ImeOutput output;
   output.kind = ImeOutput::Kind::Commit;
+  output.text = text;
+  return output;
+}
+
+ImeOutput Composing(const char* text) {
+  ImeOutput output;
+  output.kind = ImeOutput::Kind::Composition;
   output.text = text;
   return output;
 }
@@ -125,6 +135,33 @@ TEST_F(ImeRoutingTest, TextCommittedByAKeyComesBeforeThatKey) {
   EXPECT_EQ(out[3].kind, Kind::KeyUp);
   ASSERT_EQ(ime.seen.size(), 4u);
   EXPECT_TRUE(ime.seen[3].release);
+}
+
+// A framework that leaves the composition to the client: what it is composing reaches the
+// window as a composition in progress, in order with the text committed, and the syllable it
+// commits when the window loses the focus arrives like any other commit.
+TEST_F(ImeRoutingTest, CompositionsComeInOrderWithTheCommits) {
+  ime.presses['g'] = {true, {Composing("ㅎ")}};
+  ime.presses['k'] = {true, {Composing("하")}};
+  ime.presses[' '] = {false, {Commit("하"), Composing("")}};
+  Key('g', SDLK_g, SDL_SCANCODE_G);
+  Key('k', SDLK_k, SDL_SCANCODE_K);
+  Key(' ', SDLK_SPACE, SDL_SCANCODE_SPACE);
+  const auto out = Run();
+  std::vector<std::pair<Kind, std::string>> seen;
+  for (const HostEvent& event : out)
+    if (event.kind == Kind::ImeComposition || event.kind == Kind::ImeResult) seen.emplace_back(event.kind, event.text);
+  const std::vector<std::pair<Kind, std::string>> expected = {
+      {Kind::ImeComposition, "ㅎ"}, {Kind::ImeComposition, "하"}, {Kind::ImeResult, "하"}, {Kind::ImeComposition, ""}};
+  EXPECT_EQ(seen, expected);
+  ime.arriving = {Composing("ㅎ"), Commit("ㅎ"), Composing("")};
+  const auto later = Run();
+  ASSERT_EQ(later.size(), 3u);
+  EXPECT_EQ(later[0].kind, Kind::ImeComposition);
+  EXPECT_EQ(later[1].kind, Kind::ImeResult);
+  EXPECT_EQ(later[1].text, "ㅎ");
+  EXPECT_EQ(later[2].kind, Kind::ImeComposition);
+  EXPECT_EQ(later[2].text, "");
 }
 
 // IBus's Hangul engine (forwarding on) uses every key and hands back the ones it does not
