@@ -1,5 +1,8 @@
 #include "hosts/linux_ime/ime_dbus.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <utility>
 
 namespace platform::ime {
@@ -14,6 +17,22 @@ struct ErrorGuard {
   ErrorGuard& operator=(const ErrorGuard&) = delete;
 };
 
+// Drives the handshake of a new connection for at most `timeoutMs`; false when it did not
+// end in time or the bus closed the connection. (Each step waits for the socket with a limit,
+// where a blocking call made during the handshake would wait without one.)
+bool Authenticate(DBusConnection* connection, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (dbus_connection_get_is_authenticated(connection)) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    if (!dbus_connection_read_write(connection, static_cast<int>(std::min<int64_t>(left, 100))) ||
+        !dbus_connection_get_is_connected(connection))
+      return false;
+  }
+}
+
 }  // namespace
 
 void ConnectionCloser::operator()(DBusConnection* connection) const {
@@ -27,7 +46,16 @@ ConnectionPtr OpenBus(const std::string& address) {
   if (!connection) return nullptr;
   // A framework that goes away must not take the client with it.
   dbus_connection_set_exit_on_disconnect(connection.get(), FALSE);
-  if (!dbus_bus_register(connection.get(), &guard.error)) return nullptr;
+  // libdbus waits without a limit for a bus that never finishes the handshake (a frozen or
+  // still starting framework), and dbus_bus_register 25 s for its answer: the client would
+  // stand still that long. Both are bounded here.
+  if (!Authenticate(connection.get(), kConnectTimeoutMs)) return nullptr;
+  MessagePtr hello = NewCall(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
+  MessagePtr reply = CallAndWait(connection.get(), hello.get(), kConnectTimeoutMs);
+  const char* name = nullptr;
+  if (!reply || !dbus_message_get_args(reply.get(), &guard.error, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) ||
+      !dbus_bus_set_unique_name(connection.get(), name))
+    return nullptr;
   return connection;
 }
 

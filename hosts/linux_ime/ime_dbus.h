@@ -36,6 +36,9 @@ MessagePtr NewCall(const char* service, const char* path, const char* interface,
 // costs that long.
 constexpr int kKeyTimeoutMs = 10000;
 
+// How long joining a bus may take before the framework counts as not there.
+constexpr int kConnectTimeoutMs = 2000;
+
 // Sends `call` and waits for the answer; nullptr on error or timeout. Signals arriving while
 // waiting stay queued for TakeArrived.
 MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs = 2000);

@@ -119,12 +119,16 @@ class SdlHost final : public Host {
         translator_([this](int32_t x, int32_t y) { return sdl::WindowToImage(layout_, x, y); },
                     [this] { return RefreshImeName(); }),
         presentLog_(options_.presentLogPath.empty() ? nullptr : sdl::PresentLog::Open(options_.presentLogPath)) {
-    if (imeBridge_) {
+    // A framework that is there but did not answer (still starting, or busy) is tried again
+    // as one that restarted: SDL's own clients were kept out for it, so ours is the only way
+    // its input method can reach the window.
+    if (imeBridge_ || (OnX11() && !imeName_.empty())) {
       imeFollowed_ = true;
       // Keys reach the input method through our own connection, as raw X keys; SDL's own
       // input-method client (which runs only while SDL's text input is on) stays out.
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
       translator_.UseImeBridge(imeBridge_.get(), ReadXKey);
+      if (!imeBridge_) imeRetryAt_ = SDL_GetTicks64() + imeRetryDelay_;
     }
   }
 
@@ -452,8 +456,8 @@ class SdlHost final : public Host {
   }
 
   // The framework's restarts are followed as they happen, not at the next focus change: while
-  // it is away keys are typed plainly, and once it is back (tried once a second) keys go to a
-  // new input context. Either way the window hears of the input method now active.
+  // it is away keys are typed plainly, and once it is back (tried once a second, less often
+  // while it is there but does not answer) keys go to a new input context. Either way the window hears of the input method now active.
   void FollowImeFramework(std::vector<HostEvent>& out) {
     if (!imeFollowed_) return;
     if (imeBridge_ && imeBridge_->Connected()) return;
@@ -466,9 +470,13 @@ class SdlHost final : public Host {
     } else if (now < imeRetryAt_) {
       return;
     }
-    imeRetryAt_ = now + kImeRetryMs;
     // Asked first, so a framework that stays away costs no failed connection a second.
-    if (!sdl::DetectImeName(imeSystem_).empty() || wentAway) ReconnectIme();
+    const bool tried = !sdl::DetectImeName(imeSystem_).empty() || wentAway;
+    if (tried) ReconnectIme();
+    // A framework that is there but keeps failing to answer is asked less and less often:
+    // each try may wait for it.
+    imeRetryDelay_ = tried && !imeBridge_ ? std::min(imeRetryDelay_ * 2, kImeRetryMaxMs) : kImeRetryMs;
+    imeRetryAt_ = SDL_GetTicks64() + imeRetryDelay_;
     if (imeBridge_) std::fprintf(stderr, "Input method: connected again\n");
     const std::string before = imeName_;
     if (RefreshImeName() == before) return;
@@ -540,7 +548,9 @@ class SdlHost final : public Host {
   // Once a framework answered, its restarts are followed (FollowImeFramework).
   bool imeFollowed_ = false;
   static constexpr uint64_t kImeRetryMs = 1000;
+  static constexpr uint64_t kImeRetryMaxMs = 32000;
   uint64_t imeRetryAt_ = 0;
+  uint64_t imeRetryDelay_ = kImeRetryMs;
   bool focused_ = false;
   std::deque<SDL_SysWMmsg> wmMessages_;
   std::string imeName_;

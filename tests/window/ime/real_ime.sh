@@ -6,7 +6,8 @@
 # window, types with xdotool, ends the client with SIGTERM and reads the state it wrote.
 # The cases: Hangul, Pinyin and Japanese; a composition kept across a focus change; the
 # framework's window following a moved window; a commit longer than one result; dead keys,
-# AltGr, Compose and German and French layouts in code page 1252; the framework restarted.
+# AltGr, Compose and German and French layouts in code page 1252; the framework restarted;
+# the framework not answering when the client starts.
 # IME_CASES="hangul europe ..." runs only the cases named (all by default).
 # Exit 77 (skipped) when the framework is not installed. Every wait is bounded, and every
 # process started here is stopped on the way out.
@@ -89,6 +90,7 @@ case "$framework" in
     export XMODIFIERS=@im=ibus
     setsid ibus-daemon --xim > "$work/ibus.log" 2>&1 &
     ibus_session=$!
+    framework_pid=$!
     groups+=($!)
     wait_for 20 ibus engine || fail "ibus-daemon did not come up"
     engines=$(ibus list-engine 2>/dev/null)
@@ -133,6 +135,7 @@ case "$framework" in
     start_fcitx() {
       setsid fcitx5 >> "$work/fcitx.log" 2>&1 &
       groups+=($!)
+      framework_pid=$!
     }
     start_fcitx
     # Asked without starting it: the bus would start a second Fcitx of its own.
@@ -440,6 +443,21 @@ if wanted restart && have_engine "$hangul"; then
   expect restart textBox.bytes c7d120b1db20
   expect restart textBox.language Hangul
   results+=("restart ok")
+fi
+
+# A framework that is there but does not answer when the client starts (frozen here, as one
+# still starting or busy at login) is asked again until it answers, and then types.
+if wanted late && have_engine "$hangul"; then
+  kill -STOP "$framework_pid"
+  start_client late ko_KR.UTF-8
+  kill -CONT "$framework_pid"
+  wait_for 60 grep -q "connected again" "$work/client-late.log" || fail "late: the client never reached $framework"
+  switch_engine "$hangul"
+  hangul_mode_on
+  xdotool key --delay 80 g k s r m f space
+  stop_client late
+  expect late textBox.bytes c7d1b1db20
+  results+=("late ok")
 fi
 
 [ ${#failures[@]} -eq 0 ] || fail "$(printf '%s; ' "${failures[@]}")"
