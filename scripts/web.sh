@@ -11,18 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-host_build=""
-run_tests=1
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    --host-build) [ $# -ge 2 ] || { echo "web.sh: --host-build needs a folder" >&2; exit 2; }
-                  host_build=$2; shift ;;
-    --no-tests) run_tests=0 ;;
-    *) echo "web.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
-  esac
-  shift
-done
+source scripts/cross_lib.sh
+cross_args "$0" 2,11p "$@"
 
 needed=(emcc emcmake node)
 [ "$run_tests" = 1 ] && needed+=(npm chromium)
@@ -38,21 +28,8 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 start=$(date +%s)
 build=build/web
-have_tools() {
-  [ -x "$1/worldgen" ] && [ -x "$1/isowalk-replay" ] && [ -x "$1/tools/build/fontgen/unifont_pack" ]
-}
-if [ -z "$host_build" ]; then
-  if have_tools build/test; then
-    host_build=build/test
-  else
-    host_build=build/web-host
-    cmake -S . -B "$host_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_BUILD_TESTS=OFF \
-          -DCLIENT_BUILD_SDL=OFF >/dev/null
-    cmake --build "$host_build" --target worldgen client-replay unifont_pack
-  fi
-fi
-have_tools "$host_build" || { echo "web.sh: $host_build lacks worldgen, isowalk-replay or unifont_pack" >&2; exit 1; }
-host_build=$(cd "$host_build" && pwd)
+host_tools "$0" build/web-host worldgen:worldgen isowalk-replay:client-replay \
+  tools/build/fontgen/unifont_pack:unifont_pack
 
 # The other builds come first on a shared machine.
 emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_HOST_TOOLS="$host_build" >/dev/null

@@ -10,18 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-host_build=""
-run_tests=1
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    --host-build) [ $# -ge 2 ] || { echo "windows.sh: --host-build needs a folder" >&2; exit 2; }
-                  host_build=$2; shift ;;
-    --no-tests) run_tests=0 ;;
-    *) echo "windows.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
-  esac
-  shift
-done
+source scripts/cross_lib.sh
+cross_args "$0" 2,9p "$@"
 
 for tool in x86_64-w64-mingw32-g++-posix wine wineboot wineserver unzip; do
   if ! command -v "$tool" >/dev/null; then
@@ -38,17 +28,7 @@ start=$(date +%s)
 build=build/windows
 
 # The sample world, drawn by the Linux worldgen.
-if [ -z "$host_build" ]; then
-  if [ -x build/test/worldgen ] && [ -x build/test/isowalk-replay ]; then
-    host_build=build/test
-  else
-    host_build=build/windows-host
-    cmake -S . -B "$host_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_BUILD_TESTS=OFF \
-          -DCLIENT_BUILD_SDL=OFF >/dev/null
-    cmake --build "$host_build" --target worldgen client-replay
-  fi
-fi
-host_build=$(cd "$host_build" && pwd)
+host_tools "$0" build/windows-host worldgen:worldgen isowalk-replay:client-replay
 world=$PWD/$build/sample-world
 rm -rf "$world"
 mkdir -p "$world"
