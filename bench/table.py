@@ -5,9 +5,10 @@ usage: table.py RESULTS_DIR REPETITIONS
 """
 import json
 import os
-import platform
 import statistics
 import sys
+
+from machine import cpu_model
 
 
 def load(folder):
@@ -33,17 +34,6 @@ def seconds(value):
     if value >= 1e-6:
         return f"{value * 1e6:.3g} µs"
     return f"{value * 1e9:.3g} ns"
-
-
-def cpu_model():
-    try:
-        with open("/proc/cpuinfo") as f:
-            for line in f:
-                if line.startswith("model name"):
-                    return line.split(":", 1)[1].strip()
-    except OSError:
-        pass
-    return platform.processor() or "unknown"
 
 
 def main():

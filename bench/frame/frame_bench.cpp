@@ -20,6 +20,7 @@
 #include "app/initialize.h"
 #include "app/main_window.h"
 #include "character/player_character.h"
+#include "fileio/read_data_file.h"
 #include "hosts/memory/memory_host.h"
 #include "map/map.h"
 #include "render/renderer.h"
@@ -81,22 +82,14 @@ void BM_Memset(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(pixels.size()) * 4);
 }
 
-std::vector<uint8_t> ReadWhole(const char* path) {
-  std::vector<uint8_t> bytes;
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return bytes;
-  std::fseek(file, 0, SEEK_END);
-  bytes.resize(static_cast<size_t>(std::ftell(file)));
-  std::rewind(file);
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-  std::fclose(file);
-  return bytes;
-}
-
 void BM_ReadMap(benchmark::State& state) {
   for (auto _ : state) {
-    std::vector<uint8_t> bytes = ReadWhole("map_01.map");
-    benchmark::DoNotOptimize(bytes.data());
+    DataFileBytes bytes;
+    if (!ReadDataFile("map_01.map", bytes)) {
+      state.SkipWithError("cannot read map_01.map");
+      return;
+    }
+    benchmark::DoNotOptimize(bytes.data.get());
   }
 }
 

@@ -30,6 +30,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from machine import cpu_model  # noqa: E402
+
 HUD_TOP, HUD_BOTTOM = 70, 105  # the text box's length, drawn twice, 16-pixel glyphs
 PRESSES = 20
 BURST_LETTERS = 100
@@ -174,17 +177,6 @@ def measure_input(exe, data, unpaced, xtest, folder):
     changes = [t for t, a, b in frames if burst_start < t < burst_end and hud_changed((t, a, b))]
     drain = (changes[-1] - burst_start) if changes else None
     return rate, latencies, drain, len(presses) - len(latencies)
-
-
-def cpu_model():
-    try:
-        with open("/proc/cpuinfo") as f:
-            for line in f:
-                if line.startswith("model name"):
-                    return line.split(":", 1)[1].strip()
-    except OSError:
-        pass
-    return platform.processor() or "unknown"
 
 
 def sdl_refresh_hz():
