@@ -49,10 +49,10 @@ bool IsTemporaryOf(const std::string& entry, const std::string& name) {
 }
 
 // Removes the temporaries of NAME in `folder` that runs killed before they could remove them
-// left behind. A run holds a lock on its temporary from its creation until it is renamed or
+// left behind; `own` is this run's. A run holds a lock on its temporary from its creation until it is renamed or
 // removed, so one that no process holds locked belongs to no live run. Only regular files of
 // this user are touched, never through a symlink; anything in doubt is left alone.
-void RemoveLeftovers(const std::string& folder, const std::string& name) {
+void RemoveLeftovers(const std::string& folder, const std::string& name, const std::string& own) {
   const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return;
   DIR* dir = fdopendir(dirFd);
@@ -61,7 +61,9 @@ void RemoveLeftovers(const std::string& folder, const std::string& name) {
     return;
   }
   while (const dirent* entry = readdir(dir)) {
-    if (!IsTemporaryOf(entry->d_name, name)) continue;
+    // Its own by name too: where locks are only pretended (a browser's file system), a lock
+    // tells nothing.
+    if (!IsTemporaryOf(entry->d_name, name) || entry->d_name == own) continue;
     struct stat named {};
     if (fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
         named.st_uid != geteuid())
@@ -130,8 +132,8 @@ bool AtomicFile::Open(const std::string& path, std::string& error) {
   temporary_ = pattern;
   // Held on a file description of its own, so that it lasts until the temporary is renamed
   // or removed, past the stream's close.
-  lock_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (lock_ < 0 || flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+  lock_ = dup(fd);
+  if (lock_ < 0 || fcntl(lock_, F_SETFD, FD_CLOEXEC) != 0 || flock(lock_, LOCK_EX | LOCK_NB) != 0) {
     error = Reason(errno);
     close(fd);
     Discard();
@@ -146,7 +148,7 @@ bool AtomicFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   path_ = path;
-  RemoveLeftovers(folder.string(), target.filename().string());
+  RemoveLeftovers(folder.string(), target.filename().string(), std::filesystem::path(temporary_).filename().string());
   return true;
 }
 
