@@ -1,6 +1,8 @@
 #include "content/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +36,55 @@ mode_t ModeFor(const std::string& path) {
   return 0666 & ~CurrentUmask();
 }
 
+// ".NAME.tmp-" and six letters or digits: the temporaries mkstemp makes for NAME, and nothing
+// else (not NAME itself, nor another output's).
+bool IsTemporaryOf(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".tmp-";
+  if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < entry.size(); ++i) {
+    const char c = entry[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// Removes the temporaries of NAME in `folder` that runs killed before they could remove them
+// left behind; `own` is this run's. A run holds a lock on its temporary from its creation until it is renamed or
+// removed, so one that no process holds locked belongs to no live run. Only regular files of
+// this user are touched, never through a symlink; anything in doubt is left alone.
+void RemoveLeftovers(const std::string& folder, const std::string& name, const std::string& own) {
+  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  DIR* dir = fdopendir(dirFd);
+  if (dir == nullptr) {
+    close(dirFd);
+    return;
+  }
+  while (const dirent* entry = readdir(dir)) {
+    // Its own by name too: where locks are only pretended (a browser's file system), a lock
+    // tells nothing.
+    if (!IsTemporaryOf(entry->d_name, name) || entry->d_name == own) continue;
+    struct stat named {};
+    if (fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_uid != geteuid())
+      continue;
+    const int fd = openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    // Still the file looked at, and no run holds it: then the name is removed, if it still
+    // names that file.
+    if (fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      struct stat again {};
+      if (fstatat(dirFd, entry->d_name, &again, AT_SYMLINK_NOFOLLOW) == 0 && again.st_dev == named.st_dev &&
+          again.st_ino == named.st_ino)
+        unlinkat(dirFd, entry->d_name, 0);
+    }
+    close(fd);
+  }
+  closedir(dir);
+}
+
 }  // namespace
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -43,6 +94,13 @@ void AtomicFile::Discard() {
   stream_ = nullptr;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
+  // Unlocked only once the name is gone, so no other run takes it for a leftover.
+  Unlock();
+}
+
+void AtomicFile::Unlock() {
+  if (lock_ >= 0) close(lock_);
+  lock_ = -1;
 }
 
 bool AtomicFile::Open(const std::string& path, std::string& error) {
@@ -72,6 +130,15 @@ bool AtomicFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   temporary_ = pattern;
+  // Held on a file description of its own, so that it lasts until the temporary is renamed
+  // or removed, past the stream's close.
+  lock_ = dup(fd);
+  if (lock_ < 0 || fcntl(lock_, F_SETFD, FD_CLOEXEC) != 0 || flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+    error = Reason(errno);
+    close(fd);
+    Discard();
+    return false;
+  }
   fchmod(fd, ModeFor(path));
   stream_ = fdopen(fd, "wb");
   if (stream_ == nullptr) {
@@ -81,6 +148,7 @@ bool AtomicFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   path_ = path;
+  RemoveLeftovers(folder.string(), target.filename().string(), std::filesystem::path(temporary_).filename().string());
   return true;
 }
 
@@ -107,6 +175,7 @@ bool AtomicFile::Commit(std::string& error) {
     return false;
   }
   temporary_.clear();
+  Unlock();
   const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
   SyncFolder(folder.empty() ? "." : folder.string());
   return true;

@@ -2,6 +2,10 @@
 // in the same folder, flushed to the disk, then renamed over the name. A full disk, a crash or
 // a kill -9 at any moment leaves the earlier file as it was; a symlink at the name is replaced
 // by the new file, never written through.
+//
+// The temporary of NAME is `.NAME.tmp-XXXXXX`, locked (flock) from its creation until it is
+// renamed or removed. A run killed meanwhile leaves it behind, unlocked: the next run that
+// writes NAME removes such leftovers in that folder, leaving those another live run holds.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +33,12 @@ class AtomicFile {
 
  private:
   void Discard();
+  void Unlock();
 
   std::string path_;
   std::string temporary_;
   std::FILE* stream_ = nullptr;
+  int lock_ = -1;  // a second descriptor of the temporary, holding its lock
 };
 
 // The whole of `bytes` as `path`, through AtomicFile.

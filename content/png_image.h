@@ -28,7 +28,8 @@ struct RgbaImage {
 constexpr int32_t kMaxPngSide = 16384;
 
 // Images whose pixels are more than this are refused unless the caller allows more: 256 MiB
-// of RGBA, an 8192 x 8192 image (see pixel_budget.h).
+// of RGBA, an 8192 x 8192 image. The tools allow what their run's budget has left
+// (picture_budget.h).
 constexpr uint64_t kMaxPngPixels = uint64_t{64} << 20;
 
 // Reads a PNG file or PNG bytes. On failure returns false and says why in `error` (libpng's

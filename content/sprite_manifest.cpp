@@ -11,7 +11,7 @@
 #include "content/file_reader.h"
 #include "content/image_frame.h"
 #include "content/message_text.h"
-#include "content/pixel_budget.h"
+#include "content/picture_budget.h"
 #include "content/png_image.h"
 
 namespace content {
@@ -219,11 +219,11 @@ class ManifestCompiler {
     if (const auto it = images_.find(path); it != images_.end()) return &it->second;
     RgbaImage image;
     std::string why;
-    if (!ReadPngFile(path, image, why, budget_.Left())) {
+    if (!ReadPngFile(path, image, why, budget_.PixelsLeft())) {
       Fail(field, "cannot read " + Quoted(file) + ": " + why);
       return nullptr;
     }
-    budget_.Take(uint64_t(image.width) * uint64_t(image.height), Quoted(file), why);
+    budget_.Take(uint64_t(image.width) * uint64_t(image.height) * 4, Quoted(file), why);
     return &images_.emplace(path, std::move(image)).first->second;
   }
 
@@ -240,8 +240,10 @@ class ManifestCompiler {
     options.colorKeyRgb = s.colorKeyRgb;
     options.translucent = s.translucent;
     std::string why;
-    // Each frame holds pixels of its own until the file is written: counted like the images.
-    if (!budget_.Take(uint64_t(std::max(rect.width, 0)) * uint64_t(std::max(rect.height, 0)), "the frame of " + Quoted(file), why))
+    // Each frame holds pixels of its own until the file is written: 4 bytes a pixel, and its
+    // plane one more.
+    const uint64_t pixels = uint64_t(std::max(rect.width, 0)) * uint64_t(std::max(rect.height, 0));
+    if (!budget_.Take(pixels * (s.translucent ? 5 : 4), "the frame of " + Quoted(file), why))
       return Fail(where, why);
     if (!ImageToFramePixels(image, rect, options, frame, why))
       return Fail(Field(where, "colorKey"), why + " of " + Quoted(file));
@@ -382,7 +384,7 @@ class ManifestCompiler {
   std::string error_;
   std::map<std::string, RgbaImage> images_;
   std::map<std::pair<std::string, int32_t>, std::string> seen_;
-  PixelBudget budget_;
+  PictureBudget budget_;
 };
 
 }  // namespace

@@ -49,19 +49,44 @@ uint16_t PackRgb565(uint32_t rgb) {
   return static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
 }
 
+// The header holds the action count at this offset: filled in when the file is finished.
+constexpr size_t kActionCountOffset = 12;
+
+SpriteFileBuilder::SpriteFileBuilder(const SpriteFile& header) : pixelFormat_(header.pixelFormat) {
+  bytes_ = {'S', 'P', 'R', 'I', 'T', 'E'};
+  PutU32(bytes_, header.headerValue);
+  PutU8(bytes_, header.pixelFormat);
+  PutU8(bytes_, header.headerByte);
+  PutU32(bytes_, 0);
+}
+
+void SpriteFileBuilder::Add(const SpriteFileAction& action) {
+  PutName33(bytes_, action.name);
+  PutU32(bytes_, static_cast<uint32_t>(action.directionKey));
+  PutU32(bytes_, static_cast<uint32_t>(action.frames.size()));
+  for (const SpriteFileFrame& frame : action.frames) PutFrame(bytes_, frame, pixelFormat_);
+  ++actionCount_;
+}
+
+std::vector<uint8_t> SpriteFileBuilder::Finish() {
+  for (size_t i = 0; i < 4; ++i) bytes_[kActionCountOffset + i] = static_cast<uint8_t>(actionCount_ >> (8 * i));
+  std::vector<uint8_t> bytes = std::move(bytes_);
+  bytes_.clear();
+  actionCount_ = 0;
+  return bytes;
+}
+
+uint64_t SingleFrameActionBytes(uint32_t width, uint32_t height, uint8_t pixelFormat, bool plane) {
+  // Name, direction and frame count; the frame's fields; its pixels; the plane's and the extra
+  // block's sizes.
+  const uint64_t pixels = uint64_t{width} * height;
+  return 33 + 4 + 4 + 32 + pixels * (pixelFormat == 0 ? 2 : 3) + 4 + (plane ? pixels : 0) + 4;
+}
+
 std::vector<uint8_t> EncodeSpriteFile(const SpriteFile& sprite) {
-  std::vector<uint8_t> out = {'S', 'P', 'R', 'I', 'T', 'E'};
-  PutU32(out, sprite.headerValue);
-  PutU8(out, sprite.pixelFormat);
-  PutU8(out, sprite.headerByte);
-  PutU32(out, static_cast<uint32_t>(sprite.actions.size()));
-  for (const SpriteFileAction& action : sprite.actions) {
-    PutName33(out, action.name);
-    PutU32(out, static_cast<uint32_t>(action.directionKey));
-    PutU32(out, static_cast<uint32_t>(action.frames.size()));
-    for (const SpriteFileFrame& frame : action.frames) PutFrame(out, frame, sprite.pixelFormat);
-  }
-  return out;
+  SpriteFileBuilder builder(sprite);
+  for (const SpriteFileAction& action : sprite.actions) builder.Add(action);
+  return builder.Finish();
 }
 
 bool WriteSpriteFile(const std::string& path, const SpriteFile& sprite) {

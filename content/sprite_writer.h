@@ -44,6 +44,31 @@ struct SpriteFile {
 // with black.
 std::vector<uint8_t> EncodeSpriteFile(const SpriteFile& sprite);
 
+// Builds a file's bytes one action at a time, the bytes EncodeSpriteFile gives for the same
+// actions: a writer then holds the file and the action it adds, never every frame's pixels.
+class SpriteFileBuilder {
+ public:
+  // The header fields of `header` are used, its actions not.
+  explicit SpriteFileBuilder(const SpriteFile& header);
+  // Room for `bytes` in all, so that a large file is not copied as it grows.
+  void Reserve(size_t bytes) { bytes_.reserve(bytes); }
+  void Add(const SpriteFileAction& action);
+  uint32_t ActionCount() const { return actionCount_; }
+  size_t Size() const { return bytes_.size(); }
+  size_t Capacity() const { return bytes_.capacity(); }
+  // The file's bytes; the builder is left empty.
+  std::vector<uint8_t> Finish();
+
+ private:
+  uint8_t pixelFormat_ = 1;
+  uint32_t actionCount_ = 0;
+  std::vector<uint8_t> bytes_;
+};
+
+// The bytes an action of one frame of `width` x `height` pixels takes in a file of
+// `pixelFormat`, with a plane of a byte a pixel or none, and no extra block.
+uint64_t SingleFrameActionBytes(uint32_t width, uint32_t height, uint8_t pixelFormat, bool plane);
+
 // Writes EncodeSpriteFile's bytes to `path`; false when the file cannot be written.
 bool WriteSpriteFile(const std::string& path, const SpriteFile& sprite);
 

@@ -35,17 +35,18 @@ int32_t SourceIndex(int64_t k, int32_t size, bool repeat) {
 
 }  // namespace
 
-bool CutImageLayer(const Map& map, const Layer& layer, double scaleX, double scaleY, std::vector<ImagePiece>& pieces,
-                   std::string& error) {
-  pieces.clear();
+bool CutImageLayer(const Map& map, const Layer& layer, double scaleX, double scaleY, content::PictureBudget& budget,
+                   const std::function<bool(ImagePiece&& piece, std::string& error)>& take, std::string& error) {
   const uint8_t alpha = OpacityByte(layer.opacity);
   if (layer.imagePath.empty() || alpha == 0) return true;
   const std::string where = map.path + ": image layer \"" + layer.name + "\": ";
   content::RgbaImage picture;
-  if (!content::ReadPngFile(layer.imagePath, picture, error)) {
+  if (!content::ReadPngFile(layer.imagePath, picture, error, budget.PixelsLeft())) {
     error = where + "image " + layer.imagePath + ": " + error;
     return false;
   }
+  content::PictureCharge held(budget);
+  if (!held.Take(picture.rgba.size(), where + "image " + layer.imagePath, error)) return false;
   if (picture.width <= 0 || picture.height <= 0) return true;
   if (layer.hasTransparentColor) {
     for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
@@ -82,6 +83,14 @@ bool CutImageLayer(const Map& map, const Layer& layer, double scaleX, double sca
       content::RgbaImage source;
       source.width = static_cast<int32_t>(k1 - k0);
       source.height = static_cast<int32_t>(j1 - j0);
+      const double sourceLeft = (layer.offsetX + static_cast<double>(k0)) * scaleX - static_cast<double>(left);
+      const double sourceTop = (layer.offsetY + static_cast<double>(j0)) * scaleY - static_cast<double>(top);
+      // The source behind the piece, its resampling and the piece itself, while they are held.
+      content::PictureCharge working(budget);
+      const ResampledArea area = ResampledBounds(source.width, source.height, sourceLeft, sourceTop, scaleX, scaleY);
+      const uint64_t pieceBytes = uint64_t(source.width) * uint64_t(source.height) * 4 +
+                                  ResampleBytes(source.width, source.height, area) + uint64_t(width * height) * 4;
+      if (!working.Take(pieceBytes, where + "a piece of the picture", error)) return false;
       source.rgba.assign(static_cast<size_t>(source.width) * static_cast<size_t>(source.height) * 4, 0);
       for (int64_t j = j0; j < j1; ++j) {
         const int32_t sy = SourceIndex(j, picture.height, layer.repeatY);
@@ -95,9 +104,7 @@ bool CutImageLayer(const Map& map, const Layer& layer, double scaleX, double sca
       }
       int32_t originX = 0;
       int32_t originY = 0;
-      const content::RgbaImage scaled = Resample(source, (layer.offsetX + static_cast<double>(k0)) * scaleX - static_cast<double>(left),
-                                                 (layer.offsetY + static_cast<double>(j0)) * scaleY - static_cast<double>(top),
-                                                 scaleX, scaleY, originX, originY);
+      const content::RgbaImage scaled = Resample(source, sourceLeft, sourceTop, scaleX, scaleY, originX, originY);
       ImagePiece piece;
       piece.image.width = static_cast<int32_t>(width);
       piece.image.height = static_cast<int32_t>(height);
@@ -134,7 +141,7 @@ bool CutImageLayer(const Map& map, const Layer& layer, double scaleX, double sca
       }
       piece.originX = static_cast<int32_t>(originFromX);
       piece.originY = static_cast<int32_t>(originFromY);
-      pieces.push_back(std::move(piece));
+      if (!take(std::move(piece), error)) return false;
     }
   }
   return true;

@@ -9,7 +9,7 @@
 
 #include "content/map_writer.h"
 #include "content/message_text.h"
-#include "content/pixel_budget.h"
+#include "content/picture_budget.h"
 #include "content/png_image.h"
 #include "content/sprite_writer.h"
 #include "content/tiled/image_layer.h"
@@ -26,7 +26,8 @@ namespace {
 constexpr int32_t kMaxFrameSide = 4096;
 // Offsets beyond this in Tiled's pixels cannot be drawn anywhere sensible.
 constexpr double kMaxOffset = 100000;
-// Tile images beyond this are refused: resampling holds a few floats per source pixel.
+// Tile images beyond this are refused: resampling holds four floats per source row and
+// destination column.
 constexpr int32_t kMaxTileImageSide = 2048;
 
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
@@ -105,6 +106,13 @@ class Converter {
   // transparent colour applied to a copy of its own; null with `error`.
   const content::RgbaImage* Decoded(const std::string& path, const Tileset& tileset, std::string& error);
   ActionRef Request(const FrameRequest& request);
+  // The frame of `request`, resampled, made and added to `file` as action `ref`; what it holds
+  // meanwhile is counted, and what the file keeps.
+  bool AddTileFrame(const FrameRequest& request, const ActionRef& ref, SpriteFileBuilder& file, std::string& error);
+  // `action`, of `bytes` in the file, added to `file`: the bytes taken from the budget for as
+  // long as the file is held, and the copy a file that must grow makes while it is made.
+  bool AddAction(SpriteFileBuilder& file, const SpriteFileAction& action, uint64_t bytes, const std::string& what,
+                 std::string& error);
   bool BuildSprites(std::string& error);
   // The layer's picture as static objects at the end of `statics`, its frames kept for the
   // image layers' sprite.
@@ -125,11 +133,11 @@ class Converter {
   double scaleY_ = 1;
   std::map<std::pair<std::string, int64_t>, content::RgbaImage> decoded_;  // by path and transparent colour
   std::map<std::pair<size_t, uint32_t>, content::RgbaImage> tileImages_;
-  content::PixelBudget budget_;
+  content::PictureBudget budget_;
   std::map<FrameRequest, ActionRef> actions_;
   std::map<std::pair<size_t, std::string>, int32_t> nextKey_;
   std::map<std::tuple<size_t, uint32_t, bool>, int32_t> topRows_;
-  SpriteFile imageLayers_;  // every image layer's pieces, one action each
+  SpriteFileBuilder imageLayers_{SpriteFile{}};  // every image layer's pieces, one action each
 };
 
 bool Converter::CheckSupported(std::string& error) const {
@@ -282,12 +290,12 @@ const content::RgbaImage* Converter::Decoded(const std::string& path, const Tile
   if (const auto it = decoded_.find({path, colour}); it != decoded_.end()) return &it->second;
   content::RgbaImage picture;
   if (colour < 0) {
-    if (!content::ReadPngFile(path, picture, error, budget_.Left())) return nullptr;
-    budget_.Take(uint64_t(picture.width) * uint64_t(picture.height), path, error);
+    if (!content::ReadPngFile(path, picture, error, budget_.PixelsLeft())) return nullptr;
+    budget_.Take(picture.rgba.size(), path, error);
   } else {
     const content::RgbaImage* plain = Decoded(path, Tileset{}, error);
     if (plain == nullptr) return nullptr;
-    if (!budget_.Take(uint64_t(plain->width) * uint64_t(plain->height), path, error)) return nullptr;
+    if (!budget_.Take(plain->rgba.size(), path, error)) return nullptr;
     picture = *plain;
     for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
       const uint32_t rgb = uint32_t{picture.rgba[i]} << 16 | uint32_t{picture.rgba[i + 1]} << 8 | picture.rgba[i + 2];
@@ -316,7 +324,7 @@ bool Converter::TileImage(size_t index, uint32_t localId, content::RgbaImage& im
               " pixels a side";
       return false;
     }
-    if (!budget_.Take(uint64_t(decoded->width) * uint64_t(decoded->height), where, error)) return false;
+    if (!budget_.Take(decoded->rgba.size(), where, error)) return false;
     image = *decoded;
     return true;
   }
@@ -344,7 +352,7 @@ bool Converter::TileImage(size_t index, uint32_t localId, content::RgbaImage& im
     error = where + ": the tile lies outside the tileset image " + tileset.imagePath;
     return false;
   }
-  if (!budget_.Take(uint64_t(tileset.tileWidth) * uint64_t(tileset.tileHeight), where, error)) return false;
+  if (!budget_.Take(uint64_t(tileset.tileWidth) * uint64_t(tileset.tileHeight) * 4, where, error)) return false;
   image.width = tileset.tileWidth;
   image.height = tileset.tileHeight;
   image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
@@ -378,16 +386,18 @@ ActionRef Converter::Request(const FrameRequest& request) {
   return ref;
 }
 
-void Flip(content::RgbaImage& image, bool horizontal, bool vertical) {
-  const content::RgbaImage source = image;
+// `image` mirrored as asked.
+content::RgbaImage Flipped(const content::RgbaImage& image, bool horizontal, bool vertical) {
+  content::RgbaImage out = image;
   for (int32_t y = 0; y < image.height; ++y) {
     for (int32_t x = 0; x < image.width; ++x) {
       const int32_t sx = horizontal ? image.width - 1 - x : x;
       const int32_t sy = vertical ? image.height - 1 - y : y;
-      std::copy_n(&source.rgba[(static_cast<size_t>(sy) * static_cast<size_t>(image.width) + static_cast<size_t>(sx)) * 4], 4,
-                  &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4]);
+      std::copy_n(&image.rgba[(static_cast<size_t>(sy) * static_cast<size_t>(image.width) + static_cast<size_t>(sx)) * 4], 4,
+                  &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4]);
     }
   }
+  return out;
 }
 
 bool AllOrNothing(const content::RgbaImage& image) {
@@ -395,6 +405,26 @@ bool AllOrNothing(const content::RgbaImage& image) {
     if (image.rgba[i] != 0 && image.rgba[i] != 255) return false;
   return true;
 }
+
+// The colour key of a frame: the highest colour at or below magenta that no visible pixel has.
+// Found among the visible colours sorted, which the caller counts as 4 bytes a pixel.
+uint32_t UnusedKey(const content::RgbaImage& image) {
+  std::vector<uint32_t> used;
+  // Room for every pixel: pages the transparent ones would fill are never touched.
+  used.reserve(image.rgba.size() / 4);
+  for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+    const uint8_t* p = &image.rgba[i];
+    if (p[3] != 0) used.push_back(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+  }
+  std::sort(used.begin(), used.end());
+  uint32_t key = 0xFF00FF;
+  while (std::binary_search(used.begin(), used.end(), key)) --key;
+  return key;
+}
+
+// The bytes MakeFrame holds at most for a frame of `pixels` pixels: the visible colours while it
+// looks for a key, then the frame's colours and plane.
+uint64_t MakeFrameBytes(uint64_t pixels) { return pixels * 5; }
 
 // A frame from straight-alpha pixels: fully transparent pixels take a colour key no visible
 // pixel has; any partly transparent pixel makes the frame translucent, its alpha the plane.
@@ -406,16 +436,9 @@ SpriteFileFrame MakeFrame(const content::RgbaImage& image, int32_t originX, int3
   frame.anchorY = static_cast<int16_t>(-originY);
   frame.hasPixels = true;
   const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
-  std::set<uint32_t> used;
   bool translucent = false;
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* p = &image.rgba[i * 4];
-    if (p[3] == 0) continue;
-    used.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
-    if (p[3] != 255) translucent = true;
-  }
-  uint32_t key = 0xFF00FF;
-  while (used.count(key) != 0) --key;
+  for (size_t i = 0; i < count && !translucent; ++i) translucent = image.rgba[i * 4 + 3] != 0 && image.rgba[i * 4 + 3] != 255;
+  const uint32_t key = UnusedKey(image);
   frame.colorKey = (key >> 16) | (key & 0xFF00) | (key & 0xFF) << 16;  // red in the low byte
   frame.pixels.resize(count);
   if (translucent) {
@@ -430,29 +453,40 @@ SpriteFileFrame MakeFrame(const content::RgbaImage& image, int32_t originX, int3
   return frame;
 }
 
-bool Converter::BuildSprites(std::string& error) {
-  std::map<size_t, SpriteFile> sprites;
-  for (const auto& [request, ref] : actions_) {
-    const content::RgbaImage* cached = CachedTileImage(request.tileset, request.localId, error);
-    if (cached == nullptr) return false;
-    content::RgbaImage image = *cached;
-    if (request.flipH || request.flipV) Flip(image, request.flipH, request.flipV);
-    const double scaleX = request.scaleX / 65536.0;
-    const double scaleY = request.scaleY / 65536.0;
-    if (image.width * scaleX > kMaxFrameSide || image.height * scaleY > kMaxFrameSide) {
-      error = map_.tilesets[request.tileset].origin + ": tileset " + Quote(map_.tilesets[request.tileset].name) +
-              ", tile " + std::to_string(request.localId) + ": the image is too large once scaled";
-      return false;
-    }
-    // Counted before the work: a frame stays in memory until the sprite files are written, and
-    // resampling it may take seconds (a tile scaled up many times).
-    const uint64_t framePixels = static_cast<uint64_t>(std::ceil(image.width * scaleX) + 2) *
-                                 static_cast<uint64_t>(std::ceil(image.height * scaleY) + 2);
-    if (!budget_.Take(framePixels,
-                      map_.tilesets[request.tileset].origin + ": tileset " + Quote(map_.tilesets[request.tileset].name) +
-                          ", tile " + std::to_string(request.localId) + ": the frame",
-                      error))
-      return false;
+bool Converter::AddAction(SpriteFileBuilder& file, const SpriteFileAction& action, uint64_t bytes,
+                          const std::string& what, std::string& error) {
+  content::PictureCharge copy(budget_);
+  if (file.Size() + bytes > file.Capacity() && !copy.Take(file.Size(), what, error)) return false;
+  if (!budget_.Take(bytes, what, error)) return false;
+  file.Add(action);
+  return true;
+}
+
+bool Converter::AddTileFrame(const FrameRequest& request, const ActionRef& ref, SpriteFileBuilder& file,
+                             std::string& error) {
+  const Tileset& tileset = map_.tilesets[request.tileset];
+  const std::string what =
+      tileset.origin + ": tileset " + Quote(tileset.name) + ", tile " + std::to_string(request.localId) + ": the frame";
+  const content::RgbaImage* cached = CachedTileImage(request.tileset, request.localId, error);
+  if (cached == nullptr) return false;
+  const double scaleX = request.scaleX / 65536.0;
+  const double scaleY = request.scaleY / 65536.0;
+  const ResampledArea area =
+      ResampledBounds(cached->width, cached->height, request.left / 256.0, request.top / 256.0, scaleX, scaleY);
+  // Held until the frame is in the file: a flipped copy of the tile and the frame; held while
+  // the frame is made: the resampling and its result.
+  const uint64_t areaPixels = uint64_t(area.width) * uint64_t(area.height);
+  const bool flip = request.flipH || request.flipV;
+  content::PictureCharge held(budget_);
+  content::PictureCharge making(budget_);
+  if (!held.Take((flip ? cached->rgba.size() : 0) + MakeFrameBytes(areaPixels), what, error) ||
+      !making.Take(ResampleBytes(cached->width, cached->height, area), what, error))
+    return false;
+  content::RgbaImage flipped;
+  if (flip) flipped = Flipped(*cached, request.flipH, request.flipV);
+  const content::RgbaImage& image = flip ? flipped : *cached;
+  SpriteFileAction action{ref.name, ref.key, {}};
+  {
     int32_t originX = 0;
     int32_t originY = 0;
     content::RgbaImage scaled =
@@ -466,19 +500,56 @@ bool Converter::BuildSprites(std::string& error) {
       error = map_.path + ": a tile is drawn too far from its tile to fit a sprite frame's anchor";
       return false;
     }
-    SpriteFile& sprite = sprites[request.tileset];
-    sprite.pixelFormat = 1;
-    SpriteFileAction action{ref.name, ref.key, {MakeFrame(scaled, originX, originY)}};
-    sprite.actions.push_back(std::move(action));
+    action.frames.push_back(MakeFrame(scaled, originX, originY));
+  }
+  making.Release();
+  const SpriteFileFrame& frame = action.frames[0];
+  return AddAction(file, action, SingleFrameActionBytes(frame.width, frame.height, 1, !frame.plane.empty()), what, error);
+}
+
+bool Converter::BuildSprites(std::string& error) {
+  // Each tileset's frames in the order of its file, so that a frame goes into the file as soon
+  // as it is made and only the files and one frame are held at a time.
+  using Entry = std::pair<const FrameRequest*, const ActionRef*>;
+  std::map<size_t, std::vector<Entry>> byTileset;
+  for (const auto& [request, ref] : actions_) byTileset[request.tileset].push_back({&request, &ref});
+  // The files' least size is known before any frame is made: what cannot be held is refused
+  // at once, not after seconds of resampling.
+  content::PictureBudget trial = budget_;
+  std::map<size_t, uint64_t> mostBytes;
+  for (auto& [index, entries] : byTileset) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      return std::tie(a.second->name, a.second->key) < std::tie(b.second->name, b.second->key);
+    });
+    const Tileset& tileset = map_.tilesets[index];
+    uint64_t& most = mostBytes[index];
+    most = 16;  // the file's header
+    for (const auto& [request, ref] : entries) {
+      const content::RgbaImage* image = CachedTileImage(index, request->localId, error);
+      if (image == nullptr) return false;
+      const double scaleX = request->scaleX / 65536.0;
+      const double scaleY = request->scaleY / 65536.0;
+      const std::string where = tileset.origin + ": tileset " + Quote(tileset.name) + ", tile " + std::to_string(request->localId);
+      if (image->width * scaleX > kMaxFrameSide || image->height * scaleY > kMaxFrameSide) {
+        error = where + ": the image is too large once scaled";
+        return false;
+      }
+      const ResampledArea area =
+          ResampledBounds(image->width, image->height, request->left / 256.0, request->top / 256.0, scaleX, scaleY);
+      if (!trial.Take(SingleFrameActionBytes(area.width, area.height, 1, false), where + ": the frame", error)) return false;
+      most += SingleFrameActionBytes(area.width, area.height, 1, true);
+    }
   }
   // Sprite files, named after their tilesets and never after the walker or each other.
   std::set<std::string> names = {"walker.spr"};
   std::string list;
   int32_t listed = 1;
-  for (auto& [index, sprite] : sprites) {
-    std::sort(sprite.actions.begin(), sprite.actions.end(), [](const SpriteFileAction& a, const SpriteFileAction& b) {
-      return std::tie(a.name, a.directionKey) < std::tie(b.name, b.directionKey);
-    });
+  for (const auto& [index, entries] : byTileset) {
+    SpriteFileBuilder file{SpriteFile{}};
+    // Room for every frame with a plane: pages a frame never fills are never touched.
+    file.Reserve(mostBytes[index]);
+    for (const auto& [request, ref] : entries)
+      if (!AddTileFrame(*request, *ref, file, error)) return false;
     const std::string stem = SafeFileStem(map_.tilesets[index].name);
     std::string name = stem + ".spr";
     for (int n = 2; names.count(name) != 0; ++n) name = stem + "_" + std::to_string(n) + ".spr";
@@ -486,20 +557,21 @@ bool Converter::BuildSprites(std::string& error) {
     const int32_t id = kFirstTilesetSpriteId + static_cast<int32_t>(index);
     list += std::to_string(id) + " " + name + "\n";
     ++listed;
-    out_.files.push_back({name, EncodeSpriteFile(sprite)});
+    const uint32_t frames = file.ActionCount();
+    out_.files.push_back({name, file.Finish()});
     out_.notes.push_back("sprite " + std::to_string(id) + ": " + name + " from tileset " +
-                         Quote(map_.tilesets[index].name) + ", " + std::to_string(sprite.actions.size()) + " frames");
+                         Quote(map_.tilesets[index].name) + ", " + std::to_string(frames) + " frames");
   }
-  if (!imageLayers_.actions.empty()) {
+  if (imageLayers_.ActionCount() > 0) {
     std::string name = "image_layers.spr";
     for (int n = 2; names.count(name) != 0; ++n) name = "image_layers_" + std::to_string(n) + ".spr";
     const int32_t id = ImageLayerSpriteId();
     list += std::to_string(id) + " " + name + "\n";
     ++listed;
-    imageLayers_.pixelFormat = 1;
-    out_.files.push_back({name, EncodeSpriteFile(imageLayers_)});
+    const uint32_t frames = imageLayers_.ActionCount();
+    out_.files.push_back({name, imageLayers_.Finish()});
     out_.notes.push_back("sprite " + std::to_string(id) + ": " + name + " from the image layers, " +
-                         std::to_string(imageLayers_.actions.size()) + " frames");
+                         std::to_string(frames) + " frames");
   }
   const std::string header = std::to_string(listed) + "\n" + std::to_string(kWalkerSpriteId) + " walker.spr\n";
   const std::string whole = header + list;
@@ -509,19 +581,23 @@ bool Converter::BuildSprites(std::string& error) {
 
 bool Converter::AddImageLayer(const Layer& layer, int64_t shiftX, int64_t shiftY, std::vector<MapFileStatic>& statics,
                               std::string& error) {
-  std::vector<ImagePiece> pieces;
-  if (!CutImageLayer(map_, layer, scaleX_, scaleY_, pieces, error)) return false;
-  for (ImagePiece& piece : pieces) {
+  const std::string what = map_.path + ": image layer " + Quote(layer.name) + ": a piece of the picture";
+  return CutImageLayer(map_, layer, scaleX_, scaleY_, budget_, [&](ImagePiece&& piece, std::string& why) {
     MapFileStatic object;
     object.x = static_cast<int16_t>(piece.tileX + shiftX);
     object.y = static_cast<int16_t>(shiftY - piece.tileY);
     object.spriteId = ImageLayerSpriteId();
     object.actionName = "image";
-    object.directionKey = static_cast<int32_t>(imageLayers_.actions.size());
+    object.directionKey = static_cast<int32_t>(imageLayers_.ActionCount());
     statics.push_back(object);
-    imageLayers_.actions.push_back({"image", object.directionKey, {MakeFrame(piece.image, piece.originX, piece.originY)}});
-  }
-  return true;
+    content::PictureCharge working(budget_);
+    const uint64_t pixels = uint64_t(piece.image.width) * uint64_t(piece.image.height);
+    if (!working.Take(MakeFrameBytes(pixels), what, why)) return false;
+    const SpriteFileAction action{"image", object.directionKey, {MakeFrame(piece.image, piece.originX, piece.originY)}};
+    const SpriteFileFrame& frame = action.frames[0];
+    return AddAction(imageLayers_, action, SingleFrameActionBytes(frame.width, frame.height, 1, !frame.plane.empty()),
+                     what, why);
+  }, error);
 }
 
 bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {

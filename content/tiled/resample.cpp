@@ -49,41 +49,60 @@ std::vector<Tap> Taps(int32_t sourceSize, double start, double scale, int32_t or
 
 }  // namespace
 
+ResampledArea ResampledBounds(int32_t sourceWidth, int32_t sourceHeight, double left, double top, double scaleX,
+                              double scaleY) {
+  ResampledArea area;
+  // Whole pixels only where the edge lands exactly on one, so unscaled images keep their size.
+  const double eps = 1e-9;
+  area.originX = static_cast<int32_t>(std::floor(left + eps));
+  area.originY = static_cast<int32_t>(std::floor(top + eps));
+  const int32_t right = static_cast<int32_t>(std::ceil(left + sourceWidth * scaleX - eps));
+  const int32_t bottom = static_cast<int32_t>(std::ceil(top + sourceHeight * scaleY - eps));
+  area.width = std::max(0, right - area.originX);
+  area.height = std::max(0, bottom - area.originY);
+  if (area.width == 0 || area.height == 0 || sourceWidth == 0 || sourceHeight == 0) area.width = area.height = 0;
+  return area;
+}
+
+uint64_t ResampleBytes(int32_t sourceWidth, int32_t sourceHeight, const ResampledArea& area) {
+  const uint64_t width = static_cast<uint64_t>(std::max(area.width, 0));
+  const uint64_t height = static_cast<uint64_t>(std::max(area.height, 0));
+  // A tap per destination column and row, with a weight for each source pixel it reads, and
+  // the allocator's share of each; a premultiplied source row; the horizontal pass (source rows
+  // by destination columns, four floats each); the result.
+  const uint64_t taps = (width + height) * 64 + (uint64_t(sourceWidth) + uint64_t(sourceHeight) + width + height) * 8;
+  const uint64_t row = uint64_t(sourceWidth) * 16;
+  const uint64_t pass = uint64_t(sourceHeight) * width * 16;
+  return taps + row + pass + width * height * 4;
+}
+
 content::RgbaImage Resample(const content::RgbaImage& source, double left, double top, double scaleX, double scaleY,
                             int32_t& originX, int32_t& originY) {
   content::RgbaImage out;
-  // Whole pixels only where the edge lands exactly on one, so unscaled images keep their size.
-  const double eps = 1e-9;
-  originX = static_cast<int32_t>(std::floor(left + eps));
-  originY = static_cast<int32_t>(std::floor(top + eps));
-  const int32_t right = static_cast<int32_t>(std::ceil(left + source.width * scaleX - eps));
-  const int32_t bottom = static_cast<int32_t>(std::ceil(top + source.height * scaleY - eps));
-  out.width = std::max(0, right - originX);
-  out.height = std::max(0, bottom - originY);
-  if (out.width == 0 || out.height == 0 || source.width == 0 || source.height == 0) {
-    out.width = out.height = 0;
-    return out;
-  }
+  const ResampledArea area = ResampledBounds(source.width, source.height, left, top, scaleX, scaleY);
+  originX = area.originX;
+  originY = area.originY;
+  out.width = area.width;
+  out.height = area.height;
+  if (out.width == 0 || out.height == 0) return out;
   const std::vector<Tap> columns = Taps(source.width, left, scaleX, originX, out.width);
   const std::vector<Tap> rows = Taps(source.height, top, scaleY, originY, out.height);
 
-  // Premultiplied source.
-  const size_t sourcePixels = static_cast<size_t>(source.width) * static_cast<size_t>(source.height);
-  std::vector<float> premultiplied(sourcePixels * 4);
-  for (size_t i = 0; i < sourcePixels; ++i) {
-    const double alpha = source.rgba[i * 4 + 3] / 255.0;
-    for (int c = 0; c < 3; ++c) premultiplied[i * 4 + c] = static_cast<float>(source.rgba[i * 4 + c] * alpha);
-    premultiplied[i * 4 + 3] = source.rgba[i * 4 + 3];
-  }
-  // Horizontal pass: source rows x destination columns.
+  // Horizontal pass: source rows x destination columns, each source row premultiplied first.
+  std::vector<float> premultiplied(static_cast<size_t>(source.width) * 4);
   std::vector<float> wide(static_cast<size_t>(source.height) * static_cast<size_t>(out.width) * 4, 0.0f);
   for (int32_t y = 0; y < source.height; ++y) {
+    const uint8_t* from = &source.rgba[static_cast<size_t>(y) * static_cast<size_t>(source.width) * 4];
+    for (size_t i = 0; i < static_cast<size_t>(source.width); ++i) {
+      const double alpha = from[i * 4 + 3] / 255.0;
+      for (int c = 0; c < 3; ++c) premultiplied[i * 4 + c] = static_cast<float>(from[i * 4 + c] * alpha);
+      premultiplied[i * 4 + 3] = from[i * 4 + 3];
+    }
     for (int32_t x = 0; x < out.width; ++x) {
       const Tap& tap = columns[static_cast<size_t>(x)];
       float* target = &wide[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4];
       for (size_t k = 0; k < tap.weights.size(); ++k) {
-        const float* p = &premultiplied[(static_cast<size_t>(y) * static_cast<size_t>(source.width) +
-                                          static_cast<size_t>(tap.first) + k) * 4];
+        const float* p = &premultiplied[(static_cast<size_t>(tap.first) + k) * 4];
         for (int c = 0; c < 4; ++c) target[c] += static_cast<float>(p[c] * tap.weights[k]);
       }
     }

@@ -289,6 +289,54 @@ TEST(Mapc, ATilesetFileNamedManyTimesIsHeldToABudget) {
   EXPECT_FALSE(fs::exists(source / "out"));
 }
 
+// Small maps whose frames would need hundreds of megabytes: refused in one line before the
+// memory is taken. Tile objects scaled up many times are refused before any is resampled, as
+// their files alone would pass the budget; one large tile scaled up is refused for what making
+// its frame holds (the resampling, the frame) though its file would fit.
+TEST(Mapc, FramesAreHeldToTheRunsPictureBudget) {
+  const fs::path source = FreshFolder("picture_budget");
+  content::RgbaImage one;
+  one.width = one.height = 1;
+  one.rgba = {200, 40, 40, 255};
+  content::RgbaImage large;
+  large.width = large.height = 2048;
+  large.rgba.assign(size_t{2048} * 2048 * 4, 255);
+  std::string error;
+  ASSERT_TRUE(content::WritePngFile((source / "one.png").string(), one, error)) << error;
+  ASSERT_TRUE(content::WritePngFile((source / "large.png").string(), large, error)) << error;
+  auto map = [](const std::string& image, int side, int objects, int size) {
+    std::string text =
+        "<?xml version=\"1.0\"?>\n<map orientation=\"isometric\" width=\"2\" height=\"2\" tilewidth=\"64\" "
+        "tileheight=\"32\" infinite=\"0\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"" + std::to_string(side) +
+        "\" tileheight=\"" + std::to_string(side) + "\" tilecount=\"1\" columns=\"0\"><tile id=\"0\"><image source=\"" +
+        image + "\"/></tile></tileset><objectgroup name=\"o\">";
+    for (int i = 0; i < objects; ++i)
+      text += "<object id=\"" + std::to_string(i + 1) + "\" gid=\"1\" x=\"" + std::to_string(16 + i) +
+              "\" y=\"16\" width=\"" + std::to_string(size) + "\" height=\"" + std::to_string(size) + "\"/>";
+    return text + "</objectgroup></map>\n";
+  };
+  const struct {
+    const char* file;
+    std::string text;
+  } cases[] = {
+      {"scaled.tmx", map("one.png", 1, 20, 6500)},
+      {"large.tmx", map("large.png", 2048, 1, 6500)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteText(source / c.file, c.text);
+    const fs::path out = source / (std::string(c.file) + "_out");
+    const auto run = RunTool(MapcPath(), {(source / c.file).string(), "-o", out.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find("tileset \"t\", tile 0: the frame would take the memory this run gives to pictures "
+                              "past 224 MiB"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
 // Damaged files of every kind: a message and exit code 1, never a crash.
 TEST(Mapc, DamagedInputsGiveAMessageNotACrash) {
   const fs::path source = FreshFolder("damaged");

@@ -115,6 +115,62 @@ TEST(SpriteTools, PngsToSpriteFileToDumpAndSheetWritingOnlyWhereTold) {
   EXPECT_GT(ink, 20);
 }
 
+// The dump's exact layout: what holds no object is one line, so a frame reads as a line; the
+// tool prints it a frame at a time, so the layout is its own code, not a JSON library's.
+TEST(SpriteTools, DumpLayoutKeepsEveryFrameOnOneLine) {
+  SpriteFileFrame frame;
+  frame.delay = 40;
+  frame.colorKey = 0x00FF00;
+  frame.anchorX = -3;
+  frame.offsetY = 2;
+  frame.width = 2;
+  frame.height = 1;
+  frame.hasPixels = true;
+  frame.plane = {9, 9};
+  frame.flags = 1;
+  SpriteFileFrame bare;
+  bare.extra = {1, 2, 3};
+  SpriteFile noActions;
+  noActions.headerValue = 7;
+  SpriteFile mixed;
+  mixed.pixelFormat = 0;
+  mixed.actions = {{"idle", 2, {}}, {"w\xff", -1, {frame, bare}}};
+  const std::string frameLine =
+      R"({"delay":40,"colorKey":"#00FF00","flags":1,"anchor":[-3,0],"offset":[0,2],"reserved":[0,0],)"
+      R"("width":2,"height":1,"pixelBytes":4,"planeBytes":2,"extraBytes":0})";
+  const std::string bareLine =
+      R"({"delay":0,"colorKey":"#000000","flags":0,"anchor":[0,0],"offset":[0,0],"reserved":[0,0],)"
+      R"("width":0,"height":0,"pixelBytes":0,"planeBytes":0,"extraBytes":3})";
+  const struct {
+    const char* label;
+    SpriteFile sprite;
+    std::string text;
+  } cases[] = {
+      {"no actions: one line", noActions,
+       R"({"file":"s.spr","bytes":16,"headerValue":7,"pixelFormat":1,"headerByte":0,"actionCount":0,)"
+       R"("frameCount":0,"actions":[]})"
+       "\n"},
+      {"an action without frames on one line, names not UTF-8 replaced", mixed,
+       "{\n  \"file\": \"s.spr\",\n  \"bytes\": " + std::to_string(EncodeSpriteFile(mixed).size()) +
+           ",\n  \"headerValue\": 0,\n  \"pixelFormat\": 0,\n  \"headerByte\": 0,\n  \"actionCount\": 2,\n"
+           "  \"frameCount\": 2,\n  \"actions\": [\n"
+           "    {\"name\":\"idle\",\"direction\":2,\"frameCount\":0,\"frames\":[]},\n"
+           "    {\n      \"name\": \"w\xef\xbf\xbd\",\n      \"direction\": -1,\n      \"frameCount\": 2,\n"
+           "      \"frames\": [\n        " + frameLine + ",\n        " + bareLine + "\n      ]\n    }\n  ]\n}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path folder = EmptyFolder("layout");
+    WriteBinary(folder / "s.spr", EncodeSpriteFile(c.sprite));
+    const ToolRun dump = RunTool(folder, {SPRITEDUMP_PATH, "s.spr"});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(dump.out, c.text);
+    const ToolRun toFile = RunTool(folder, {SPRITEDUMP_PATH, "s.spr", "-o", "s.json"});
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+    EXPECT_EQ(ReadFileText(folder / "s.json"), c.text);
+  }
+}
+
 TEST(SpriteTools, RefusedManifestWritesNothing) {
   const fs::path folder = EmptyFolder("refused");
   std::ofstream(folder / "m.json") << R"({"actions": [{"name": "x", "direction": 0, "frames": [{"image": "w2.png"}]}]})";

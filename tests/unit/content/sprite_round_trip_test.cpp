@@ -117,6 +117,38 @@ TEST_P(SpriteRoundTrip, DrawnFrameGivesBackThePngPixels) {
   }
 }
 
+// A writer that builds a file one action at a time sizes it first from the frames' sizes
+// alone: that size must be the bytes the action really takes, in both formats, with a plane or
+// without; and a file built so is the file the whole encoder writes.
+TEST(SpriteFileBuilder, ActionSizesAndBytesMatchTheWholeEncoder) {
+  const struct {
+    uint16_t width, height;
+    uint8_t format;
+    bool plane;
+  } cases[] = {{3, 2, 1, false}, {3, 2, 0, false}, {5, 7, 1, true}, {5, 7, 0, true}, {0, 0, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " format " + std::to_string(c.format));
+    SpriteFileFrame frame;
+    frame.width = c.width;
+    frame.height = c.height;
+    frame.hasPixels = true;
+    frame.pixels.assign(size_t{c.width} * c.height, 0x123456);
+    if (c.plane) frame.plane.assign(size_t{c.width} * c.height, 77);
+    SpriteFile whole;
+    whole.pixelFormat = c.format;
+    whole.headerValue = 9;
+    const std::vector<uint8_t> empty = EncodeSpriteFile(whole);
+    whole.actions = {{"a", 1, {frame}}, {"b", -2, {frame}}};
+    const std::vector<uint8_t> encoded = EncodeSpriteFile(whole);
+    EXPECT_EQ(encoded.size() - empty.size(), 2 * SingleFrameActionBytes(c.width, c.height, c.format, c.plane));
+    SpriteFileBuilder builder(whole);
+    builder.Reserve(encoded.size());
+    for (const SpriteFileAction& action : whole.actions) builder.Add(action);
+    EXPECT_EQ(builder.ActionCount(), 2u);
+    EXPECT_EQ(builder.Finish(), encoded);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(FormatsAndDepths, SpriteRoundTrip,
                          testing::Values(RoundTripCase{1, false, 32}, RoundTripCase{0, false, 32},
                                          RoundTripCase{1, true, 32}, RoundTripCase{0, true, 32},

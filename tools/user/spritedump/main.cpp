@@ -5,7 +5,6 @@
 
 #include "cli/command_line.h"
 #include "content/atomic_file.h"
-#include "content/byte_writer.h"
 #include "content/file_reader.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_parser.h"
@@ -51,22 +50,17 @@ int Main(int argc, char** argv) {
       return Fail(path + ": damaged sprite file: it ends early, or a count, size or pixel format is out of range");
   }
 
-  nlohmann::ordered_json json;
-  json["file"] = path;
-  json["bytes"] = bytes.size();
-  json.update(SpriteToJson(sprite));
-  // Names are bytes of the author's code page; anything that is not UTF-8 is shown replaced.
-  const std::string text = JsonText(json);
-
   if (!args->Has("-o")) {
     // A dump cut short (a full disk, a closed pipe) is a failure, not a success.
-    std::fputs(text.c_str(), stdout);
+    WriteSpriteJson(path, bytes.size(), sprite, stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return Fail("cannot write to standard output");
     return 0;
   }
   const std::string output = args->Value("-o");
-  if (!content::WriteBytes(output, std::vector<uint8_t>(text.begin(), text.end()), why))
-    return Fail("cannot write " + output + " (" + why + ")");
+  content::AtomicFile file;
+  if (!file.Open(output, why)) return Fail("cannot write " + output + " (" + why + ")");
+  WriteSpriteJson(path, bytes.size(), sprite, file.Stream());
+  if (!file.Commit(why)) return Fail("cannot write " + output + " (" + why + ")");
   return 0;
 }
 

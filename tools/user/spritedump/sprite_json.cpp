@@ -1,10 +1,11 @@
 #include "sprite_json.h"
 
-#include <cstdio>
 #include <cstring>
-#include <string>
+#include <nlohmann/json.hpp>
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 // The key field holds red in its low byte; shown the way manifests write colours.
 std::string ColorKeyText(uint32_t colorKey) {
@@ -13,11 +14,13 @@ std::string ColorKeyText(uint32_t colorKey) {
   return text;
 }
 
-nlohmann::ordered_json FrameToJson(const SpriteFrame& frame, uint8_t pixelFormat) {
+std::string Compact(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+Json FrameToJson(const SpriteFrame& frame, uint8_t pixelFormat) {
   // The size the pixels take in the file, not in memory after conversion.
   const int64_t filePixelBytes =
       frame.pixelBytes == 0 ? 0 : int64_t{frame.width} * frame.height * (pixelFormat == 0 ? 2 : 3);
-  nlohmann::ordered_json json;
+  Json json;
   json["delay"] = frame.delay;
   json["colorKey"] = ColorKeyText(frame.colorKey);
   json["flags"] = frame.flags;
@@ -32,71 +35,66 @@ nlohmann::ordered_json FrameToJson(const SpriteFrame& frame, uint8_t pixelFormat
   return json;
 }
 
-bool IsScalarList(const nlohmann::ordered_json& json) {
-  if (!json.is_array()) return false;
-  for (const auto& item : json)
-    if (item.is_structured()) return false;
-  return true;
+void Put(const std::string& text, std::FILE* out) { std::fwrite(text.data(), 1, text.size(), out); }
+
+// The members of a flat object, one a line at `indent` spaces, without the braces.
+void PutMembers(const Json& members, int indent, std::FILE* out) {
+  const std::string inner(static_cast<size_t>(indent), ' ');
+  bool first = true;
+  for (auto it = members.begin(); it != members.end(); ++it) {
+    Put((first ? "" : ",\n") + inner + Compact(it.key()) + ": " + Compact(*it), out);
+    first = false;
+  }
 }
 
-// Holds only scalars and lists of scalars.
-bool IsFlat(const nlohmann::ordered_json& json) {
-  for (const auto& item : json)
-    if (item.is_object() || (item.is_array() && !IsScalarList(item))) return false;
-  return true;
-}
-
-std::string Compact(const nlohmann::ordered_json& json) {
-  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-void Emit(const nlohmann::ordered_json& json, int indent, std::string& out) {
-  if (!json.is_structured() || IsFlat(json)) {
-    out += Compact(json);
+// An action four spaces in: one line when it has no frames (nothing in it is then an object),
+// else its fields a line each and its frames one a line.
+void PutAction(const SpriteAction& action, uint8_t pixelFormat, std::FILE* out) {
+  Json head;
+  head["name"] = std::string(action.name, strnlen(action.name, sizeof action.name));
+  head["direction"] = action.directionKey;
+  head["frameCount"] = action.frameCount;
+  if (action.frameCount == 0) {
+    head["frames"] = Json::array();
+    Put(Compact(head), out);
     return;
   }
-  const std::string inner(static_cast<size_t>(indent) + 2, ' ');
-  out += json.is_object() ? "{\n" : "[\n";
-  bool first = true;
-  for (auto it = json.begin(); it != json.end(); ++it) {
-    if (!first) out += ",\n";
-    first = false;
-    out += inner;
-    if (json.is_object()) out += Compact(it.key()) + ": ";
-    Emit(*it, indent + 2, out);
+  Put("{\n", out);
+  PutMembers(head, 6, out);
+  Put(",\n      \"frames\": [\n", out);
+  for (int32_t f = 0; f < action.frameCount; ++f) {
+    Put("        " + Compact(FrameToJson(action.frames[f], pixelFormat)), out);
+    Put(f + 1 < action.frameCount ? ",\n" : "\n", out);
   }
-  out += "\n" + std::string(static_cast<size_t>(indent), ' ') + (json.is_object() ? "}" : "]");
+  Put("      ]\n    }", out);
 }
 
 }  // namespace
 
-std::string JsonText(const nlohmann::ordered_json& json) {
-  std::string out;
-  Emit(json, 0, out);
-  return out + "\n";
-}
-
-nlohmann::ordered_json SpriteToJson(const Sprite& sprite) {
-  nlohmann::ordered_json json;
-  json["headerValue"] = sprite.headerValue;
-  json["pixelFormat"] = sprite.pixelFormat;
-  json["headerByte"] = sprite.headerByte;
-  json["actionCount"] = sprite.actionCount;
+void WriteSpriteJson(const std::string& file, size_t bytes, const Sprite& sprite, std::FILE* out) {
   int64_t frames = 0;
-  auto actions = nlohmann::ordered_json::array();
-  for (int32_t a = 0; a < sprite.actionCount; ++a) {
-    const SpriteAction& action = sprite.actions[a];
-    nlohmann::ordered_json entry;
-    entry["name"] = std::string(action.name, strnlen(action.name, sizeof action.name));
-    entry["direction"] = action.directionKey;
-    entry["frameCount"] = action.frameCount;
-    auto list = nlohmann::ordered_json::array();
-    for (int32_t f = 0; f < action.frameCount; ++f) list.push_back(FrameToJson(action.frames[f], sprite.pixelFormat));
-    entry["frames"] = std::move(list);
-    frames += action.frameCount;
-    actions.push_back(std::move(entry));
+  for (int32_t a = 0; a < sprite.actionCount; ++a) frames += sprite.actions[a].frameCount;
+  Json head;
+  head["file"] = file;
+  head["bytes"] = bytes;
+  head["headerValue"] = sprite.headerValue;
+  head["pixelFormat"] = sprite.pixelFormat;
+  head["headerByte"] = sprite.headerByte;
+  head["actionCount"] = sprite.actionCount;
+  head["frameCount"] = frames;
+  if (sprite.actionCount == 0) {
+    // Nothing in it is an object: the whole dump is one line.
+    head["actions"] = Json::array();
+    Put(Compact(head) + "\n", out);
+    return;
   }
-  json["frameCount"] = frames;
-  json["actions"] = std::move(actions);
-  return json;
+  Put("{\n", out);
+  PutMembers(head, 2, out);
+  Put(",\n  \"actions\": [\n", out);
+  for (int32_t a = 0; a < sprite.actionCount; ++a) {
+    Put("    ", out);
+    PutAction(sprite.actions[a], sprite.pixelFormat, out);
+    Put(a + 1 < sprite.actionCount ? ",\n" : "\n", out);
+  }
+  Put("  ]\n}\n", out);
 }
