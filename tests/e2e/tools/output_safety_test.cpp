@@ -12,21 +12,15 @@
 
 #include "content/png_image.h"
 #include "content/sprite_writer.h"
+#include "tests/support/scratch_files.h"
 #include "tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path EmptyFolder(const fs::path& path) {
-  fs::remove_all(path);
-  fs::create_directories(path);
-  return fs::absolute(path);
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using testsupport::EmptyFolder;
+using testsupport::WriteText;
 
 // A sprite of 64 x 48 frames, large enough that its dump and its sheet pass the size limit.
 SpriteFile BigSprite() {

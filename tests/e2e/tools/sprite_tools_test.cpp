@@ -11,17 +11,14 @@
 
 #include "content/png_image.h"
 #include "content/sprite_writer.h"
+#include "tests/support/scratch_files.h"
 #include "tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path EmptyFolder(const fs::path& path) {
-  fs::remove_all(path);
-  fs::create_directories(path);
-  return fs::absolute(path);
-}
+using testsupport::EmptyFolder;
 
 void WriteBinary(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)

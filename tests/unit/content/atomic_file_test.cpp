@@ -16,17 +16,14 @@
 #include <set>
 #include <string>
 
+#include "tests/support/scratch_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path EmptyFolder(const fs::path& path) {
-  fs::remove_all(path);
-  fs::create_directories(path);
-  return fs::absolute(path);
-}
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::trunc) << text; }
+using testsupport::EmptyFolder;
+using testsupport::WriteText;
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path);
