@@ -619,6 +619,22 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
         walk.AddTileObject(object.gid, a, b);
     }
   }
+  // Shapes that mark walls, hidden or not: a layer of marks is often hidden. Shown shapes that
+  // mark nothing are left out of the world, and counted.
+  size_t skippedShapes = 0;
+  for (const Layer& layer : map_.layers) {
+    if (layer.kind != Layer::Kind::Objects) continue;
+    for (const Object& object : layer.objects) {
+      if (object.name == "start" || object.gid != 0) continue;
+      bool marked = false;
+      if (!walk.AddShapeObject(layer, object, marked)) {
+        error = map_.path + ": object " + std::to_string(object.id) +
+                (object.name.empty() ? "" : " " + Quote(object.name)) + " has an unusable position, size or points";
+        return false;
+      }
+      if (!marked && layer.visible && object.visible) ++skippedShapes;
+    }
+  }
 
   int32_t startX = 0;
   int32_t startY = 0;
@@ -775,16 +791,12 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
 
   // Tile objects: dynamic objects on the tile whose diamond holds their foot point.
   size_t tileObjects = 0;
-  size_t shapes = 0;
   for (size_t layerIndex = 0; layerIndex < map_.layers.size(); ++layerIndex) {
     const Layer& layer = map_.layers[layerIndex];
     if (layer.kind != Layer::Kind::Objects || !layer.visible) continue;
     for (const Object& object : layer.objects) {
       if (object.name == "start" || !object.visible) continue;
-      if (object.gid == 0) {
-        ++shapes;
-        continue;
-      }
+      if (object.gid == 0) continue;
       const std::string where = "object " + std::to_string(object.id) + (object.name.empty() ? "" : " " + Quote(object.name));
       if (object.rotation != 0) {
         error = map_.path + ": " + where + " is rotated; rotated tile objects are not supported";
@@ -847,8 +859,8 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
     return p.layer != q.layer ? p.layer < q.layer : p.depth < q.depth;
   });
   for (const Placed& entry : placed) file.dynamics.push_back(entry.object);
-  if (shapes > 0)
-    out_.notes.push_back("skipped " + Count(shapes, "object that is not a tile", "objects that are not tiles"));
+  if (skippedShapes > 0)
+    out_.notes.push_back("skipped " + Count(skippedShapes, "object that is not a tile", "objects that are not tiles"));
 
   out_.notes.push_back("objects: " + std::to_string(file.statics.size()) + " static (the ground) and " +
                        std::to_string(standing) + " dynamic (standing up) from tile layers, " +

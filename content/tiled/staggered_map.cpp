@@ -144,6 +144,8 @@ bool UnstaggerMap(Map& map, std::string& error) {
           const double down = (object.y + moveY) * 2 / th;
           object.x = (down + across) / 2 * th;
           object.y = (down - across) / 2 * th;
+          // Its shape stays as drawn: upright on the screen, about the moved position.
+          object.screenShape = true;
         }
         break;
       case Layer::Kind::Image:

@@ -2,6 +2,7 @@
 // with every file name already resolved against the file that named it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -64,17 +65,36 @@ struct Tileset {
   std::map<uint32_t, TilesetTile> tiles;  // by local id; only tiles the file mentions
 };
 
+// What an object that is not a tile draws. Rectangles and ellipses fill width x height from
+// the object's position; polygons and polylines join their points.
+enum class ObjectShape { Rectangle, Ellipse, Polygon, Polyline, Point, Text };
+
+struct ObjectPoint {
+  double x = 0;  // relative to the object's position, in the same units
+  double y = 0;
+};
+
+// A polygon's or polyline's points beyond this are refused with a message: a small file must
+// not make the converter walk millions of edges for every row of cells a shape spans.
+inline constexpr size_t kMaxObjectPoints = 4096;
+
 struct Object {
   int32_t id = 0;
   std::string name;
+  std::string type;  // the class (Tiled 1.9 and later) or the type (before)
   double x = 0;  // Tiled's isometric pixel coordinates: one tile is tileHeight along each axis
   double y = 0;
   double width = 0;
   double height = 0;
-  double rotation = 0;
+  double rotation = 0;  // degrees clockwise on the screen, about the position
   uint32_t gid = 0;  // 0: not a tile object
-  bool point = false;
+  ObjectShape shape = ObjectShape::Rectangle;
+  std::vector<ObjectPoint> points;  // polygons and polylines
+  // Sizes and points in screen pixels rather than along the grid's axes: the objects of a
+  // staggered map, whose shapes are drawn upright on the screen.
+  bool screenShape = false;
   bool visible = true;
+  Properties properties;
 };
 
 // Tile layer data of an infinite map: chunks of cells anywhere on the plane.

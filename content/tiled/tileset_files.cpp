@@ -1,8 +1,8 @@
 #include "content/tiled/tileset_files.h"
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <unordered_map>
 
 #include "content/file_reader.h"
 #include "content/message_text.h"
@@ -129,6 +129,34 @@ const Object* TemplateObject(const std::string& path, Map& map, std::map<std::st
     it = templates.emplace(path, std::move(loaded)).first;
   }
   return &it->second.object;
+}
+
+void MergeProperties(const Properties& own, Properties& properties) {
+  if (properties.empty()) {
+    properties = own;
+    return;
+  }
+  // By name, so long lists on both sides cost no more than their lengths.
+  std::unordered_map<std::string, size_t> held;
+  for (size_t i = 0; i < properties.size(); ++i) held.emplace(properties[i].name, i);
+  for (const Property& property : own) {
+    const auto same = held.find(property.name);
+    if (same != held.end()) {
+      properties[same->second].value = property.value;
+    } else {
+      held.emplace(property.name, properties.size());
+      properties.push_back(property);
+    }
+  }
+}
+
+bool HoldObject(const std::string& file, const Object& object, uint64_t& held, std::string& error) {
+  held += object.name.size() + object.type.size() + object.points.size() * sizeof(ObjectPoint);
+  for (const Property& property : object.properties) held += sizeof(Property) + property.name.size() + property.value.size();
+  if (held <= kMaxHeldObjectBytes) return true;
+  error = file + ": the objects hold more than " + std::to_string(kMaxHeldObjectBytes >> 20) +
+          " MiB of points and properties together";
+  return false;
 }
 
 bool ExternalTilesets::Read(const std::string& path, Tileset& tileset, std::string& error) {

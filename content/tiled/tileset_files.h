@@ -66,6 +66,15 @@ bool TemplateGid(const ObjectTemplate& objectTemplate, Map& map, uint32_t& gid, 
 const Object* TemplateObject(const std::string& path, Map& map, std::map<std::string, ObjectTemplate>& templates,
                              std::string& error);
 
+// An object's own properties over its template's: same names replaced, new ones added.
+void MergeProperties(const Properties& own, Properties& properties);
+
+// Every object that names a template holds a copy of the template's points and properties, so
+// what the objects of a map hold beyond their fixed fields is counted into `held` and refused
+// past kMaxHeldObjectBytes: false with `error` naming `file`.
+inline constexpr uint64_t kMaxHeldObjectBytes = uint64_t{64} << 20;
+bool HoldObject(const std::string& file, const Object& object, uint64_t& held, std::string& error);
+
 // Tiled's object alignment names; false for an unknown one.
 bool ParseAlignment(const std::string& text, Alignment& alignment);
 

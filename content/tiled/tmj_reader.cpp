@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -223,21 +224,49 @@ struct GroupState {
   int depth = 0;  // groups around the layer
 };
 
+// A polygon's or polyline's [{"x", "y"}, ...] into `points`; false with `error` when too many.
+bool ReadPoints(const Json& list, const std::string& where, std::vector<ObjectPoint>& points, std::string& error) {
+  points.clear();
+  if (!list.is_array()) {
+    error = where + " is not a list of points";
+    return false;
+  }
+  if (list.size() > kMaxObjectPoints) {
+    error = where + " has more than " + std::to_string(kMaxObjectPoints) + " points";
+    return false;
+  }
+  for (const Json& point : list) points.push_back({Number(point, "x"), Number(point, "y")});
+  return true;
+}
+
 // The fields an object gives, over what `object` already holds (a template's).
-void ReadObjectFields(const Json& element, Object& object) {
+bool ReadObjectFields(const Json& element, const std::string& file, Object& object, std::string& error) {
   auto number = [&](const char* key, double& field) {
     if (const Json* value = Field(element, key); value != nullptr && value->is_number()) field = value->get<double>();
   };
   if (Field(element, "id") != nullptr) object.id = Integer(element, "id");
   if (const Json* name = Field(element, "name"); name != nullptr && name->is_string()) object.name = name->get<std::string>();
+  for (const char* key : {"type", "class"})
+    if (const Json* type = Field(element, key); type != nullptr && type->is_string()) object.type = type->get<std::string>();
   number("x", object.x);
   number("y", object.y);
   number("width", object.width);
   number("height", object.height);
   number("rotation", object.rotation);
   if (Field(element, "gid") != nullptr) object.gid = Unsigned(element, "gid");
-  object.point = Flag(element, "point", object.point);
   object.visible = Flag(element, "visible", object.visible);
+  MergeProperties(ReadProperties(element), object.properties);
+  if (Flag(element, "ellipse", false)) object.shape = ObjectShape::Ellipse;
+  if (Flag(element, "point", false)) object.shape = ObjectShape::Point;
+  if (Field(element, "text") != nullptr) object.shape = ObjectShape::Text;
+  for (const char* kind : {"polygon", "polyline"}) {
+    const Json* line = Field(element, kind);
+    if (line == nullptr) continue;
+    object.shape = std::strcmp(kind, "polygon") == 0 ? ObjectShape::Polygon : ObjectShape::Polyline;
+    const std::string where = file + ": object " + std::to_string(object.id) + ": the " + kind;
+    if (!ReadPoints(*line, where, object.points, error)) return false;
+  }
+  return true;
 }
 
 // Everything a reader of one map file keeps between layers.
@@ -245,6 +274,7 @@ struct ReadState {
   int64_t chunkBudget = kMaxMapTiles;
   std::map<std::string, ObjectTemplate> templates;  // by file, each read once
   uint64_t heldIds = 0;  // tile ids of the tile layers read so far
+  uint64_t heldObjectBytes = 0;  // points and properties of the objects read so far
 };
 
 bool ReadObject(const Json& element, const std::string& file, Map& map, ReadState& read, Object& object,
@@ -258,8 +288,7 @@ bool ReadObject(const Json& element, const std::string& file, Map& map, ReadStat
     if (base == nullptr) return false;
     object = *base;
   }
-  ReadObjectFields(element, object);
-  return true;
+  return ReadObjectFields(element, file, object, error);
 }
 
 bool ReadLayers(const Json& layers, const std::string& file, const GroupState& group, Map& map, ReadState& read,
@@ -343,7 +372,8 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
         for (const Json& element : *objects) {
           Object object;
           if (!ReadObject(element, file, map, read, object, error)) return false;
-          layer.objects.push_back(object);
+          if (!HoldObject(file, object, read.heldObjectBytes, error)) return false;
+          layer.objects.push_back(std::move(object));
         }
       }
     } else {
@@ -382,8 +412,7 @@ bool ReadTj(const std::string& path, ObjectTemplate& objectTemplate, std::string
       return false;
     }
   }
-  ReadObjectFields(*object, objectTemplate.object);
-  return true;
+  return ReadObjectFields(*object, path, objectTemplate.object, error);
 }
 
 bool ReadTmj(const std::string& path, Map& map, std::string& error) {

@@ -2,6 +2,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <iterator>
 #include <filesystem>
@@ -161,18 +162,59 @@ struct GroupState {
   int depth = 0;  // groups around the layer
 };
 
+// "x,y x,y ..." into `points`; false with `error` (after `where`) when unreadable or too many.
+bool ReadPoints(const char* text, const std::string& where, std::vector<ObjectPoint>& points, std::string& error) {
+  points.clear();
+  const char* at = text;
+  const char* end = text + std::strlen(text);
+  auto skipBlanks = [&] {
+    while (at != end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r')) ++at;
+  };
+  for (skipBlanks(); at != end; skipBlanks()) {
+    if (points.size() == kMaxObjectPoints) {
+      error = where + " has more than " + std::to_string(kMaxObjectPoints) + " points";
+      return false;
+    }
+    ObjectPoint point;
+    const auto x = std::from_chars(at, end, point.x);
+    const bool comma = x.ec == std::errc() && x.ptr != end && *x.ptr == ',';
+    const auto y = comma ? std::from_chars(x.ptr + 1, end, point.y) : x;
+    if (!comma || y.ec != std::errc() || (y.ptr != end && *y.ptr != ' ' && *y.ptr != '\t' && *y.ptr != '\n' &&
+                                          *y.ptr != '\r')) {
+      error = where + " has unreadable points";
+      return false;
+    }
+    points.push_back(point);
+    at = y.ptr;
+  }
+  return true;
+}
+
 // The fields an <object> element gives, over what `object` already holds (a template's).
-void ReadObjectFields(const pugi::xml_node& element, Object& object) {
+bool ReadObjectFields(const pugi::xml_node& element, const std::string& file, Object& object, std::string& error) {
   if (auto a = element.attribute("id")) object.id = a.as_int();
   if (auto a = element.attribute("name")) object.name = a.value();
+  if (auto a = element.attribute("type")) object.type = a.value();
+  if (auto a = element.attribute("class")) object.type = a.value();
   if (auto a = element.attribute("x")) object.x = a.as_double();
   if (auto a = element.attribute("y")) object.y = a.as_double();
   if (auto a = element.attribute("width")) object.width = a.as_double();
   if (auto a = element.attribute("height")) object.height = a.as_double();
   if (auto a = element.attribute("rotation")) object.rotation = a.as_double();
   if (auto a = element.attribute("gid")) object.gid = a.as_uint();
-  if (element.child("point")) object.point = true;
   if (auto a = element.attribute("visible")) object.visible = a.as_int(1) != 0;
+  MergeProperties(ReadProperties(element), object.properties);
+  if (element.child("ellipse")) object.shape = ObjectShape::Ellipse;
+  if (element.child("point")) object.shape = ObjectShape::Point;
+  if (element.child("text")) object.shape = ObjectShape::Text;
+  for (const char* kind : {"polygon", "polyline"}) {
+    const pugi::xml_node line = element.child(kind);
+    if (!line) continue;
+    object.shape = std::strcmp(kind, "polygon") == 0 ? ObjectShape::Polygon : ObjectShape::Polyline;
+    const std::string where = file + ": object " + std::to_string(object.id) + ": the " + kind;
+    if (!ReadPoints(line.attribute("points").value(), where, object.points, error)) return false;
+  }
+  return true;
 }
 
 // Everything a reader of one map file keeps between layers.
@@ -180,6 +222,7 @@ struct ReadState {
   int64_t chunkBudget = kMaxMapTiles;
   std::map<std::string, ObjectTemplate> templates;  // by file, each read once
   uint64_t heldIds = 0;  // tile ids of the tile layers read so far
+  uint64_t heldObjectBytes = 0;  // points and properties of the objects read so far
 };
 
 bool ReadObject(const pugi::xml_node& element, const std::string& file, Map& map, ReadState& read, Object& object,
@@ -189,8 +232,7 @@ bool ReadObject(const pugi::xml_node& element, const std::string& file, Map& map
     if (base == nullptr) return false;
     object = *base;
   }
-  ReadObjectFields(element, object);
-  return true;
+  return ReadObjectFields(element, file, object, error);
 }
 
 bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const GroupState& group, Map& map,
@@ -272,7 +314,8 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
       for (pugi::xml_node element : node.children("object")) {
         Object object;
         if (!ReadObject(element, file, map, read, object, error)) return false;
-        layer.objects.push_back(object);
+        if (!HoldObject(file, object, read.heldObjectBytes, error)) return false;
+        layer.objects.push_back(std::move(object));
       }
     }
     map.layers.push_back(std::move(layer));
@@ -312,8 +355,7 @@ bool ReadTx(const std::string& path, ObjectTemplate& objectTemplate, std::string
       return false;
     }
   }
-  ReadObjectFields(object, objectTemplate.object);
-  return true;
+  return ReadObjectFields(object, path, objectTemplate.object, error);
 }
 
 bool ReadTmx(const std::string& path, Map& map, std::string& error) {

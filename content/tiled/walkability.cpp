@@ -1,6 +1,9 @@
 #include "content/tiled/walkability.h"
 
+#include <algorithm>
 #include <cctype>
+
+#include "content/tiled/object_cover.h"
 
 namespace tiled {
 
@@ -25,6 +28,7 @@ WalkRules DefaultWalkRules() {
   WalkRules rules;
   for (const char* name : {"blocked", "solid", "collides", "collision", "obstacle"}) rules.rules.push_back({name, "true"});
   for (const char* name : {"walkable", "passable"}) rules.rules.push_back({name, "false"});
+  rules.classes = {"blocked", "solid", "collides", "collision", "obstacle"};
   return rules;
 }
 
@@ -92,14 +96,31 @@ int32_t Walkability::Label(const std::string& label) {
   return static_cast<int32_t>(labels_.size() - 1);
 }
 
-int32_t Walkability::Match(const Properties& properties, const char* owner) {
+const BlockRule* Walkability::MatchedRule(const Properties& properties) const {
   for (const BlockRule& rule : rules_.rules) {
     for (const Property& property : properties) {
-      if (SameText(property.name, rule.property) && ValueMatches(property.value, rule.value))
-        return Label(std::string("the ") + owner + " property " + rule.property + " = " + rule.value);
+      if (SameText(property.name, rule.property) && ValueMatches(property.value, rule.value)) return &rule;
     }
   }
-  return -1;
+  return nullptr;
+}
+
+int32_t Walkability::Match(const Properties& properties, const char* owner) {
+  const BlockRule* rule = MatchedRule(properties);
+  return rule == nullptr ? -1 : Label(std::string("the ") + owner + " property " + rule->property + " = " + rule->value);
+}
+
+bool Walkability::AddShapeObject(const Layer& layer, const Object& object, bool& marked) {
+  const bool shape = object.gid == 0 && (object.shape == ObjectShape::Rectangle || object.shape == ObjectShape::Ellipse ||
+                                         object.shape == ObjectShape::Polygon || object.shape == ObjectShape::Polyline);
+  marked = shape && ((rules_.collisionLayer && SameText(layer.name, "collision")) ||
+                     MatchedRule(layer.properties) != nullptr || MatchedRule(object.properties) != nullptr ||
+                     std::any_of(rules_.classes.begin(), rules_.classes.end(),
+                                 [&](const std::string& name) { return SameText(object.type, name); }));
+  if (!marked) return true;
+  const int32_t reason = Label("collision objects");
+  const CoverGrid grid{width_, height_, map_.tileWidth, map_.tileHeight};
+  return CoverShape(object, grid, [&](int32_t x, int32_t y) { Block(x, y, reason); });
 }
 
 const TilesetTile* Walkability::Tile(uint32_t gid) const {

@@ -1,6 +1,11 @@
 // Which cells of a Tiled map nobody may enter, read from the marks maps carry: properties of
-// tiles and of whole tile layers, a tile layer named "collision", and the collision shapes
-// drawn on tiles. Hidden layers count: a layer of marks is often hidden.
+// tiles and of whole tile layers, a tile layer named "collision", the collision shapes drawn on
+// tiles, and shapes drawn in object layers to mark walls. Hidden layers and objects count: a
+// layer of marks is often hidden.
+//
+// Shape objects (rectangles, ellipses, polygons, polylines) block the cells they cover
+// (object_cover.h) when their object layer is named "collision", when the layer's or their own
+// properties match a rule, or when their class is one of the rules' classes.
 //
 // Collision shapes: a tile with any shape blocks its cell, except in a tile layer where every
 // tile has shapes and the layer covers at least half of the map. Such a layer is floor with
@@ -27,10 +32,12 @@ struct WalkRules {
   std::vector<BlockRule> rules;
   bool collisionLayer = true;  // a "collision" layer blocks every cell it covers
   bool shapes = true;          // collision shapes block as described above
+  std::vector<std::string> classes;  // shape objects of these classes block (ignoring case)
 };
 
 // The common spellings: blocked, solid, collides, collision and obstacle true; walkable and
-// passable false; the collision layer; collision shapes.
+// passable false; the collision layer; collision shapes; shapes of the classes blocked, solid,
+// collides, collision and obstacle.
 WalkRules DefaultWalkRules();
 // "PROPERTY" (true) or "PROPERTY=VALUE". False with `error` when the property has no name.
 bool ParseBlockRule(const std::string& text, BlockRule& rule, std::string& error);
@@ -45,6 +52,9 @@ class Walkability {
 
   // A tile object's tile on the Tiled cell (x, y), which may lie outside the map.
   void AddTileObject(uint32_t gid, int64_t x, int64_t y);
+  // A shape object of the object layer `layer`: `marked` says whether it blocks. False when it
+  // does but its position, size or points are unusable.
+  bool AddShapeObject(const Layer& layer, const Object& object, bool& marked);
 
   bool Blocked(int32_t x, int32_t y) const { return reason_[Index(x, y)] >= 0; }
   // Whether a drawn tile layer (not a collision layer) holds a tile on the cell.
@@ -58,7 +68,9 @@ class Walkability {
   size_t Index(int32_t x, int32_t y) const {
     return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
   }
-  // The rule a property list matches, as a label ("the tile property walkable = false"), or -1.
+  // The rule a property list matches, or null.
+  const BlockRule* MatchedRule(const Properties& properties) const;
+  // The same as a label ("the tile property walkable = false"), or -1.
   int32_t Match(const Properties& properties, const char* owner);
   int32_t Label(const std::string& label);
   // The reason a tile blocks wherever it lies, or -1; `shapes` whether its shapes count.

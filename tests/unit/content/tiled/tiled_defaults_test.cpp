@@ -309,7 +309,7 @@ std::string Describe(const tiled::Map& map) {
     out << '\n';
     for (const tiled::Object& o : l.objects)
       out << "  object " << o.id << " '" << o.name << "' at " << o.x << ',' << o.y << " size " << o.width << 'x'
-          << o.height << " rotation " << o.rotation << " gid " << o.gid << " point " << o.point << " visible "
+          << o.height << " rotation " << o.rotation << " gid " << o.gid << " point " << (o.shape == tiled::ObjectShape::Point) << " visible "
           << o.visible << '\n';
   }
   std::string text = out.str();

@@ -1,0 +1,248 @@
+#include "content/tiled/object_cover.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace tiled {
+
+namespace {
+
+// Tiles from the map beyond which a shape is refused: doubles there no longer place a cell's
+// centre to better than a tile.
+constexpr double kFarAway = 1e12;
+
+struct Vec {
+  double x = 0;
+  double y = 0;
+};
+
+// A 2 x 2 matrix [a b; c d].
+struct Linear {
+  double a = 1, b = 0, c = 0, d = 1;
+  Vec operator()(Vec v) const { return {a * v.x + b * v.y, c * v.x + d * v.y}; }
+  Linear operator*(const Linear& o) const {
+    return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d};
+  }
+};
+
+bool Usable(double value) { return std::isfinite(value) && std::fabs(value) <= kFarAway; }
+
+// Cosine and sine of a turn in degrees, exact for quarter turns so shapes turned by them stay
+// on the grid.
+void Turn(double degrees, double& cosine, double& sine) {
+  const double quarters = degrees / 90;
+  if (quarters == std::floor(quarters)) {
+    static constexpr double kCos[4] = {1, 0, -1, 0};
+    static constexpr double kSin[4] = {0, 1, 0, -1};
+    const int64_t index = ((static_cast<int64_t>(std::fmod(quarters, 4)) % 4) + 4) % 4;
+    cosine = kCos[index];
+    sine = kSin[index];
+    return;
+  }
+  const double radians = degrees * std::numbers::pi / 180;
+  cosine = std::cos(radians);
+  sine = std::sin(radians);
+}
+
+// From the shape's own coordinates (pixels from its position) to tiles along the grid's axes.
+// Tiled turns a shape on the screen, where a tile is tileWidth x tileHeight pixels wide.
+Linear ShapeToTiles(const Object& object, const CoverGrid& grid) {
+  const double th = grid.tileHeight;
+  const Linear toTiles{1 / th, 0, 0, 1 / th};
+  if (object.rotation == 0 && !object.screenShape) return toTiles;
+  const double r = grid.tileWidth / (2 * th);
+  const Linear toScreen{r, -r, 0.5, 0.5};
+  const Linear fromScreen{1 / (2 * r), 1, -1 / (2 * r), 1};
+  double cosine = 1;
+  double sine = 0;
+  Turn(object.rotation, cosine, sine);
+  // Clockwise on a screen whose y axis points down.
+  const Linear rotate{cosine, -sine, sine, cosine};
+  return toTiles * fromScreen * (object.screenShape ? rotate : rotate * toScreen);
+}
+
+// Cell indices for a coordinate, clamped to just outside [0, cells) so huge values stay integers.
+int64_t Clamp(double value, int32_t cells) {
+  return static_cast<int64_t>(std::clamp(value, -1.0, static_cast<double>(cells) + 1));
+}
+
+// The rows whose centres lie within [low, high].
+void Rows(double low, double high, const CoverGrid& grid, int64_t& first, int64_t& last) {
+  first = std::max<int64_t>(0, Clamp(std::ceil(low - 0.5), grid.height));
+  last = std::min<int64_t>(grid.height - 1, Clamp(std::floor(high - 0.5), grid.height));
+}
+
+// The cells of row `y` whose centres lie in [from, to) (`closed`: [from, to]).
+void CoverSpan(int64_t y, double from, double to, bool closed, const CoverGrid& grid,
+               const std::function<void(int32_t, int32_t)>& cover) {
+  const int64_t first = std::max<int64_t>(0, Clamp(std::ceil(from - 0.5), grid.width));
+  const int64_t last = std::min<int64_t>(
+      grid.width - 1, closed ? Clamp(std::floor(to - 0.5), grid.width) : Clamp(std::ceil(to - 0.5), grid.width) - 1);
+  for (int64_t x = first; x <= last; ++x) cover(static_cast<int32_t>(x), static_cast<int32_t>(y));
+}
+
+void CoverPolygon(const std::vector<Vec>& points, const CoverGrid& grid,
+                  const std::function<void(int32_t, int32_t)>& cover) {
+  if (points.size() < 3) return;
+  double low = points[0].y;
+  double high = points[0].y;
+  for (const Vec& p : points) {
+    low = std::min(low, p.y);
+    high = std::max(high, p.y);
+  }
+  int64_t first = 0;
+  int64_t last = 0;
+  Rows(low, high, grid, first, last);
+  std::vector<double> crossings;
+  for (int64_t row = first; row <= last; ++row) {
+    const double y = row + 0.5;
+    crossings.clear();
+    // An edge counts when it spans the row's centre line, its lower end included: a centre
+    // on an edge along the row goes to the side below it.
+    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+      const Vec& p = points[i];
+      const Vec& q = points[j];
+      if ((p.y > y) == (q.y > y)) continue;
+      crossings.push_back(p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t k = 0; k + 1 < crossings.size(); k += 2) CoverSpan(row, crossings[k], crossings[k + 1], false, grid, cover);
+  }
+}
+
+void CoverEllipse(const Object& object, Vec origin, const Linear& toTiles, const std::vector<Vec>& corners,
+                  const CoverGrid& grid, const std::function<void(int32_t, int32_t)>& cover) {
+  const double det = toTiles.a * toTiles.d - toTiles.b * toTiles.c;
+  if (!(object.width > 0 && object.height > 0) || det == 0 || !std::isfinite(det)) return;
+  // Tiles back to the unit circle: n = D (T^-1 (q - origin)) - (1, 1), D = diag(2 / w, 2 / h).
+  const Linear back{toTiles.d / det, -toTiles.b / det, -toTiles.c / det, toTiles.a / det};
+  const Linear unit = Linear{2 / object.width, 0, 0, 2 / object.height} * back;
+  const Vec shift = unit(origin);
+  double low = corners[0].y;
+  double high = corners[0].y;
+  for (const Vec& p : corners) {
+    low = std::min(low, p.y);
+    high = std::max(high, p.y);
+  }
+  int64_t first = 0;
+  int64_t last = 0;
+  Rows(low, high, grid, first, last);
+  for (int64_t row = first; row <= last; ++row) {
+    // Along the row n(x) = u x + v; |n| <= 1 is an interval of x.
+    const double y = row + 0.5;
+    const Vec u{unit.a, unit.c};
+    const Vec v{unit.b * y - shift.x - 1, unit.d * y - shift.y - 1};
+    const double qa = u.x * u.x + u.y * u.y;
+    const double qb = 2 * (u.x * v.x + u.y * v.y);
+    const double qc = v.x * v.x + v.y * v.y - 1;
+    const double disc = qb * qb - 4 * qa * qc;
+    if (!(qa > 0) || !(disc >= 0) || !std::isfinite(disc)) continue;
+    const double root = std::sqrt(disc);
+    CoverSpan(row, (-qb - root) / (2 * qa), (-qb + root) / (2 * qa), true, grid, cover);
+  }
+}
+
+// Liang-Barsky: `p` to `q` cut to the map's box; false when none of it lies there.
+bool Clip(Vec& p, Vec& q, const CoverGrid& grid) {
+  double t0 = 0;
+  double t1 = 1;
+  const double dx = q.x - p.x;
+  const double dy = q.y - p.y;
+  const double edges[4][2] = {{-dx, p.x}, {dx, grid.width - p.x}, {-dy, p.y}, {dy, grid.height - p.y}};
+  for (const auto& [step, room] : edges) {
+    if (step == 0) {
+      if (room < 0) return false;
+      continue;
+    }
+    const double t = room / step;
+    if (step < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return false;
+  const Vec start{p.x + t0 * dx, p.y + t0 * dy};
+  q = {p.x + t1 * dx, p.y + t1 * dy};
+  p = start;
+  return true;
+}
+
+// The cell a segment leaving `at` along `step` enters first.
+int64_t StartCell(double at, double step) {
+  const double cell = std::floor(at);
+  return static_cast<int64_t>(step < 0 && cell == at ? cell - 1 : cell);
+}
+
+void CoverSegment(Vec p, Vec q, const CoverGrid& grid, const std::function<void(int32_t, int32_t)>& cover) {
+  if (!Clip(p, q, grid)) return;
+  const double dx = q.x - p.x;
+  const double dy = q.y - p.y;
+  int64_t x = StartCell(p.x, dx);
+  int64_t y = StartCell(p.y, dy);
+  const int64_t stepX = dx > 0 ? 1 : -1;
+  const int64_t stepY = dy > 0 ? 1 : -1;
+  // The segment's parameter at the next vertical and horizontal grid line.
+  const double inf = HUGE_VAL;
+  double nextX = dx == 0 ? inf : ((dx > 0 ? x + 1 : x) - p.x) / dx;
+  double nextY = dy == 0 ? inf : ((dy > 0 ? y + 1 : y) - p.y) / dy;
+  const double deltaX = dx == 0 ? inf : 1 / std::fabs(dx);
+  const double deltaY = dy == 0 ? inf : 1 / std::fabs(dy);
+  // A clipped segment crosses at most this many cells; the bound also stops rounding loops.
+  for (int64_t steps = int64_t{grid.width} + grid.height + 4; steps > 0; --steps) {
+    if (x >= 0 && y >= 0 && x < grid.width && y < grid.height) cover(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    if (nextX >= 1 && nextY >= 1) break;
+    if (nextX < nextY) {
+      x += stepX;
+      nextX += deltaX;
+    } else if (nextY < nextX) {
+      y += stepY;
+      nextY += deltaY;
+    } else {
+      x += stepX;
+      y += stepY;
+      nextX += deltaX;
+      nextY += deltaY;
+    }
+  }
+}
+
+}  // namespace
+
+bool CoverShape(const Object& object, const CoverGrid& grid, const std::function<void(int32_t, int32_t)>& cover) {
+  const bool area = object.shape == ObjectShape::Rectangle || object.shape == ObjectShape::Ellipse;
+  const bool line = object.shape == ObjectShape::Polygon || object.shape == ObjectShape::Polyline;
+  if (object.gid != 0 || (!area && !line) || grid.tileWidth <= 0 || grid.tileHeight <= 0) return true;
+  if (!Usable(object.rotation)) return false;
+  const Linear toTiles = ShapeToTiles(object, grid);
+  const Vec origin{object.x / grid.tileHeight, object.y / grid.tileHeight};
+  std::vector<Vec> outline;
+  if (area) {
+    for (const Vec corner : {Vec{0, 0}, Vec{object.width, 0}, Vec{object.width, object.height}, Vec{0, object.height}})
+      outline.push_back(corner);
+  } else {
+    for (const ObjectPoint& point : object.points) outline.push_back({point.x, point.y});
+  }
+  for (Vec& p : outline) {
+    const Vec moved = toTiles(p);
+    p = {origin.x + moved.x, origin.y + moved.y};
+    if (!Usable(p.x) || !Usable(p.y)) return false;
+  }
+  if (!Usable(origin.x) || !Usable(origin.y)) return false;
+  switch (object.shape) {
+    case ObjectShape::Rectangle:
+    case ObjectShape::Polygon:
+      CoverPolygon(outline, grid, cover);
+      break;
+    case ObjectShape::Ellipse:
+      CoverEllipse(object, origin, toTiles, outline, grid, cover);
+      break;
+    case ObjectShape::Polyline:
+      for (size_t i = 1; i < outline.size(); ++i) CoverSegment(outline[i - 1], outline[i], grid, cover);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+}  // namespace tiled
