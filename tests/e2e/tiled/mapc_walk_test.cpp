@@ -30,14 +30,16 @@ struct Converted {
   int shiftY = 0;
 };
 
-Converted ConvertWalkMap(const std::string& name, const std::string& tmx, const std::vector<std::string>& options = {}) {
+// `text` is written as `file`, beside walk.tsx.
+Converted ConvertWalkMap(const std::string& name, const std::string& text, const std::vector<std::string>& options = {},
+                         const std::string& file = "map.tmx") {
   const fs::path source = FreshFolder(name + "_tiled");
   tiledfixture::WriteWalkTileset(source);
-  std::ofstream(source / "map.tmx") << tmx;
+  std::ofstream(source / file) << text;
   Converted converted;
   converted.data = source.parent_path() / (name + "_data");
   fs::remove_all(converted.data);
-  std::vector<std::string> args = {(source / "map.tmx").string(), "-o", converted.data.string()};
+  std::vector<std::string> args = {(source / file).string(), "-o", converted.data.string()};
   args.insert(args.end(), options.begin(), options.end());
   converted.run = RunTool(testsupport::MapcPath(), args);
   // "grid: W x H, Tiled (x, y) at (x + 34, 11 - y); ..."
@@ -141,6 +143,88 @@ TEST(MapcWalk, TheMapsMarksBlockExactlyTheirCells) {
     EXPECT_EQ(BlockedCells(converted, 6, 6), c.blocked);
     for (const std::string& said : c.said)
       EXPECT_NE(converted.run.output.find(said), std::string::npos) << said << "\n" << converted.run.output;
+  }
+}
+
+// An 8 x 8 grass map with walls marked by shapes in object layers, every way maps do (one tile
+// is 32 along each axis of Tiled's object coordinates):
+//   a hidden layer "Collision": a rectangle on (1, 1) and (2, 1); a rectangle 1 x 2 tiles turned
+//     30 degrees about (6, 0), over (5, 0) and (6, 0); an ellipse 2 x 2 tiles centred on the
+//     middle of (1, 5), whose outline passes through the centres of its four neighbours; a
+//     triangle (4, 4), (7, 4), (4, 7), whose long side passes through centres it leaves out;
+//     a polyline along row 7 from x = 3 to x = 7
+//   a layer "walls" with `solid` = true: a hidden rectangle on (6, 5)
+//   a shown layer "props": a rectangle with `collides` = true on (7, 0), one of class "Solid"
+//     on (7, 2), a plain one on (7, 3), one with `terrain` = "ice" on (0, 2)
+std::vector<tiledfixture::ObjectLayerSpec> ShapeLayers() {
+  using Shape = tiledfixture::ShapeSpec;
+  auto box = [](double x, double y, double width, double height) {
+    Shape shape;
+    shape.x = x;
+    shape.y = y;
+    shape.width = width;
+    shape.height = height;
+    return shape;
+  };
+  Shape turned = box(192, 0, 32, 64);
+  turned.rotation = 30;
+  Shape ellipse = box(16, 144, 64, 64);
+  ellipse.kind = Shape::kEllipse;
+  Shape triangle = box(128, 128, 0, 0);
+  triangle.kind = Shape::kPolygon;
+  triangle.points = {{0, 0}, {96, 0}, {0, 96}};
+  Shape line = box(96, 240, 0, 0);
+  line.kind = Shape::kPolyline;
+  line.points = {{0, 0}, {64, 0}, {128, 0}};
+  Shape hidden = box(192, 160, 32, 32);
+  hidden.visible = false;
+  Shape collides = box(224, 0, 32, 32);
+  collides.flags = {{"collides", true}};
+  Shape solid = box(224, 64, 32, 32);
+  solid.type = "Solid";
+  Shape ice = box(0, 64, 32, 32);
+  ice.texts = {{"terrain", "ice"}};
+  return {{"Collision", {box(32, 32, 64, 32), turned, ellipse, triangle, line}, false},
+          {"walls", {hidden}, true, {{"solid", true}}},
+          {"props", {collides, solid, box(224, 96, 32, 32), ice}}};
+}
+
+TEST(MapcWalk, ShapesInObjectLayersBlockTheCellsTheyCover) {
+  constexpr int32_t kSide = 8;
+  const std::vector<TileLayerSpec> ground = {{"ground", Filled(kSide, kSide, tiledfixture::kGrass)}};
+  const std::set<Cell> marked = {{1, 1}, {2, 1}, {5, 0}, {6, 0}, {1, 4}, {0, 5}, {1, 5}, {2, 5}, {1, 6},
+                                 {4, 4}, {5, 4}, {4, 5}, {3, 7}, {4, 7}, {5, 7}, {6, 7}, {6, 5}, {7, 0}, {7, 2}};
+  std::set<Cell> withIce = marked;
+  withIce.insert({0, 2});
+  struct Case {
+    std::vector<std::string> options;
+    std::set<Cell> blocked;
+    std::vector<std::string> said;
+  } cases[] = {
+      {{},
+       marked,
+       {"blocked: 19 cells of the Tiled map: 19 by collision objects\n", "skipped 2 objects that are not tiles"}},
+      {{"--block", "terrain=ice"}, withIce, {"blocked: 20 cells of the Tiled map: 20 by collision objects\n"}},
+      // Without the defaults no layer name, property or class but the user's own marks.
+      {{"--no-default-blocks", "--block", "terrain=ice"},
+       {{0, 2}},
+       {"blocked: 1 cell of the Tiled map: 1 by collision objects\n", "skipped 3 objects that are not tiles"}},
+      {{"--no-default-blocks", "--block", "solid"}, {{6, 5}}, {"blocked: 1 cell"}},
+  };
+  for (const char* file : {"map.tmx", "map.tmj"}) {
+    const std::string text = std::string(file) == "map.tmx"
+                                 ? tiledfixture::WalkMapTmx(kSide, kSide, ground, "", ShapeLayers())
+                                 : tiledfixture::WalkMapTmj(kSide, kSide, ground, ShapeLayers());
+    for (const Case& c : cases) {
+      std::string label = std::string(file) + " ";
+      for (const std::string& option : c.options) label += option + " ";
+      SCOPED_TRACE(label);
+      const Converted converted = ConvertWalkMap("shape_objects", text, c.options, file);
+      ASSERT_EQ(converted.run.exitCode, 0) << converted.run.errors;
+      EXPECT_EQ(BlockedCells(converted, kSide, kSide), c.blocked);
+      for (const std::string& said : c.said)
+        EXPECT_NE(converted.run.output.find(said), std::string::npos) << said << "\n" << converted.run.output;
+    }
   }
 }
 
