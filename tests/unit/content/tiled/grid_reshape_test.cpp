@@ -1,6 +1,6 @@
 // Infinite and staggered maps reach the converter as finite isometric maps: every cell's tile
 // lands on the diamond-grid cell under which Tiled drew it, and objects and image layers move
-// with the tiles, so the picture does not change.
+// with the tiles, shapes with their points, so the picture does not change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/tiled/object_cover.h"
 #include "content/tiled/tiled_map.h"
 #include "tests/support/tiled_fixture.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr double kTw = 64;
 constexpr double kTh = 32;
+constexpr int kOutlines = 1000;  // the outline of the cell holding tile id N is object N + 1000
 
 struct Shape {
   const char* orientation;  // the map's attributes
@@ -78,6 +80,11 @@ TEST(GridReshape, EveryCellKeepsItsPlaceOnThePicture) {
           if (!shape.staggered) x = (c + 0.5) * kTh, y = (r + 0.5) * kTh;  // isometric objects count tile heights
           objects += "<object id=\"" + std::to_string(gidOf(c, r)) + "\" x=\"" + std::to_string(x) + "\" y=\"" +
                      std::to_string(y) + "\"><point/></object>";
+          // And a polygon around the cell's diamond as drawn: along the grid's axes from its top
+          // corner on isometric maps, in screen pixels about its centre on staggered ones.
+          const std::string around = shape.staggered ? "0,-16 32,0 0,16 -32,0" : "-16,-16 16,-16 16,16 -16,16";
+          objects += "<object id=\"" + std::to_string(kOutlines + gidOf(c, r)) + "\" x=\"" + std::to_string(x) +
+                     "\" y=\"" + std::to_string(y) + "\"><polygon points=\"" + around + "\"/></object>";
         }
       }
       double imageX = 0, imageY = 0;
@@ -101,7 +108,18 @@ TEST(GridReshape, EveryCellKeepsItsPlaceOnThePicture) {
       ASSERT_EQ(ground.gids.size(), static_cast<size_t>(map.width) * static_cast<size_t>(map.height));
       // Each point object now lies on the centre of the diamond-grid cell holding its tile.
       int found = 0;
+      int outlines = 0;
       for (const tiled::Object& object : map.layers[1].objects) {
+        if (object.shape == tiled::ObjectShape::Polygon) {
+          // Each polygon covers exactly the cell holding its tile.
+          std::vector<uint32_t> covered;
+          EXPECT_TRUE(tiled::CoverShape(object, {map.width, map.height, 64, 32}, [&](int32_t x, int32_t y) {
+            covered.push_back(ground.gids[static_cast<size_t>(y * map.width + x)]);
+          }));
+          EXPECT_EQ(covered, std::vector<uint32_t>{static_cast<uint32_t>(object.id - kOutlines)}) << object.id;
+          ++outlines;
+          continue;
+        }
         const double fx = object.x / kTh - 0.5;
         const double fy = object.y / kTh - 0.5;
         const int x = static_cast<int>(std::lround(fx));
@@ -114,6 +132,7 @@ TEST(GridReshape, EveryCellKeepsItsPlaceOnThePicture) {
         ++found;
       }
       EXPECT_EQ(found, width * height);
+      EXPECT_EQ(outlines, width * height);
       // Cells of the grid that hold no tile are off the map, the others on it.
       int onMap = 0;
       for (int y = 0; y < map.height; ++y)
