@@ -289,6 +289,39 @@ TEST(Mapc, ATilesetFileNamedManyTimesIsHeldToABudget) {
   EXPECT_FALSE(fs::exists(source / "out"));
 }
 
+// The fixture's rectangle "zone" in each form, for cases that change it.
+const std::string kZoneTmx = R"(<object id="3" name="zone" x="0" y="0" width="32" height="32"/>)";
+const std::string kZoneTmj = R"({"id":3, "name":"zone",)";
+
+// A "polyline" field of `count` points, for the .tmj fixture's zone.
+std::string ManyJsonPoints(int count) {
+  std::string points = " \"polyline\":[";
+  for (int i = 0; i < count; ++i) points += std::string(i == 0 ? "" : ",") + "{\"x\":1, \"y\":2}";
+  return points + "],";
+}
+
+// A template with a large polygon that a small map names again and again: every object holds
+// the template's points, so they are held to a budget and the run refused in one line.
+TEST(Mapc, ATemplateNamedManyTimesIsHeldToABudget) {
+  const fs::path source = FreshFolder("many_templates");
+  tiledfixture::Write(source);
+  std::string points;
+  for (int i = 0; i < 4096; ++i) points += std::to_string(i % 64) + "," + std::to_string(i / 64) + " ";
+  WriteText(source / "wall.tx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<template><object class="solid"><polygon points=")" + points + R"("/></object></template>
+)");
+  std::string objects;
+  for (int i = 0; i < 1100; ++i)
+    objects += "<object id=\"" + std::to_string(100 + i) + "\" template=\"wall.tx\" x=\"0\" y=\"0\"/>\n";
+  WriteText(source / "walls.tmx", Replace(tiledfixture::TmxText(), kZoneTmx, objects));
+  const auto run = RunTool(MapcPath(), {(source / "walls.tmx").string(), "-o", (source / "out").string()});
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  EXPECT_NE(run.errors.find("the objects hold more than 64 MiB of points and properties together"), std::string::npos)
+      << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  EXPECT_FALSE(fs::exists(source / "out"));
+}
+
 // Small maps whose frames would need hundreds of megabytes: refused in one line before the
 // memory is taken. Tile objects scaled up many times are refused before any is resampled, as
 // their files alone would pass the budget; one large tile scaled up is refused for what making
@@ -378,6 +411,16 @@ TEST(Mapc, DamagedInputsGiveAMessageNotACrash) {
       {"nested.tmj",
        Replace(tmj, "\"layers\":[", "\"layers\":[" + Repeat("{\"type\":\"group\",\"layers\":[", 20000) + Repeat("]}", 20000) + ","),
        "group layers nested more than 100 deep"},
+      // Every row of cells a shape spans walks all its edges: the points are held to a number.
+      {"many_points.tmx", Replace(tmx, kZoneTmx, "<object id=\"3\" x=\"0\" y=\"0\"><polygon points=\"" +
+                                                     Repeat("1,2 ", 5000) + "\"/></object>"),
+       "object 3: the polygon has more than 4096 points"},
+      {"many_points.tmj", Replace(tmj, kZoneTmj, kZoneTmj + ManyJsonPoints(5000)),
+       "object 3: the polyline has more than 4096 points"},
+      {"bad_points.tmx", Replace(tmx, kZoneTmx, "<object id=\"3\" x=\"0\" y=\"0\"><polygon points=\"0,0 32,x\"/></object>"),
+       "object 3: the polygon has unreadable points"},
+      {"shape_nan.tmx", Replace(tmx, kZoneTmx, "<object id=\"3\" name=\"zone\" class=\"solid\" x=\"nan\" y=\"0\" width=\"32\" height=\"32\"/>"),
+       "object 3 \"zone\" has an unusable position, size or points"},
   };
   for (const Case& c : cases) {
     WriteText(source / c.file, c.text);
