@@ -41,13 +41,17 @@ std::string Usage() {
          "property blocked, solid, collides, collision or obstacle true, or walkable or passable\n"
          "false (names and values ignore case; true is also 1, false 0); a tile layer named\n"
          "\"collision\" (never drawn); a tile with collision shapes, except in a layer where every\n"
-         "tile has them and that covers half the map or more (an outlined floor).\n"
+         "tile has them and that covers half the map or more (an outlined floor); a rectangle,\n"
+         "ellipse, polygon or polyline in an object layer named \"collision\", or whose layer's or own\n"
+         "properties match a rule, or of class blocked, solid, collides, collision or obstacle: the\n"
+         "cells whose centres it covers (a polyline's: the cells it passes through), hidden or not.\n"
          "  -o DIR                      the data folder to write\n"
          "  --walker FILE.spr           the figures' sprite (default: the sample world's walker)\n"
-         "  --block PROPERTY[=VALUE]    a tile or layer property that also blocks (VALUE: true when\n"
-         "                              left out); may be given more than once\n"
+         "  --block PROPERTY[=VALUE]    a tile, layer or shape property that blocks too (VALUE: true\n"
+         "                              when left out); may be given more than once\n"
          "  --no-default-blocks         only the --block rules block: no common spellings, no\n"
-         "                              collision layer (still not drawn), no collision shapes\n";
+         "                              collision layer (still not drawn), no collision shapes,\n"
+         "                              no shape classes\n";
 }
 
 // The walker must load in the client and walk in all eight directions.
