@@ -355,6 +355,12 @@ std::string ObjectLayersXml(const std::vector<ObjectLayerSpec>& objectLayers, in
     text += " <objectgroup id=\"" + std::to_string(id++) + "\" name=" + Quoted(layer.name) +
             (layer.visible ? "" : " visible=\"0\"") + ">" + PropertiesXml(layer.flags, {}) + "\n";
     for (const ShapeSpec& shape : layer.shapes) {
+      if (!shape.templateFile.empty()) {
+        text += "  <object id=\"" + std::to_string(objectId++) + "\" template=" + Quoted(shape.templateFile) +
+                " x=\"" + Number(shape.x) + "\" y=\"" + Number(shape.y) + "\">" +
+                PropertiesXml(shape.flags, shape.texts) + "</object>\n";
+        continue;
+      }
       text += "  <object id=\"" + std::to_string(objectId++) + "\"" +
               (shape.type.empty() ? "" : " class=" + Quoted(shape.type)) + " x=\"" + Number(shape.x) + "\" y=\"" +
               Number(shape.y) + "\"";
@@ -401,6 +407,13 @@ std::string WalkMapTmj(int32_t width, int32_t height, const std::vector<TileLaye
     sep = ",\n  ";
     std::string objectSep;
     for (const ShapeSpec& shape : layer.shapes) {
+      if (!shape.templateFile.empty()) {
+        text += objectSep + "\n   {\"id\": " + std::to_string(objectId++) + ", \"template\": " +
+                Quoted(shape.templateFile) + ", \"x\": " + Number(shape.x) + ", \"y\": " + Number(shape.y) +
+                PropertiesJson(shape.flags, shape.texts) + "}";
+        objectSep = ",";
+        continue;
+      }
       text += objectSep + "\n   {\"id\": " + std::to_string(objectId++) + ", \"class\": " + Quoted(shape.type) +
               ", \"x\": " + Number(shape.x) + ", \"y\": " + Number(shape.y) + ", \"width\": " + Number(shape.width) +
               ", \"height\": " + Number(shape.height) + ", \"rotation\": " + Number(shape.rotation) +

@@ -88,6 +88,8 @@ struct ShapeSpec {
   std::vector<std::pair<std::string, bool>> flags;  // bool properties
   std::vector<std::pair<std::string, std::string>> texts;  // string properties
   bool visible = true;
+  // An object template: only the position and the properties above are written over it.
+  std::string templateFile;
 };
 struct ObjectLayerSpec {
   std::string name;

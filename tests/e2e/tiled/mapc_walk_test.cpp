@@ -30,12 +30,14 @@ struct Converted {
   int shiftY = 0;
 };
 
-// `text` is written as `file`, beside walk.tsx.
+// `text` is written as `file`, beside walk.tsx and the `beside` files (name and text).
 Converted ConvertWalkMap(const std::string& name, const std::string& text, const std::vector<std::string>& options = {},
-                         const std::string& file = "map.tmx") {
+                         const std::string& file = "map.tmx",
+                         const std::vector<std::pair<std::string, std::string>>& beside = {}) {
   const fs::path source = FreshFolder(name + "_tiled");
   tiledfixture::WriteWalkTileset(source);
   std::ofstream(source / file) << text;
+  for (const auto& [besideName, besideText] : beside) std::ofstream(source / besideName) << besideText;
   Converted converted;
   converted.data = source.parent_path() / (name + "_data");
   fs::remove_all(converted.data);
@@ -224,6 +226,51 @@ TEST(MapcWalk, ShapesInObjectLayersBlockTheCellsTheyCover) {
       EXPECT_EQ(BlockedCells(converted, kSide, kSide), c.blocked);
       for (const std::string& said : c.said)
         EXPECT_NE(converted.run.output.find(said), std::string::npos) << said << "\n" << converted.run.output;
+    }
+  }
+}
+
+// Shapes from object templates block by the template's shape, class and properties, the
+// object's own properties over them: a square wall template with `collides` = true, placed on
+// (0, 0) and, with `collides` = false of its own, on (2, 0); a rectangle template of class
+// "obstacle" placed on (3, 3).
+TEST(MapcWalk, ShapesFromTemplatesBlockByTheTemplatesMarks) {
+  constexpr int32_t kSide = 4;
+  const std::vector<TileLayerSpec> ground = {{"ground", Filled(kSide, kSide, tiledfixture::kGrass)}};
+  tiledfixture::ShapeSpec wall;
+  wall.templateFile = "wall";
+  tiledfixture::ShapeSpec open = wall;
+  open.x = 64;
+  open.flags = {{"collides", false}};
+  tiledfixture::ShapeSpec mark;
+  mark.templateFile = "mark";
+  mark.x = mark.y = 96;
+  const std::vector<tiledfixture::ObjectLayerSpec> layers = {{"props", {wall, open, mark}}};
+  for (const char* kind : {"tx", "tj"}) {
+    SCOPED_TRACE(kind);
+    const bool xml = std::string(kind) == "tx";
+    const std::string wallText =
+        xml ? R"(<template><object><properties><property name="collides" type="bool" value="true"/>)"
+              R"(<property name="terrain" value="stone"/></properties><polygon points="0,0 32,0 32,32 0,32"/></object></template>)"
+            : R"({"type":"template", "object":{"properties":[{"name":"collides", "type":"bool", "value":true},)"
+              R"( {"name":"terrain", "type":"string", "value":"stone"}], "polygon":[{"x":0, "y":0}, {"x":32, "y":0},)"
+              R"( {"x":32, "y":32}, {"x":0, "y":32}]}})";
+    const std::string markText = xml ? R"(<template><object class="obstacle" width="32" height="32"/></template>)"
+                                     : R"({"type":"template", "object":{"class":"obstacle", "width":32, "height":32}})";
+    std::vector<tiledfixture::ObjectLayerSpec> named = layers;
+    for (tiledfixture::ShapeSpec& shape : named[0].shapes) shape.templateFile += std::string(".") + kind;
+    for (const char* file : {"map.tmx", "map.tmj"}) {
+      SCOPED_TRACE(file);
+      const std::string text = std::string(file) == "map.tmx" ? tiledfixture::WalkMapTmx(kSide, kSide, ground, "", named)
+                                                              : tiledfixture::WalkMapTmj(kSide, kSide, ground, named);
+      // The templates lie beside the map, which ConvertWalkMap writes into a fresh folder.
+      const Converted converted = ConvertWalkMap(
+          std::string("shape_templates_") + kind, text, {}, file, {{std::string("wall.") + kind, wallText},
+                                                                   {std::string("mark.") + kind, markText}});
+      ASSERT_EQ(converted.run.exitCode, 0) << converted.run.errors;
+      EXPECT_EQ(BlockedCells(converted, kSide, kSide), (std::set<Cell>{{0, 0}, {3, 3}}));
+      EXPECT_NE(converted.run.output.find("skipped 1 object that is not a tile"), std::string::npos)
+          << converted.run.output;
     }
   }
 }
