@@ -86,27 +86,36 @@ void CoverSpan(int64_t y, double from, double to, bool closed, const CoverGrid& 
 void CoverPolygon(const std::vector<Vec>& points, const CoverGrid& grid,
                   const std::function<void(int32_t, int32_t)>& cover) {
   if (points.size() < 3) return;
-  double low = points[0].y;
-  double high = points[0].y;
-  for (const Vec& p : points) {
-    low = std::min(low, p.y);
-    high = std::max(high, p.y);
+  // Each edge with its lower end first. An edge counts on a row when it spans the row's centre
+  // line, its lower end included, so a centre on an edge along the row goes to the side below.
+  struct Edge {
+    Vec low;
+    Vec high;
+  };
+  std::vector<Edge> edges;
+  for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+    if (points[i].y == points[j].y) continue;  // along a row: never spans a centre line
+    edges.push_back(points[i].y < points[j].y ? Edge{points[i], points[j]} : Edge{points[j], points[i]});
   }
+  if (edges.empty()) return;
+  std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.low.y < f.low.y; });
+  double high = edges[0].high.y;
+  for (const Edge& edge : edges) high = std::max(high, edge.high.y);
   int64_t first = 0;
   int64_t last = 0;
-  Rows(low, high, grid, first, last);
+  Rows(edges[0].low.y, high, grid, first, last);
+  // Row by row, only the edges spanning it: an outline of many short edges costs little more
+  // than its edges and the cells it covers.
+  std::vector<const Edge*> active;
   std::vector<double> crossings;
+  size_t next = 0;
   for (int64_t row = first; row <= last; ++row) {
     const double y = row + 0.5;
+    for (; next < edges.size() && edges[next].low.y <= y; ++next) active.push_back(&edges[next]);
+    std::erase_if(active, [y](const Edge* edge) { return edge->high.y <= y; });
     crossings.clear();
-    // An edge counts when it spans the row's centre line, its lower end included: a centre
-    // on an edge along the row goes to the side below it.
-    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-      const Vec& p = points[i];
-      const Vec& q = points[j];
-      if ((p.y > y) == (q.y > y)) continue;
-      crossings.push_back(p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y));
-    }
+    for (const Edge* edge : active)
+      crossings.push_back(edge->low.x + (y - edge->low.y) * (edge->high.x - edge->low.x) / (edge->high.y - edge->low.y));
     std::sort(crossings.begin(), crossings.end());
     for (size_t k = 0; k + 1 < crossings.size(); k += 2) CoverSpan(row, crossings[k], crossings[k + 1], false, grid, cover);
   }

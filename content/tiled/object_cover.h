@@ -13,8 +13,9 @@
 //     neither of the cells it only touches there.
 //
 // The rotation turns the shape about its position, clockwise on the screen as Tiled shows it.
-// Work per shape is bounded by the rows of its bounding box that lie on the map (times its
-// edges) and the cells it covers there; cells outside the map are never reported.
+// Work per shape is bounded by the rows of its bounding box that lie on the map, times the
+// edges spanning each row (a polyline's segments: the cells they cross on the map), and the
+// cells it covers there; cells outside the map are never reported.
 #pragma once
 
 #include <cstdint>

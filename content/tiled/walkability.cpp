@@ -113,12 +113,18 @@ int32_t Walkability::Match(const Properties& properties, const char* owner) {
 bool Walkability::AddShapeObject(const Layer& layer, const Object& object, bool& marked) {
   const bool shape = object.gid == 0 && (object.shape == ObjectShape::Rectangle || object.shape == ObjectShape::Ellipse ||
                                          object.shape == ObjectShape::Polygon || object.shape == ObjectShape::Polyline);
-  marked = shape && ((rules_.collisionLayer && SameText(layer.name, "collision")) ||
-                     MatchedRule(layer.properties) != nullptr || MatchedRule(object.properties) != nullptr ||
+  // Objects come layer by layer: each layer's marks are read once, however many objects it has.
+  if (&layer != shapeLayer_) {
+    shapeLayer_ = &layer;
+    shapeLayerMarks_ =
+        (rules_.collisionLayer && SameText(layer.name, "collision")) || MatchedRule(layer.properties) != nullptr;
+  }
+  marked = shape && (shapeLayerMarks_ || MatchedRule(object.properties) != nullptr ||
                      std::any_of(rules_.classes.begin(), rules_.classes.end(),
                                  [&](const std::string& name) { return SameText(object.type, name); }));
   if (!marked) return true;
-  const int32_t reason = Label("collision objects");
+  if (shapeReason_ < 0) shapeReason_ = Label("collision objects");
+  const int32_t reason = shapeReason_;
   const CoverGrid grid{width_, height_, map_.tileWidth, map_.tileHeight};
   return CoverShape(object, grid, [&](int32_t x, int32_t y) { Block(x, y, reason); });
 }

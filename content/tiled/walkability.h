@@ -87,6 +87,9 @@ class Walkability {
   std::vector<std::string> labels_;
   std::vector<int64_t> counts_;  // cells per label
   std::vector<std::string> floorLayers_;
+  const Layer* shapeLayer_ = nullptr;  // the object layer AddShapeObject saw last
+  bool shapeLayerMarks_ = false;       // whether its name or properties mark its shapes
+  int32_t shapeReason_ = -1;           // the label of the cells shapes block, once there is one
   // TileReason by tile id (flags cleared), with whether shapes count in bit 32.
   std::unordered_map<uint64_t, int32_t> tileReasons_;
 };
