@@ -627,9 +627,15 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
     for (const Object& object : layer.objects) {
       if (object.name == "start" || object.gid != 0) continue;
       bool marked = false;
-      if (!walk.AddShapeObject(layer, object, marked)) {
+      const Cover cover = walk.AddShapeObject(layer, object, marked);
+      if (cover == Cover::Unusable) {
         error = map_.path + ": object " + std::to_string(object.id) +
                 (object.name.empty() ? "" : " " + Quote(object.name)) + " has an unusable position, size or points";
+        return false;
+      }
+      if (cover == Cover::TooMuch) {
+        error = map_.path + ": the shapes that block take more than " + std::to_string(kMaxCoverWork) +
+                " cells and edge crossings to fill together";
         return false;
       }
       if (!marked && layer.visible && object.visible) ++skippedShapes;

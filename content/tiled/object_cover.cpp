@@ -74,18 +74,31 @@ void Rows(double low, double high, const CoverGrid& grid, int64_t& first, int64_
   last = std::min<int64_t>(grid.height - 1, Clamp(std::floor(high - 0.5), grid.height));
 }
 
-// The cells of row `y` whose centres lie in [from, to) (`closed`: [from, to]).
-void CoverSpan(int64_t y, double from, double to, bool closed, const CoverGrid& grid,
+// Takes `amount` from `work`; false when there is not that much left.
+bool Take(uint64_t& work, uint64_t amount) {
+  if (amount > work) {
+    work = 0;
+    return false;
+  }
+  work -= amount;
+  return true;
+}
+
+// The cells of row `y` whose centres lie in [from, to) (`closed`: [from, to]); false when
+// `work` runs out.
+bool CoverSpan(int64_t y, double from, double to, bool closed, const CoverGrid& grid, uint64_t& work,
                const std::function<void(int32_t, int32_t)>& cover) {
   const int64_t first = std::max<int64_t>(0, Clamp(std::ceil(from - 0.5), grid.width));
   const int64_t last = std::min<int64_t>(
       grid.width - 1, closed ? Clamp(std::floor(to - 0.5), grid.width) : Clamp(std::ceil(to - 0.5), grid.width) - 1);
+  if (last >= first && !Take(work, static_cast<uint64_t>(last - first + 1))) return false;
   for (int64_t x = first; x <= last; ++x) cover(static_cast<int32_t>(x), static_cast<int32_t>(y));
+  return true;
 }
 
-void CoverPolygon(const std::vector<Vec>& points, const CoverGrid& grid,
+bool CoverPolygon(const std::vector<Vec>& points, const CoverGrid& grid, uint64_t& work,
                   const std::function<void(int32_t, int32_t)>& cover) {
-  if (points.size() < 3) return;
+  if (points.size() < 3) return true;
   // Each edge with its lower end first. An edge counts on a row when it spans the row's centre
   // line, its lower end included, so a centre on an edge along the row goes to the side below.
   struct Edge {
@@ -97,7 +110,7 @@ void CoverPolygon(const std::vector<Vec>& points, const CoverGrid& grid,
     if (points[i].y == points[j].y) continue;  // along a row: never spans a centre line
     edges.push_back(points[i].y < points[j].y ? Edge{points[i], points[j]} : Edge{points[j], points[i]});
   }
-  if (edges.empty()) return;
+  if (edges.empty()) return true;
   std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.low.y < f.low.y; });
   double high = edges[0].high.y;
   for (const Edge& edge : edges) high = std::max(high, edge.high.y);
@@ -113,18 +126,21 @@ void CoverPolygon(const std::vector<Vec>& points, const CoverGrid& grid,
     const double y = row + 0.5;
     for (; next < edges.size() && edges[next].low.y <= y; ++next) active.push_back(&edges[next]);
     std::erase_if(active, [y](const Edge* edge) { return edge->high.y <= y; });
+    if (!Take(work, active.size() + 1)) return false;
     crossings.clear();
     for (const Edge* edge : active)
       crossings.push_back(edge->low.x + (y - edge->low.y) * (edge->high.x - edge->low.x) / (edge->high.y - edge->low.y));
     std::sort(crossings.begin(), crossings.end());
-    for (size_t k = 0; k + 1 < crossings.size(); k += 2) CoverSpan(row, crossings[k], crossings[k + 1], false, grid, cover);
+    for (size_t k = 0; k + 1 < crossings.size(); k += 2)
+      if (!CoverSpan(row, crossings[k], crossings[k + 1], false, grid, work, cover)) return false;
   }
+  return true;
 }
 
-void CoverEllipse(const Object& object, Vec origin, const Linear& toTiles, const std::vector<Vec>& corners,
-                  const CoverGrid& grid, const std::function<void(int32_t, int32_t)>& cover) {
+bool CoverEllipse(const Object& object, Vec origin, const Linear& toTiles, const std::vector<Vec>& corners,
+                  const CoverGrid& grid, uint64_t& work, const std::function<void(int32_t, int32_t)>& cover) {
   const double det = toTiles.a * toTiles.d - toTiles.b * toTiles.c;
-  if (!(object.width > 0 && object.height > 0) || det == 0 || !std::isfinite(det)) return;
+  if (!(object.width > 0 && object.height > 0) || det == 0 || !std::isfinite(det)) return true;
   // Tiles back to the unit circle: n = D (T^-1 (q - origin)) - (1, 1), D = diag(2 / w, 2 / h).
   const Linear back{toTiles.d / det, -toTiles.b / det, -toTiles.c / det, toTiles.a / det};
   const Linear unit = Linear{2 / object.width, 0, 0, 2 / object.height} * back;
@@ -147,10 +163,12 @@ void CoverEllipse(const Object& object, Vec origin, const Linear& toTiles, const
     const double qb = 2 * (u.x * v.x + u.y * v.y);
     const double qc = v.x * v.x + v.y * v.y - 1;
     const double disc = qb * qb - 4 * qa * qc;
+    if (!Take(work, 1)) return false;
     if (!(qa > 0) || !(disc >= 0) || !std::isfinite(disc)) continue;
     const double root = std::sqrt(disc);
-    CoverSpan(row, (-qb - root) / (2 * qa), (-qb + root) / (2 * qa), true, grid, cover);
+    if (!CoverSpan(row, (-qb - root) / (2 * qa), (-qb + root) / (2 * qa), true, grid, work, cover)) return false;
   }
+  return true;
 }
 
 // Liang-Barsky: `p` to `q` cut to the map's box; false when none of it lies there.
@@ -182,8 +200,10 @@ int64_t StartCell(double at, double step) {
   return static_cast<int64_t>(step < 0 && cell == at ? cell - 1 : cell);
 }
 
-void CoverSegment(Vec p, Vec q, const CoverGrid& grid, const std::function<void(int32_t, int32_t)>& cover) {
-  if (!Clip(p, q, grid)) return;
+bool CoverSegment(Vec p, Vec q, const CoverGrid& grid, uint64_t& work,
+                  const std::function<void(int32_t, int32_t)>& cover) {
+  if (!Take(work, 1)) return false;
+  if (!Clip(p, q, grid)) return true;
   const double dx = q.x - p.x;
   const double dy = q.y - p.y;
   int64_t x = StartCell(p.x, dx);
@@ -198,6 +218,7 @@ void CoverSegment(Vec p, Vec q, const CoverGrid& grid, const std::function<void(
   const double deltaY = dy == 0 ? inf : 1 / std::fabs(dy);
   // A clipped segment crosses at most this many cells; the bound also stops rounding loops.
   for (int64_t steps = int64_t{grid.width} + grid.height + 4; steps > 0; --steps) {
+    if (!Take(work, 1)) return false;
     if (x >= 0 && y >= 0 && x < grid.width && y < grid.height) cover(static_cast<int32_t>(x), static_cast<int32_t>(y));
     if (nextX >= 1 && nextY >= 1) break;
     if (nextX < nextY) {
@@ -213,17 +234,20 @@ void CoverSegment(Vec p, Vec q, const CoverGrid& grid, const std::function<void(
       nextY += deltaY;
     }
   }
+  return true;
 }
 
 }  // namespace
 
-bool CoverShape(const Object& object, const CoverGrid& grid, const std::function<void(int32_t, int32_t)>& cover) {
+Cover CoverShape(const Object& object, const CoverGrid& grid, uint64_t& work,
+                 const std::function<void(int32_t, int32_t)>& cover) {
   const bool area = object.shape == ObjectShape::Rectangle || object.shape == ObjectShape::Ellipse;
   const bool line = object.shape == ObjectShape::Polygon || object.shape == ObjectShape::Polyline;
-  if (object.gid != 0 || (!area && !line) || grid.tileWidth <= 0 || grid.tileHeight <= 0) return true;
-  if (!Usable(object.rotation)) return false;
+  if (object.gid != 0 || (!area && !line) || grid.tileWidth <= 0 || grid.tileHeight <= 0) return Cover::Done;
+  if (!Usable(object.rotation)) return Cover::Unusable;
   const Linear toTiles = ShapeToTiles(object, grid);
   const Vec origin{object.x / grid.tileHeight, object.y / grid.tileHeight};
+  if (!Usable(origin.x) || !Usable(origin.y)) return Cover::Unusable;
   std::vector<Vec> outline;
   if (area) {
     for (const Vec corner : {Vec{0, 0}, Vec{object.width, 0}, Vec{object.width, object.height}, Vec{0, object.height}})
@@ -231,27 +255,28 @@ bool CoverShape(const Object& object, const CoverGrid& grid, const std::function
   } else {
     for (const ObjectPoint& point : object.points) outline.push_back({point.x, point.y});
   }
+  if (!Take(work, outline.size())) return Cover::TooMuch;
   for (Vec& p : outline) {
     const Vec moved = toTiles(p);
     p = {origin.x + moved.x, origin.y + moved.y};
-    if (!Usable(p.x) || !Usable(p.y)) return false;
+    if (!Usable(p.x) || !Usable(p.y)) return Cover::Unusable;
   }
-  if (!Usable(origin.x) || !Usable(origin.y)) return false;
+  bool done = true;
   switch (object.shape) {
     case ObjectShape::Rectangle:
     case ObjectShape::Polygon:
-      CoverPolygon(outline, grid, cover);
+      done = CoverPolygon(outline, grid, work, cover);
       break;
     case ObjectShape::Ellipse:
-      CoverEllipse(object, origin, toTiles, outline, grid, cover);
+      done = CoverEllipse(object, origin, toTiles, outline, grid, work, cover);
       break;
     case ObjectShape::Polyline:
-      for (size_t i = 1; i < outline.size(); ++i) CoverSegment(outline[i - 1], outline[i], grid, cover);
+      for (size_t i = 1; i < outline.size() && done; ++i) done = CoverSegment(outline[i - 1], outline[i], grid, work, cover);
       break;
     default:
       break;
   }
-  return true;
+  return done ? Cover::Done : Cover::TooMuch;
 }
 
 }  // namespace tiled

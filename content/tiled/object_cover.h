@@ -32,9 +32,20 @@ struct CoverGrid {
   int32_t tileHeight = 0;
 };
 
+// The cells, row spans, edge crossings and segment steps all shapes of a map may take to fill
+// together: a small file of many shapes over a large map must not keep mapc busy for minutes.
+// A million cells filled costs about a millisecond.
+inline constexpr uint64_t kMaxCoverWork = uint64_t{1} << 30;
+
+enum class Cover {
+  Done,
+  Unusable,  // the position, size, rotation or points are not finite or lie absurdly far away
+  TooMuch,   // `work` ran out: some cells may have been reported
+};
+
 // Calls `cover` for each cell of the grid the shape covers (a polyline's cell may come more
-// than once). Points, text and tile objects cover nothing. False, covering nothing, when the
-// shape's position, size, rotation or points are not finite or lie absurdly far away.
-bool CoverShape(const Object& object, const CoverGrid& grid, const std::function<void(int32_t, int32_t)>& cover);
+// than once), taking what it does from `work`. Points, text and tile objects cover nothing.
+Cover CoverShape(const Object& object, const CoverGrid& grid, uint64_t& work,
+                 const std::function<void(int32_t, int32_t)>& cover);
 
 }  // namespace tiled

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "content/tiled/object_cover.h"
-
 namespace tiled {
 
 namespace {
@@ -110,7 +108,7 @@ int32_t Walkability::Match(const Properties& properties, const char* owner) {
   return rule == nullptr ? -1 : Label(std::string("the ") + owner + " property " + rule->property + " = " + rule->value);
 }
 
-bool Walkability::AddShapeObject(const Layer& layer, const Object& object, bool& marked) {
+Cover Walkability::AddShapeObject(const Layer& layer, const Object& object, bool& marked) {
   const bool shape = object.gid == 0 && (object.shape == ObjectShape::Rectangle || object.shape == ObjectShape::Ellipse ||
                                          object.shape == ObjectShape::Polygon || object.shape == ObjectShape::Polyline);
   // Objects come layer by layer: each layer's marks are read once, however many objects it has.
@@ -122,11 +120,11 @@ bool Walkability::AddShapeObject(const Layer& layer, const Object& object, bool&
   marked = shape && (shapeLayerMarks_ || MatchedRule(object.properties) != nullptr ||
                      std::any_of(rules_.classes.begin(), rules_.classes.end(),
                                  [&](const std::string& name) { return SameText(object.type, name); }));
-  if (!marked) return true;
+  if (!marked) return Cover::Done;
   if (shapeReason_ < 0) shapeReason_ = Label("collision objects");
   const int32_t reason = shapeReason_;
   const CoverGrid grid{width_, height_, map_.tileWidth, map_.tileHeight};
-  return CoverShape(object, grid, [&](int32_t x, int32_t y) { Block(x, y, reason); });
+  return CoverShape(object, grid, shapeWork_, [&](int32_t x, int32_t y) { Block(x, y, reason); });
 }
 
 const TilesetTile* Walkability::Tile(uint32_t gid) const {

@@ -113,9 +113,11 @@ TEST(GridReshape, EveryCellKeepsItsPlaceOnThePicture) {
         if (object.shape == tiled::ObjectShape::Polygon) {
           // Each polygon covers exactly the cell holding its tile.
           std::vector<uint32_t> covered;
-          EXPECT_TRUE(tiled::CoverShape(object, {map.width, map.height, 64, 32}, [&](int32_t x, int32_t y) {
-            covered.push_back(ground.gids[static_cast<size_t>(y * map.width + x)]);
-          }));
+          uint64_t work = tiled::kMaxCoverWork;
+          EXPECT_EQ(tiled::CoverShape(object, {map.width, map.height, 64, 32}, work, [&](int32_t x, int32_t y) {
+                      covered.push_back(ground.gids[static_cast<size_t>(y * map.width + x)]);
+                    }),
+                    tiled::Cover::Done);
           EXPECT_EQ(covered, std::vector<uint32_t>{static_cast<uint32_t>(object.id - kOutlines)}) << object.id;
           ++outlines;
           continue;

@@ -44,10 +44,13 @@ Object OnScreen(Object object) {
 // Every cell reported, each on the map.
 std::set<Cell> Covered(const Object& object, bool& usable) {
   std::set<Cell> cells;
-  usable = tiled::CoverShape(object, kGrid, [&](int32_t x, int32_t y) {
+  uint64_t work = tiled::kMaxCoverWork;
+  const tiled::Cover cover = tiled::CoverShape(object, kGrid, work, [&](int32_t x, int32_t y) {
     EXPECT_TRUE(x >= 0 && y >= 0 && x < kGrid.width && y < kGrid.height) << x << ", " << y;
     cells.insert({x, y});
   });
+  EXPECT_NE(cover, tiled::Cover::TooMuch);
+  usable = cover == tiled::Cover::Done;
   return cells;
 }
 
@@ -125,6 +128,32 @@ TEST(ObjectCover, ShapesCoverTheCellsWhoseCentresLieInside) {
     bool usable = false;
     EXPECT_EQ(Covered(c.object, usable), c.cells);
     EXPECT_EQ(usable, c.usable);
+  }
+}
+
+// What filling takes is counted, and filling stops where it runs out: a map-wide rectangle
+// takes at least its 64 cells, a polyline along a row its 8 steps.
+TEST(ObjectCover, FillingStopsWhenTheWorkRunsOut) {
+  struct Case {
+    const char* name;
+    Object object;
+    uint64_t enough;
+  } cases[] = {
+      {"rectangle", Shape(ObjectShape::Rectangle, -1e9, -1e9, 2e9, 2e9), 64},
+      {"ellipse", Shape(ObjectShape::Ellipse, 0, 0, 256, 256), 52},
+      {"polyline", Shape(ObjectShape::Polyline, 16, 16, 0, 0, {{0, 0}, {224, 0}}), 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint64_t plenty = tiled::kMaxCoverWork;
+    size_t cells = 0;
+    EXPECT_EQ(tiled::CoverShape(c.object, kGrid, plenty, [&](int32_t, int32_t) { ++cells; }), tiled::Cover::Done);
+    EXPECT_GE(tiled::kMaxCoverWork - plenty, c.enough);
+    uint64_t scarce = (tiled::kMaxCoverWork - plenty) - 1;
+    size_t scarceCells = 0;
+    EXPECT_EQ(tiled::CoverShape(c.object, kGrid, scarce, [&](int32_t, int32_t) { ++scarceCells; }), tiled::Cover::TooMuch);
+    EXPECT_EQ(scarce, 0u);
+    EXPECT_LT(scarceCells, cells);
   }
 }
 
