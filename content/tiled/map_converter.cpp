@@ -634,8 +634,8 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
         return false;
       }
       if (cover == Cover::TooMuch) {
-        error = map_.path + ": the shapes that block take more than " + std::to_string(kMaxCoverWork) +
-                " cells and edge crossings to fill together";
+        error = map_.path + ": the shapes that block are too many or too large to fill together (more than " +
+                std::to_string(kMaxCoverWork) + " cells and edge crossings)";
         return false;
       }
       if (!marked && layer.visible && object.visible) ++skippedShapes;

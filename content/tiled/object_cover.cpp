@@ -126,7 +126,7 @@ bool CoverPolygon(const std::vector<Vec>& points, const CoverGrid& grid, uint64_
     const double y = row + 0.5;
     for (; next < edges.size() && edges[next].low.y <= y; ++next) active.push_back(&edges[next]);
     std::erase_if(active, [y](const Edge* edge) { return edge->high.y <= y; });
-    if (!Take(work, active.size() + 1)) return false;
+    if (!Take(work, (active.size() + 1) * kCrossingWork)) return false;
     crossings.clear();
     for (const Edge* edge : active)
       crossings.push_back(edge->low.x + (y - edge->low.y) * (edge->high.x - edge->low.x) / (edge->high.y - edge->low.y));

@@ -32,10 +32,12 @@ struct CoverGrid {
   int32_t tileHeight = 0;
 };
 
-// The cells, row spans, edge crossings and segment steps all shapes of a map may take to fill
-// together: a small file of many shapes over a large map must not keep mapc busy for minutes.
-// A million cells filled costs about a millisecond.
-inline constexpr uint64_t kMaxCoverWork = uint64_t{1} << 30;
+// What all shapes of a map may take to fill together, counting a cell or segment step as 1 and
+// an edge crossing a row as 8 (it is also sorted): a small file of many shapes over a large
+// map must not keep mapc busy for minutes. That is a second or so; it fills a 4096 x 4096 map
+// 16 times over.
+inline constexpr uint64_t kMaxCoverWork = uint64_t{1} << 28;
+inline constexpr uint64_t kCrossingWork = 8;
 
 enum class Cover {
   Done,
