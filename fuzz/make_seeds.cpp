@@ -117,7 +117,19 @@ bool WriteTiledSeeds(const fs::path& out) {
        Write(out / "tiled_map" / "infinite.tmx",
              xml + replaced(replaced(tmx, "infinite=\"0\"", "infinite=\"1\""), ">" + Csv(GroundGids()),
                             "><chunk x=\"-3\" y=\"-2\" width=\"6\" height=\"5\">" + Csv(GroundGids()) + "</chunk>")) &&
-       Write(out / "tiled_map" / "template.tmx", xml + replaced(tmx, "name=\"crate\" gid=\"7\"", "template=\"crate.tx\""));
+       Write(out / "tiled_map" / "template.tmx", xml + replaced(tmx, "name=\"crate\" gid=\"7\"", "template=\"crate.tx\"")) &&
+       // Shapes that block, of every kind, marked by class, property or the layer's name.
+       Write(out / "tiled_map" / "shapes.tmx",
+             xml + replaced(tmx, R"(<object id="3" name="zone" x="0" y="0" width="32" height="32"/>)",
+                            R"(<object id="3" class="solid" x="0" y="0" width="32" height="64" rotation="30"/>)"
+                            R"(<object id="5" class="solid" x="32" y="32" width="64" height="32"><ellipse/></object>)"
+                            R"(<object id="6" x="0" y="96"><properties><property name="collides" type="bool" value="true"/>)"
+                            R"(</properties><polygon points="0,0 64,0 0,64"/></object>)"
+                            R"(<object id="7" class="obstacle" x="96" y="0"><polyline points="0,0 32,64 64,0"/></object>)")) &&
+       Write(out / "tiled_map" / "shapes.tmj",
+             "\1" + replaced(replaced(TmjText(), R"("name":"things")", R"("name":"collision")"),
+                             R"("name":"zone", "x":0, "y":0,)",
+                             R"("name":"zone", "polygon":[{"x":0, "y":0}, {"x":64, "y":0}, {"x":0, "y":64}], "x":0, "y":0,)"));
   const fs::path drawn = out / ".tiled";
   tiledfixture::Write(drawn);
   std::error_code error;
