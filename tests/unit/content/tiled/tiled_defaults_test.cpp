@@ -77,6 +77,8 @@ const char* const kOptional[] = {
     "object.gid",
     "object.point",
     "object.visible",
+    "object.class",
+    "object.properties",
     "group.offsetx",
     "group.offsety",
     "group.visible",
@@ -155,7 +157,9 @@ std::string TmxMap(Fields& f) {
       "  <object" + Attribute(f, "object.id", "id", "7") + Attribute(f, "object.name", "name", "crate") +
       Attribute(f, "object.gid", "gid", "5") + Attribute(f, "object.x", "x", "10.5") + Attribute(f, "object.y", "y", "20") +
       Attribute(f, "object.width", "width", "32") + Attribute(f, "object.height", "height", "48") +
-      Attribute(f, "object.rotation", "rotation", "45") + Attribute(f, "object.visible", "visible", "0") + ">" +
+      Attribute(f, "object.rotation", "rotation", "45") + Attribute(f, "object.visible", "visible", "0") +
+      Attribute(f, "object.class", "class", "wall") + ">" +
+      (f.Has("object.properties") ? R"(<properties><property name="solid" type="bool" value="true"/></properties>)" : "") +
       (f.Has("object.point") ? "<point/>" : "") + "</object>\n";
   const std::string things =
       " <objectgroup id=\"2\"" + Attribute(f, "objectgroup.name", "name", "things") +
@@ -252,6 +256,9 @@ std::string TmjMap(Fields& f) {
   if (f.Has("object.rotation")) object["rotation"] = 45;
   if (f.Has("object.visible")) object["visible"] = false;
   if (f.Has("object.point")) object["point"] = true;
+  if (f.Has("object.class")) object["class"] = "wall";
+  if (f.Has("object.properties"))
+    object["properties"] = Json::array({Json{{"name", "solid"}, {"type", "bool"}, {"value", true}}});
   Json things = {{"id", 2}, {"type", "objectgroup"}};
   if (f.Has("objectgroup.name")) things["name"] = "things";
   if (f.Has("objectgroup.visible")) things["visible"] = false;
@@ -307,10 +314,13 @@ std::string Describe(const tiled::Map& map) {
         << l.repeatY << ' ' << l.width << 'x' << l.height << " gids";
     for (uint32_t gid : l.gids) out << ' ' << gid;
     out << '\n';
-    for (const tiled::Object& o : l.objects)
+    for (const tiled::Object& o : l.objects) {
       out << "  object " << o.id << " '" << o.name << "' at " << o.x << ',' << o.y << " size " << o.width << 'x'
-          << o.height << " rotation " << o.rotation << " gid " << o.gid << " point " << (o.shape == tiled::ObjectShape::Point) << " visible "
-          << o.visible << '\n';
+          << o.height << " rotation " << o.rotation << " gid " << o.gid << " point "
+          << (o.shape == tiled::ObjectShape::Point) << " visible " << o.visible << " class '" << o.type << "' properties";
+      for (const tiled::Property& p : o.properties) out << ' ' << p.name << '=' << p.value;
+      out << '\n';
+    }
   }
   std::string text = out.str();
   Replace(text, map.path, "MAP");
@@ -406,6 +416,8 @@ TEST_F(TiledDefaults, TheDefaultsAreTheDocumentedOnes) {
       {"tilelayer.compression", "gids 1 2 2147483651 5"},
       {"object.visible", "point 1 visible 1"},
       {"object.point", "point 0 visible 0"},
+      {"object.class", "visible 0 class '' properties solid=true"},
+      {"object.properties", "visible 0 class 'wall' properties\n"},
       {"object.rotation", "rotation 0 gid 5"},
       {"group.visible", "layer 2 'sky' visible 1 offset 5,6"},
       {"tilelayer.data", "MAP: layer \"ground\": no layer data"},
