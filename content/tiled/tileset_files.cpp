@@ -159,6 +159,14 @@ bool HoldObject(const std::string& file, const Object& object, uint64_t& held, s
   return false;
 }
 
+bool HoldTileLayer(const std::string& file, const Layer& layer, uint64_t& held, std::string& error) {
+  held += static_cast<uint64_t>(layer.width) * static_cast<uint64_t>(layer.height);
+  if (held <= kMaxHeldTileIds) return true;
+  error = file + ": layer \"" + layer.name + "\": the tile layers hold more than " + std::to_string(kMaxHeldTileIds) +
+          " tiles together";
+  return false;
+}
+
 bool ExternalTilesets::Read(const std::string& path, Tileset& tileset, std::string& error) {
   auto it = read_.find(path);
   if (it == read_.end()) {

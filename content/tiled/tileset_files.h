@@ -75,11 +75,23 @@ void MergeProperties(const Properties& own, Properties& properties);
 inline constexpr uint64_t kMaxHeldObjectBytes = uint64_t{64} << 20;
 bool HoldObject(const std::string& file, const Object& object, uint64_t& held, std::string& error);
 
+// The ids of a finite tile layer, width x height, are counted into `held` and refused past
+// kMaxHeldTileIds: false with `error` naming `file` and the layer.
+bool HoldTileLayer(const std::string& file, const Layer& layer, uint64_t& held, std::string& error);
+
 // Tiled's object alignment names; false for an unknown one.
 bool ParseAlignment(const std::string& text, Alignment& alignment);
 
 // Limits that keep damaged files from asking for absurd amounts of memory.
 inline constexpr int64_t kMaxMapTiles = 16 * 1024 * 1024;
 inline constexpr int32_t kMaxTileSide = 4096;
+
+// Everything a reader of one map file (either form) keeps between layers.
+struct ReadState {
+  int64_t chunkBudget = kMaxMapTiles;
+  std::map<std::string, ObjectTemplate> templates;  // by file, each read once
+  uint64_t heldIds = 0;          // tile ids of the tile layers read so far
+  uint64_t heldObjectBytes = 0;  // points and properties of the objects read so far
+};
 
 }  // namespace tiled

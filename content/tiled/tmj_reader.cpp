@@ -269,14 +269,6 @@ bool ReadObjectFields(const Json& element, const std::string& file, Object& obje
   return true;
 }
 
-// Everything a reader of one map file keeps between layers.
-struct ReadState {
-  int64_t chunkBudget = kMaxMapTiles;
-  std::map<std::string, ObjectTemplate> templates;  // by file, each read once
-  uint64_t heldIds = 0;  // tile ids of the tile layers read so far
-  uint64_t heldObjectBytes = 0;  // points and properties of the objects read so far
-};
-
 bool ReadObject(const Json& element, const std::string& file, Map& map, ReadState& read, Object& object,
                 std::string& error) {
   if (const Json* source = Field(element, "template")) {
@@ -355,12 +347,7 @@ bool ReadLayers(const Json& layers, const std::string& file, const GroupState& g
           error = file + ": layer \"" + layer.name + "\" is not the size of the map";
           return false;
         }
-        read.heldIds += static_cast<uint64_t>(layer.width) * static_cast<uint64_t>(layer.height);
-        if (read.heldIds > kMaxHeldTileIds) {
-          error = file + ": layer \"" + layer.name + "\": the tile layers hold more than " +
-                  std::to_string(kMaxHeldTileIds) + " tiles together";
-          return false;
-        }
+        if (!HoldTileLayer(file, layer, read.heldIds, error)) return false;
         if (!ReadLayerData(node, file, layer, error)) return false;
       } else if (!ReadLayerChunks(node, file, layer, read.chunkBudget, error)) {
         return false;

@@ -217,14 +217,6 @@ bool ReadObjectFields(const pugi::xml_node& element, const std::string& file, Ob
   return true;
 }
 
-// Everything a reader of one map file keeps between layers.
-struct ReadState {
-  int64_t chunkBudget = kMaxMapTiles;
-  std::map<std::string, ObjectTemplate> templates;  // by file, each read once
-  uint64_t heldIds = 0;  // tile ids of the tile layers read so far
-  uint64_t heldObjectBytes = 0;  // points and properties of the objects read so far
-};
-
 bool ReadObject(const pugi::xml_node& element, const std::string& file, Map& map, ReadState& read, Object& object,
                 std::string& error) {
   if (const pugi::xml_attribute source = element.attribute("template")) {
@@ -299,12 +291,7 @@ bool ReadLayers(const pugi::xml_node& parent, const std::string& file, const Gro
           error = file + ": layer \"" + layer.name + "\" is not the size of the map";
           return false;
         }
-        read.heldIds += static_cast<uint64_t>(layer.width) * static_cast<uint64_t>(layer.height);
-        if (read.heldIds > kMaxHeldTileIds) {
-          error = file + ": layer \"" + layer.name + "\": the tile layers hold more than " +
-                  std::to_string(kMaxHeldTileIds) + " tiles together";
-          return false;
-        }
+        if (!HoldTileLayer(file, layer, read.heldIds, error)) return false;
         if (!ReadLayerData(node.child("data"), file, layer, error)) return false;
       } else if (!ReadLayerChunks(node.child("data"), file, layer, read.chunkBudget, error)) {
         return false;
