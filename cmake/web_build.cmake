@@ -16,21 +16,20 @@ add_link_options(-msimd128)
 
 # The native build whose unifont_pack packs the font table (scripts/web.sh).
 set(CLIENT_HOST_TOOLS "" CACHE PATH "Native build folder holding unifont_pack")
-find_program(CLIENT_UNIFONT_PACK unifont_pack PATHS ${CLIENT_HOST_TOOLS}/tools/build/fontgen ${CLIENT_HOST_TOOLS}
-             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH NO_CACHE)
-if(NOT CLIENT_UNIFONT_PACK)
-  message(FATAL_ERROR "The browser build needs CLIENT_HOST_TOOLS: a native build folder holding unifont_pack")
-endif()
-add_executable(unifont_pack IMPORTED)
-set_target_properties(unifont_pack PROPERTIES IMPORTED_LOCATION ${CLIENT_UNIFONT_PACK})
+# client_host_tool(NAME FOLDER): the native program NAME from CLIENT_HOST_TOOLS (in FOLDER
+# there, or at its top) as an imported target of that name.
+function(client_host_tool name folder)
+  find_program(tool_path ${name} PATHS ${CLIENT_HOST_TOOLS}/${folder} ${CLIENT_HOST_TOOLS}
+               NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH NO_CACHE)
+  if(NOT tool_path)
+    message(FATAL_ERROR "The browser build needs CLIENT_HOST_TOOLS: a native build folder holding ${name}")
+  endif()
+  add_executable(${name} IMPORTED)
+  set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${tool_path})
+endfunction()
+client_host_tool(unifont_pack tools/build/fontgen)
 # And its codepage_pack: the code page tables as glibc's iconv converts them.
-find_program(CLIENT_CODEPAGE_PACK codepage_pack PATHS ${CLIENT_HOST_TOOLS}/tools/build/codepagegen ${CLIENT_HOST_TOOLS}
-             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH NO_CACHE)
-if(NOT CLIENT_CODEPAGE_PACK)
-  message(FATAL_ERROR "The browser build needs CLIENT_HOST_TOOLS: a native build folder holding codepage_pack")
-endif()
-add_executable(codepage_pack IMPORTED)
-set_target_properties(codepage_pack PROPERTIES IMPORTED_LOCATION ${CLIENT_CODEPAGE_PACK})
+client_host_tool(codepage_pack tools/build/codepagegen)
 
 # nlohmann-json is header-only: Debian's headers, seen through a folder that holds only them,
 # so that no other native header comes before emscripten's own.
