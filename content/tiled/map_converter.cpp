@@ -624,10 +624,11 @@ bool Converter::Run(const std::vector<uint8_t>& walker, std::string& error) {
   size_t skippedShapes = 0;
   for (const Layer& layer : map_.layers) {
     if (layer.kind != Layer::Kind::Objects) continue;
+    const bool layerMarks = walk.MarksShapes(layer);
     for (const Object& object : layer.objects) {
       if (object.name == "start" || object.gid != 0) continue;
       bool marked = false;
-      const Cover cover = walk.AddShapeObject(layer, object, marked);
+      const Cover cover = walk.AddShapeObject(object, layerMarks, marked);
       if (cover == Cover::Unusable) {
         error = map_.path + ": object " + std::to_string(object.id) +
                 (object.name.empty() ? "" : " " + Quote(object.name)) + " has an unusable position, size or points";

@@ -108,16 +108,14 @@ int32_t Walkability::Match(const Properties& properties, const char* owner) {
   return rule == nullptr ? -1 : Label(std::string("the ") + owner + " property " + rule->property + " = " + rule->value);
 }
 
-Cover Walkability::AddShapeObject(const Layer& layer, const Object& object, bool& marked) {
+bool Walkability::MarksShapes(const Layer& layer) const {
+  return (rules_.collisionLayer && SameText(layer.name, "collision")) || MatchedRule(layer.properties) != nullptr;
+}
+
+Cover Walkability::AddShapeObject(const Object& object, bool layerMarks, bool& marked) {
   const bool shape = object.gid == 0 && (object.shape == ObjectShape::Rectangle || object.shape == ObjectShape::Ellipse ||
                                          object.shape == ObjectShape::Polygon || object.shape == ObjectShape::Polyline);
-  // Objects come layer by layer: each layer's marks are read once, however many objects it has.
-  if (&layer != shapeLayer_) {
-    shapeLayer_ = &layer;
-    shapeLayerMarks_ =
-        (rules_.collisionLayer && SameText(layer.name, "collision")) || MatchedRule(layer.properties) != nullptr;
-  }
-  marked = shape && (shapeLayerMarks_ || MatchedRule(object.properties) != nullptr ||
+  marked = shape && (layerMarks || MatchedRule(object.properties) != nullptr ||
                      std::any_of(rules_.classes.begin(), rules_.classes.end(),
                                  [&](const std::string& name) { return SameText(object.type, name); }));
   if (!marked) return Cover::Done;

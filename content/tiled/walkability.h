@@ -53,10 +53,12 @@ class Walkability {
 
   // A tile object's tile on the Tiled cell (x, y), which may lie outside the map.
   void AddTileObject(uint32_t gid, int64_t x, int64_t y);
-  // A shape object of the object layer `layer`: `marked` says whether it blocks. Not Done when
-  // it does but its position, size or points are unusable, or the map's shapes together take
-  // more than kMaxCoverWork to fill.
-  Cover AddShapeObject(const Layer& layer, const Object& object, bool& marked);
+  // Whether an object layer's name or properties mark all of its shapes as walls.
+  bool MarksShapes(const Layer& layer) const;
+  // A shape object of an object layer (`layerMarks`: MarksShapes of it): `marked` says whether
+  // it blocks. Not Done when it does but its position, size or points are unusable, or the
+  // map's shapes together take more than kMaxCoverWork to fill.
+  Cover AddShapeObject(const Object& object, bool layerMarks, bool& marked);
 
   bool Blocked(int32_t x, int32_t y) const { return reason_[Index(x, y)] >= 0; }
   // Whether a drawn tile layer (not a collision layer) holds a tile on the cell.
@@ -89,8 +91,6 @@ class Walkability {
   std::vector<std::string> labels_;
   std::vector<int64_t> counts_;  // cells per label
   std::vector<std::string> floorLayers_;
-  const Layer* shapeLayer_ = nullptr;  // the object layer AddShapeObject saw last
-  bool shapeLayerMarks_ = false;       // whether its name or properties mark its shapes
   int32_t shapeReason_ = -1;           // the label of the cells shapes block, once there is one
   uint64_t shapeWork_ = kMaxCoverWork;  // what filling the shapes may still take
   // TileReason by tile id (flags cleared), with whether shapes count in bit 32.
