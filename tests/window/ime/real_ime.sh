@@ -434,7 +434,7 @@ if wanted restart && have_engine "$hangul"; then
   xdotool key --delay 80 g k s space
   restart_framework
   # The client tells when it lost and found the framework.
-  wait_for 30 grep -q "went away" "$work/client-restart.log" || fail "restart: the client did not see IBus go"
+  wait_for 30 grep -q "went away" "$work/client-restart.log" || fail "restart: the client did not see $framework go"
   wait_for 30 grep -q "connected again" "$work/client-restart.log" || fail "restart: the client did not reconnect"
   switch_engine "$hangul"
   hangul_mode_on
