@@ -22,23 +22,6 @@ namespace {
 // ".NAME.staging-PID": hidden beside the folder, and telling which run made it.
 std::string StagingPrefix(const fs::path& target) { return "." + target.filename().string() + ".staging-"; }
 
-// Staging folders of runs that no longer exist are what a kill -9 left: removed.
-void RemoveLeftovers(const fs::path& target) {
-  const std::string prefix = StagingPrefix(target);
-  std::error_code code;
-  for (auto it = fs::directory_iterator(target.parent_path(), code); !code && it != fs::directory_iterator();
-       it.increment(code)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    char* end = nullptr;
-    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
-    if (end == nullptr || *end != '\0' || pid <= 0) continue;
-    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    std::error_code ignored;
-    fs::remove_all(it->path(), ignored);
-  }
-}
-
 // The earlier folder's other entries, kept: files as hard links (a copy where links are not
 // allowed), symlinks as symlinks. Folders and anything else are moved over after the swap.
 bool KeepOthers(const fs::path& target, const fs::path& stage, const std::set<std::string>& written,
@@ -97,6 +80,20 @@ bool WriteEachFile(const fs::path& target, const std::vector<FolderFile>& files,
 
 }  // namespace
 
+void RemoveLeftoversOfEndedRuns(const std::string& folder, const std::string& prefix) {
+  std::error_code code;
+  for (auto it = fs::directory_iterator(folder, code); !code && it != fs::directory_iterator(); it.increment(code)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+    if (end == nullptr || *end != '\0' || pid <= 0) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
+}
+
 bool WriteFolderAtomically(const std::string& folder, const std::vector<FolderFile>& files, std::string& error) {
   std::error_code code;
   fs::path target = fs::weakly_canonical(fs::absolute(folder, code), code);
@@ -110,7 +107,8 @@ bool WriteFolderAtomically(const std::string& folder, const std::vector<FolderFi
     error = "cannot make " + target.parent_path().string() + ": " + code.message();
     return false;
   }
-  RemoveLeftovers(target);
+  // Staging folders of runs that no longer exist are what a kill -9 left.
+  RemoveLeftoversOfEndedRuns(target.parent_path().string(), StagingPrefix(target));
   const fs::path stage = target.parent_path() / (StagingPrefix(target) + std::to_string(getpid()));
   fs::remove_all(stage, code);
   if (!fs::create_directory(stage, code)) {

@@ -21,4 +21,9 @@ struct FolderFile {
 // False with the reason in `error`; the folder is then as it was.
 bool WriteFolderAtomically(const std::string& folder, const std::vector<FolderFile>& files, std::string& error);
 
+// Removes what runs that have ended left in `folder`: every entry named `prefix` followed by
+// the id of a process that no longer exists (a run killed in the middle). Entries of live runs
+// and anything else are left alone.
+void RemoveLeftoversOfEndedRuns(const std::string& folder, const std::string& prefix);
+
 }  // namespace content

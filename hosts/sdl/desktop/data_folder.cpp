@@ -1,15 +1,13 @@
 #include "hosts/sdl/desktop/data_folder.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <vector>
 
 #include "content/atomic_file.h"
 #include "content/file_reader.h"
+#include "content/folder_swap.h"
 
 namespace fs = std::filesystem;
 
@@ -33,23 +31,6 @@ void MakeWritable(const fs::path& folder) {
 
 // "world.new-PID": a first copy in the making.
 constexpr const char* kCopySuffix = ".new-";
-
-// First copies of runs that no longer exist were cut short (a kill, a crash): removed.
-void RemoveLeftoverCopies(const fs::path& userWorld) {
-  const std::string prefix = userWorld.filename().string() + kCopySuffix;
-  std::error_code code;
-  for (auto it = fs::directory_iterator(userWorld.parent_path(), code); !code && it != fs::directory_iterator();
-       it.increment(code)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    char* end = nullptr;
-    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
-    if (*end != '\0' || pid <= 0) continue;
-    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    std::error_code ignored;
-    fs::remove_all(it->path(), ignored);
-  }
-}
 
 // A file that is shorter than the installed one and begins as it does is a copy that was cut
 // short: an edit by the user does not look like that.
@@ -122,7 +103,8 @@ bool MakeUserWorld(const fs::path& userWorld, const fs::path& installedWorld, st
     error = "cannot make " + userWorld.parent_path().string() + ": " + code.message();
     return false;
   }
-  RemoveLeftoverCopies(userWorld);
+  // First copies of runs that no longer exist were cut short (a kill, a crash).
+  content::RemoveLeftoversOfEndedRuns(userWorld.parent_path().string(), userWorld.filename().string() + kCopySuffix);
   if (!fs::exists(userWorld, code)) {
     const fs::path fresh = userWorld.parent_path() / (userWorld.filename().string() + kCopySuffix + std::to_string(getpid()));
     fs::remove_all(fresh, code);
