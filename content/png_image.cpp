@@ -35,21 +35,28 @@ uint32_t BigEndian32(const uint8_t* p) {
 // What the chunks say before libpng decodes anything: the compressed image data's size and the
 // header's bit depth and colour type, so that a size the data cannot hold is refused without
 // allocating it; and the bytes without text chunks, which libpng would otherwise decompress and
-// keep (a few megabytes of them can ask for gigabytes).
+// keep (a few megabytes of them can ask for gigabytes). The bytes also end before a chunk that
+// claims more than the file holds: libpng takes memory for a whole chunk before reading it, so
+// a few bytes claiming 2 GB cost 2 GB, while the read fails either way.
 struct ChunkSurvey {
   uint64_t imageDataBytes = 0;
   uint32_t bitsPerPixel = 0;  // 0: no readable header
   std::vector<uint8_t> withoutText;  // empty when there was no text chunk to leave out
+  size_t usable = 0;  // without text chunks left out: how many of the bytes libpng is given
 };
 
 void SurveyChunks(const uint8_t* bytes, size_t size, ChunkSurvey& survey) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  survey.usable = size;
   if (size < 8 || std::memcmp(bytes, kSignature, 8) != 0) return;
   size_t at = 8;
   size_t copied = 0;  // bytes before `copied` are already in withoutText (when it is in use)
   while (size - at >= 12) {
     const uint64_t length = BigEndian32(bytes + at);
-    if (length > size - at - 12) break;  // damaged: left for libpng to describe
+    if (length > size - at - 12) {
+      survey.usable = at;  // damaged from here: libpng says so when it gets there
+      break;
+    }
     const uint8_t* type = bytes + at + 4;
     const size_t next = at + 12 + static_cast<size_t>(length);
     if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
@@ -66,7 +73,7 @@ void SurveyChunks(const uint8_t* bytes, size_t size, ChunkSurvey& survey) {
     }
     at = next;
   }
-  if (copied > 0) survey.withoutText.insert(survey.withoutText.end(), bytes + copied, bytes + size);
+  if (copied > 0) survey.withoutText.insert(survey.withoutText.end(), bytes + copied, bytes + survey.usable);
 }
 
 // Deflate stores at most about 1032 bytes of output per byte of input; with room to spare.
@@ -128,6 +135,8 @@ bool ReadPngBytes(const uint8_t* bytes, size_t size, RgbaImage& image, std::stri
   if (!survey.withoutText.empty()) {
     bytes = survey.withoutText.data();
     size = survey.withoutText.size();
+  } else {
+    size = survey.usable;
   }
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
