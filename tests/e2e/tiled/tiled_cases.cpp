@@ -177,12 +177,12 @@ std::string LineDiff(const std::string& expected, const std::string& actual) {
   while ((i < a.size() || j < b.size()) && shown < 60) {
     if (i < a.size() && j < b.size() && a[i] == b[j]) {
       ++i, ++j;
-    } else if (j < b.size() && (i == a.size() || common[i][j + 1] >= common[i + 1][j])) {
-      diff += "line " + std::to_string(j + 1) + " + " + b[j] + "\n";
-      ++j, ++shown;
-    } else {
+    } else if (i < a.size() && (j == b.size() || common[i + 1][j] >= common[i][j + 1])) {
       diff += "line " + std::to_string(i + 1) + " - " + a[i] + "\n";
       ++i, ++shown;
+    } else {
+      diff += "line " + std::to_string(j + 1) + " + " + b[j] + "\n";
+      ++j, ++shown;
     }
   }
   if (i < a.size() || j < b.size()) diff += "...\n";
