@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/support/replay_run.h"
 #include "tiled_cases.h"
@@ -61,6 +63,9 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return name;
 }
+
+// A folder moved or misnamed would otherwise leave the suite with nothing to run.
+TEST(TiledFilesFolder, IsFoundWithItsCases) { EXPECT_FALSE(tiledcases::FindCases(kCases).empty()) << kCases; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TiledFiles, testing::ValuesIn(tiledcases::FindCases(kCases)), CaseName);
 
