@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include "content/png_image.h"
 
@@ -313,131 +312,8 @@ void WriteWalkTileset(const std::filesystem::path& folder) {
                 "</tileset>\n");
 }
 
-namespace {
-
-std::string Number(double value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string PropertiesXml(const std::vector<std::pair<std::string, bool>>& flags,
-                          const std::vector<std::pair<std::string, std::string>>& texts) {
-  if (flags.empty() && texts.empty()) return "";
-  std::string xml = "<properties>";
-  for (const auto& [name, value] : flags)
-    xml += "<property name=" + Quoted(name) + " type=\"bool\" value=" + Quoted(value ? "true" : "false") + "/>";
-  for (const auto& [name, value] : texts) xml += "<property name=" + Quoted(name) + " value=" + Quoted(value) + "/>";
-  return xml + "</properties>";
-}
-
-std::string PropertiesJson(const std::vector<std::pair<std::string, bool>>& flags,
-                           const std::vector<std::pair<std::string, std::string>>& texts) {
-  std::string json = ", \"properties\": [";
-  std::string sep;
-  for (const auto& [name, value] : flags) {
-    json += sep + "{\"name\": " + Quoted(name) + ", \"type\": \"bool\", \"value\": " + (value ? "true" : "false") + "}";
-    sep = ", ";
-  }
-  for (const auto& [name, value] : texts) {
-    json += sep + "{\"name\": " + Quoted(name) + ", \"type\": \"string\", \"value\": " + Quoted(value) + "}";
-    sep = ", ";
-  }
-  return json + "]";
-}
-
-std::string ObjectLayersXml(const std::vector<ObjectLayerSpec>& objectLayers, int& id) {
-  std::string text;
-  int objectId = 100;
-  for (const ObjectLayerSpec& layer : objectLayers) {
-    text += " <objectgroup id=\"" + std::to_string(id++) + "\" name=" + Quoted(layer.name) +
-            (layer.visible ? "" : " visible=\"0\"") + ">" + PropertiesXml(layer.flags, {}) + "\n";
-    for (const ShapeSpec& shape : layer.shapes) {
-      if (!shape.templateFile.empty()) {
-        text += "  <object id=\"" + std::to_string(objectId++) + "\" template=" + Quoted(shape.templateFile) +
-                " x=\"" + Number(shape.x) + "\" y=\"" + Number(shape.y) + "\">" +
-                PropertiesXml(shape.flags, shape.texts) + "</object>\n";
-        continue;
-      }
-      text += "  <object id=\"" + std::to_string(objectId++) + "\"" +
-              (shape.type.empty() ? "" : " class=" + Quoted(shape.type)) + " x=\"" + Number(shape.x) + "\" y=\"" +
-              Number(shape.y) + "\"";
-      if (shape.kind == ShapeSpec::kRectangle || shape.kind == ShapeSpec::kEllipse)
-        text += " width=\"" + Number(shape.width) + "\" height=\"" + Number(shape.height) + "\"";
-      if (shape.rotation != 0) text += " rotation=\"" + Number(shape.rotation) + "\"";
-      text += std::string(shape.visible ? "" : " visible=\"0\"") + ">" + PropertiesXml(shape.flags, shape.texts);
-      if (shape.kind == ShapeSpec::kEllipse) text += "<ellipse/>";
-      if (shape.kind == ShapeSpec::kPolygon || shape.kind == ShapeSpec::kPolyline) {
-        std::string points;
-        for (const auto& [px, py] : shape.points) points += (points.empty() ? "" : " ") + Number(px) + "," + Number(py);
-        text += std::string(shape.kind == ShapeSpec::kPolygon ? "<polygon" : "<polyline") + " points=" + Quoted(points) +
-                "/>";
-      }
-      text += "</object>\n";
-    }
-    text += " </objectgroup>\n";
-  }
-  return text;
-}
-
-}  // namespace
-
-std::string WalkMapTmj(int32_t width, int32_t height, const std::vector<TileLayerSpec>& layers,
-                       const std::vector<ObjectLayerSpec>& objectLayers) {
-  std::string text = "{\"type\": \"map\", \"version\": \"1.10\", \"orientation\": \"isometric\", "
-                     "\"renderorder\": \"right-down\", \"width\": " +
-                     std::to_string(width) + ", \"height\": " + std::to_string(height) +
-                     ", \"tilewidth\": 64, \"tileheight\": 32, \"infinite\": false,\n"
-                     " \"tilesets\": [{\"firstgid\": 1, \"source\": \"walk.tsx\"}],\n \"layers\": [\n";
-  int id = 1;
-  std::string sep = "  ";
-  for (const TileLayerSpec& layer : layers) {
-    text += sep + "{\"type\": \"tilelayer\", \"id\": " + std::to_string(id++) + ", \"name\": " + Quoted(layer.name) +
-            ", \"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
-            ", \"visible\": " + (layer.visible ? "true" : "false") + ", \"data\": [" + Csv(layer.gids) + "]}";
-    sep = ",\n  ";
-  }
-  int objectId = 100;
-  for (const ObjectLayerSpec& layer : objectLayers) {
-    text += sep + "{\"type\": \"objectgroup\", \"id\": " + std::to_string(id++) + ", \"name\": " +
-            Quoted(layer.name) + ", \"visible\": " + (layer.visible ? "true" : "false") +
-            PropertiesJson(layer.flags, {}) + ", \"objects\": [";
-    sep = ",\n  ";
-    std::string objectSep;
-    for (const ShapeSpec& shape : layer.shapes) {
-      if (!shape.templateFile.empty()) {
-        text += objectSep + "\n   {\"id\": " + std::to_string(objectId++) + ", \"template\": " +
-                Quoted(shape.templateFile) + ", \"x\": " + Number(shape.x) + ", \"y\": " + Number(shape.y) +
-                PropertiesJson(shape.flags, shape.texts) + "}";
-        objectSep = ",";
-        continue;
-      }
-      text += objectSep + "\n   {\"id\": " + std::to_string(objectId++) + ", \"class\": " + Quoted(shape.type) +
-              ", \"x\": " + Number(shape.x) + ", \"y\": " + Number(shape.y) + ", \"width\": " + Number(shape.width) +
-              ", \"height\": " + Number(shape.height) + ", \"rotation\": " + Number(shape.rotation) +
-              ", \"visible\": " + (shape.visible ? "true" : "false") + PropertiesJson(shape.flags, shape.texts);
-      if (shape.kind == ShapeSpec::kEllipse) text += ", \"ellipse\": true";
-      if (shape.kind == ShapeSpec::kPolygon || shape.kind == ShapeSpec::kPolyline) {
-        text += shape.kind == ShapeSpec::kPolygon ? ", \"polygon\": [" : ", \"polyline\": [";
-        std::string pointSep;
-        for (const auto& [px, py] : shape.points) {
-          text += pointSep + "{\"x\": " + Number(px) + ", \"y\": " + Number(py) + "}";
-          pointSep = ", ";
-        }
-        text += "]";
-      }
-      text += "}";
-      objectSep = ",";
-    }
-    text += "]}";
-  }
-  return text + "\n ]\n}\n";
-}
-
 std::string WalkMapTmx(int32_t width, int32_t height, const std::vector<TileLayerSpec>& layers,
-                       const std::string& objectsXml, const std::vector<ObjectLayerSpec>& objectLayers) {
+                       const std::string& objectsXml) {
   std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.10" orientation="isometric" renderorder="right-down" width=")" +
                      std::to_string(width) + "\" height=\"" + std::to_string(height) +
@@ -449,13 +325,12 @@ std::string WalkMapTmx(int32_t width, int32_t height, const std::vector<TileLaye
     std::string data;
     for (size_t i = 0; i < layer.gids.size(); ++i) data += (i == 0 ? "" : ",") + std::to_string(layer.gids[i]);
     text += " <layer id=\"" + std::to_string(id++) + "\" name=\"" + layer.name + "\" width=\"" + std::to_string(width) +
-            "\" height=\"" + std::to_string(height) + "\"" + (layer.visible ? "" : " visible=\"0\"") + ">\n";
-    if (!layer.propertiesXml.empty()) text += "  <properties>" + layer.propertiesXml + "</properties>\n";
+            "\" height=\"" + std::to_string(height) + "\">\n";
     text += "  <data encoding=\"csv\">" + data + "</data>\n </layer>\n";
   }
   if (!objectsXml.empty())
     text += " <objectgroup id=\"" + std::to_string(id++) + "\" name=\"objects\">\n" + objectsXml + " </objectgroup>\n";
-  return text + ObjectLayersXml(objectLayers, id) + "</map>\n";
+  return text + "</map>\n";
 }
 
 }  // namespace tiledfixture

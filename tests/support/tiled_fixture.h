@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace tiledfixture {
@@ -69,43 +68,14 @@ inline constexpr uint32_t kWallColor = 0xB03020;
 inline constexpr uint32_t kPostColor = 0xE0C000;
 
 struct TileLayerSpec {
-  TileLayerSpec(std::string name_, std::vector<uint32_t> gids_, bool visible_ = true, std::string propertiesXml_ = "")
-      : name(std::move(name_)), gids(std::move(gids_)), visible(visible_), propertiesXml(std::move(propertiesXml_)) {}
   std::string name;
   std::vector<uint32_t> gids;  // width x height, row by row
-  bool visible = true;
-  std::string propertiesXml;   // <property .../> elements
-};
-
-// An object that is not a tile, in Tiled's isometric object coordinates (one tile is 32 along
-// each axis on these maps).
-struct ShapeSpec {
-  enum Kind { kRectangle, kEllipse, kPolygon, kPolyline };
-  Kind kind = kRectangle;
-  double x = 0, y = 0, width = 0, height = 0, rotation = 0;
-  std::vector<std::pair<double, double>> points;  // polygons and polylines
-  std::string type;                               // the class
-  std::vector<std::pair<std::string, bool>> flags;  // bool properties
-  std::vector<std::pair<std::string, std::string>> texts;  // string properties
-  bool visible = true;
-  // An object template: only the position and the properties above are written over it.
-  std::string templateFile;
-};
-struct ObjectLayerSpec {
-  std::string name;
-  std::vector<ShapeSpec> shapes;
-  bool visible = true;
-  std::vector<std::pair<std::string, bool>> flags;  // bool properties of the layer
 };
 
 // Writes walk.tsx and its images into `folder`.
 void WriteWalkTileset(const std::filesystem::path& folder);
-// An isometric map of 64 x 32 tiles using walk.tsx; `objectsXml` fills an object layer, then
-// come `objectLayers`.
+// An isometric map of 64 x 32 tiles using walk.tsx; `objectsXml` fills an object layer.
 std::string WalkMapTmx(int32_t width, int32_t height, const std::vector<TileLayerSpec>& layers,
-                       const std::string& objectsXml = "", const std::vector<ObjectLayerSpec>& objectLayers = {});
-// The same map as .tmj (still with walk.tsx), tile layers written without their properties.
-std::string WalkMapTmj(int32_t width, int32_t height, const std::vector<TileLayerSpec>& layers,
-                       const std::vector<ObjectLayerSpec>& objectLayers);
+                       const std::string& objectsXml = "");
 
 }  // namespace tiledfixture

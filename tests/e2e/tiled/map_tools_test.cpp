@@ -179,27 +179,6 @@ TEST(Mapshot, RefusesMisuseAndDamagedFoldersWithAMessage) {
   EXPECT_FALSE(fs::exists("z.png"));
 }
 
-TEST(Mapdump, PrintsTheStructureAsJson) {
-  const fs::path data = ConvertedFixture("dump");
-  const auto run = RunTool(testsupport::MapdumpPath(), {"--grid", (data / "map_01.map").string()});
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const auto dump = nlohmann::json::parse(run.output, nullptr, false);
-  ASSERT_FALSE(dump.is_discarded()) << run.output;
-  EXPECT_EQ(dump["width"], 40);
-  EXPECT_EQ(dump["height"], 12);
-  EXPECT_EQ(dump["tiles"]["count"], 480);
-  EXPECT_EQ(dump["tiles"]["free"], 27);  // the 30 Tiled tiles less water, collision and pillar
-  EXPECT_EQ(dump["tiles"]["grid"][8], "##################################.#..#.");
-  ASSERT_EQ(dump["statics"].size(), 30u);
-  EXPECT_EQ(dump["statics"][0]["x"], 34);
-  EXPECT_EQ(dump["statics"][0]["y"], 11);
-  EXPECT_EQ(dump["statics"][0]["spriteId"], 3);
-  ASSERT_EQ(dump["dynamics"].size(), 2u);
-  EXPECT_EQ(dump["dynamics"][0]["action"], "object");
-  EXPECT_EQ(dump["dynamics"][0]["spriteId"], 4);
-  EXPECT_EQ(dump["trailingBytes"], 0);
-}
-
 TEST(Mapdump, DescribesDamagedFilesUpToTheDamage) {
   const fs::path data = ConvertedFixture("dump_damaged");
   std::ifstream in(data / "map_01.map", std::ios::binary);

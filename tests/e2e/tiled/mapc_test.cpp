@@ -1,5 +1,6 @@
-// mapc on our own Tiled fixture: what the client loads from its output, that both of Tiled's
-// forms give the same files, and every refusal and damaged input ending in a message.
+// mapc on inputs that files in tests/data/tiled cannot hold: inputs made large to exhaust a
+// budget, every stagger of the drawn fixture, the command line, and how the data folder is
+// replaced.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,222 +51,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
-}
-
-// The fixture's Tiled tile (x, y) in our grid: the start (2, 2) lands on (36, 9), and the y
-// axis is mirrored.
-int OurX(int tx) { return tx + 34; }
-int OurY(int ty) { return 11 - ty; }
-
-struct Converted {
-  fs::path source;
-  fs::path data;
-  testsupport::ToolResult run;
-};
-
-Converted Convert(const std::string& name, const std::string& mapFile) {
-  Converted converted;
-  converted.source = FreshFolder(name + "_tiled");
-  tiledfixture::Write(converted.source);
-  converted.data = converted.source.parent_path() / (name + "_data");
-  fs::remove_all(converted.data);
-  converted.run = RunTool(MapcPath(), {(converted.source / mapFile).string(), "-o", converted.data.string()});
-  return converted;
-}
-
-class MapcFixture : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(MapcFixture, TheClientLoadsTheExpectedGridAndObjects) {
-  const Converted converted = Convert("form", GetParam());
-  ASSERT_EQ(converted.run.exitCode, 0) << converted.run.errors;
-
-  Map map;
-  ASSERT_TRUE(map.spriteList.Load((converted.data / "SpriteList.txt").c_str()));
-  ASSERT_TRUE(map.Load((converted.data / "map_01.map").c_str()));
-  // The walker is sprite 2; the two tilesets follow it.
-  ASSERT_EQ(map.spriteList.Count(), 3);
-  EXPECT_EQ(map.spriteList.Entry(0).spriteId, 2);
-  EXPECT_STREQ(map.spriteList.Entry(0).fileName.get(), "walker.spr");
-  EXPECT_EQ(map.spriteList.FindIndex(3), 1);
-  EXPECT_EQ(map.spriteList.FindIndex(4), 2);
-
-  // The grid reaches from (0, 0) to the far corner of the Tiled map and is blocked outside it.
-  ASSERT_EQ(map.width, 40);
-  ASSERT_EQ(map.height, 12);
-  std::map<std::pair<int, int>, bool> blockedInside = {
-      {{OurX(2), OurY(1)}, true},  // water: the tile property
-      {{OurX(4), OurY(3)}, true},  // the collision layer
-      {{OurX(1), OurY(3)}, true},  // the pillar object's tile: the tile property
-  };
-  for (int y = 0; y < map.height; ++y) {
-    for (int x = 0; x < map.width; ++x) {
-      const bool inside = x >= OurX(0) && x <= OurX(5) && y >= OurY(4) && y <= OurY(0);
-      const bool expected = !inside || blockedInside.count({x, y}) != 0;
-      EXPECT_EQ(map.tiles[y][x].blocked != 0, expected) << x << ", " << y;
-    }
-  }
-
-  // One ground object per tile of the "ground" layer, in row order; the collision layer draws
-  // nothing. Equal tiles share their action.
-  ASSERT_EQ(map.staticCount, tiledfixture::kWidth * tiledfixture::kHeight);
-  const std::vector<uint32_t> gids = tiledfixture::GroundGids();
-  std::map<uint32_t, std::pair<std::string, int32_t>> actionOf;
-  for (int i = 0; i < map.staticCount; ++i) {
-    const StaticObject& object = map.staticObjects[i];
-    EXPECT_EQ(object.x, OurX(i % tiledfixture::kWidth)) << i;
-    EXPECT_EQ(object.y, OurY(i / tiledfixture::kWidth)) << i;
-    EXPECT_EQ(object.spriteIndex, 1) << i;
-    const auto [it, added] = actionOf.emplace(gids[i], std::make_pair(std::string(object.actionName), object.directionKey));
-    EXPECT_EQ(it->second, std::make_pair(std::string(object.actionName), object.directionKey)) << i;
-  }
-  EXPECT_EQ(actionOf.size(), 5u);
-
-  // The tile objects, back to front: the pillar on (1, 3) stands behind the crate on (3, 2),
-  // though the file lists the crate first.
-  ASSERT_EQ(map.objects.size(), 2u);
-  const DynamicObject& pillar = map.objects.front();
-  const DynamicObject& crate = map.objects.back();
-  EXPECT_EQ(pillar.x, OurX(1));
-  EXPECT_EQ(pillar.y, OurY(3));
-  EXPECT_EQ(crate.x, OurX(3));
-  EXPECT_EQ(crate.y, OurY(2));
-  for (const DynamicObject& object : map.objects) {
-    EXPECT_EQ(object.spriteIndex, 2);
-    EXPECT_EQ(object.x2, object.x);
-    EXPECT_EQ(object.y2, object.y);
-    EXPECT_EQ(object.animation, nullptr);
-  }
-  EXPECT_NE(pillar.directionKey, crate.directionKey);
-
-  // What mapc says it did.
-  EXPECT_NE(converted.run.output.find("scaled by 0.625 across and 0.625 down"), std::string::npos)
-      << converted.run.output;
-  EXPECT_NE(converted.run.output.find("Tiled tile (2, 2) from the object \"start\" becomes tile (36, 9)"),
-            std::string::npos)
-      << converted.run.output;
-}
-
-INSTANTIATE_TEST_SUITE_P(BothForms, MapcFixture, ::testing::Values("map.tmx", "map.tmj"));
-
-TEST(Mapc, TheXmlAndJsonFormsGiveTheSameFiles) {
-  const Converted fromXml = Convert("xml", "map.tmx");
-  const Converted fromJson = Convert("json", "map.tmj");
-  ASSERT_EQ(fromXml.run.exitCode, 0) << fromXml.run.errors;
-  ASSERT_EQ(fromJson.run.exitCode, 0) << fromJson.run.errors;
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(fromXml.data)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"SpriteList.txt", "ground.spr", "map_01.map", "props.spr", "walker.spr"}));
-  for (const std::string& name : names) EXPECT_EQ(Bytes(fromXml.data / name), Bytes(fromJson.data / name)) << name;
-}
-
-TEST(Mapc, LayerDataInEveryEncodingConvertsAlike) {
-  const Converted reference = Convert("reference", "map.tmx");
-  ASSERT_EQ(reference.run.exitCode, 0) << reference.run.errors;
-  const auto raw = tiledfixture::LittleEndian(tiledfixture::GroundGids());
-  struct Case {
-    const char* name;
-    std::string data;
-    const char* encoding;
-    const char* compression;
-  };
-  const Case cases[] = {
-      {"base64", tiledfixture::Base64(raw), "base64", ""},
-      {"zlib", tiledfixture::Base64(tiledfixture::Zlib(raw)), "base64", "zlib"},
-      {"gzip", tiledfixture::Base64(tiledfixture::Gzip(raw)), "base64", "gzip"},
-      {"zstd", tiledfixture::Base64(tiledfixture::Zstd(raw)), "base64", "zstd"},
-  };
-  for (const Case& c : cases) {
-    const fs::path map = reference.source / (std::string(c.name) + ".tmx");
-    WriteText(map, tiledfixture::TmxText(c.data, c.encoding, c.compression));
-    const fs::path out = reference.source / (std::string(c.name) + "_out");
-    const auto run = RunTool(MapcPath(), {map.string(), "-o", out.string()});
-    ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.errors;
-    EXPECT_EQ(Bytes(out / "map_01.map"), Bytes(reference.data / "map_01.map")) << c.name;
-    EXPECT_EQ(Bytes(out / "ground.spr"), Bytes(reference.data / "ground.spr")) << c.name;
-  }
-}
-
-// Every map mapc cannot convert ends with one message naming the feature, exit code 1, and
-// no output folder.
-TEST(Mapc, RefusesWhatItCannotConvertWithAMessage) {
-  const fs::path source = FreshFolder("refusals");
-  tiledfixture::Write(source);
-  const std::string tmx = tiledfixture::TmxText();
-  const std::string tmj = tiledfixture::TmjText();
-  struct Case {
-    const char* file;
-    std::string text;
-    const char* message;
-  };
-  const Case cases[] = {
-      // Infinite maps: layers without chunks, chunks that lie about their size, chunks too far
-      // apart to crop into one grid, chunks that would decompress into too many cells.
-      {"infinite.tmx", Replace(tmx, "infinite=\"0\"", "infinite=\"1\""), "the infinite map holds no tiles"},
-      {"infinite.tmj", Replace(tmj, "\"infinite\":false", "\"infinite\":true"), "an infinite map's layer without \"chunks\""},
-      {"chunk_short.tmx", Replace(Replace(tmx, "infinite=\"0\"", "infinite=\"1\""), ">" + tiledfixture::Csv(tiledfixture::GroundGids()),
-                                  "><chunk x=\"-16\" y=\"0\" width=\"16\" height=\"16\">1,2,3</chunk>"),
-       "layer \"ground\": chunk at (-16, 0): CSV layer data holds 3 tiles, the layer 256"},
-      {"chunk_far.tmx", Replace(Replace(tmx, "infinite=\"0\"", "infinite=\"1\""), ">" + tiledfixture::Csv(tiledfixture::GroundGids()),
-                                "><chunk x=\"0\" y=\"0\" width=\"1\" height=\"1\">1</chunk>"
-                                "<chunk x=\"2000000000\" y=\"-2000000000\" width=\"1\" height=\"1\">1</chunk>"),
-       "the infinite map's tiles span 2000000001 x 2000000001 cells; at most 32767 a side"},
-      {"chunk_huge.tmj", Replace(Replace(tmj, "\"infinite\":false", "\"infinite\":true"), "\"data\":\"",
-                                 "\"chunks\":[{\"x\":0, \"y\":0, \"width\":65536, \"height\":65536, \"data\":\"\"}], \"d\":\""),
-       "chunk at (0, 0): the chunks hold more than 16777216 cells in all"},
-      {"orthogonal.tmx", Replace(tmx, "orientation=\"isometric\"", "orientation=\"orthogonal\""),
-       "orthogonal maps are not supported"},
-      {"staggered.tmx", Replace(tmx, "orientation=\"isometric\"", "orientation=\"staggered\""),
-       "unknown stagger axis \"\""},
-      {"stagger_huge.tmx", Replace(Replace(tmx, "orientation=\"isometric\"", "orientation=\"staggered\" staggeraxis=\"x\" staggerindex=\"odd\""),
-                                   "width=\"6\" height=\"5\" tilewidth", "width=\"4000\" height=\"4000\" tilewidth"),
-       "the staggered map of 4000 x 4000 tiles needs a diamond grid of 6000 x 5999"},
-      {"stagger_index.tmx", Replace(tmx, "orientation=\"isometric\"", "orientation=\"staggered\" staggeraxis=\"y\" staggerindex=\"middle\""),
-       "unknown stagger index \"middle\""},
-      {"hexagonal.tmj", Replace(tmj, "\"orientation\":\"isometric\"", "\"orientation\":\"hexagonal\""),
-       "hexagonal maps are not supported"},
-      {"image.tmx", Replace(tmx, "<objectgroup", "<imagelayer id=\"9\" name=\"sky\"><image source=\"sky.png\"/></imagelayer>\n <objectgroup"),
-       "image layer \"sky\": image "},
-      {"image.tmj", Replace(tmj, "\"layers\":[", "\"layers\":[{\"type\":\"imagelayer\", \"name\":\"sky\", \"image\":\"sky.png\"},"),
-       "image layer \"sky\": image "},
-      {"tint.tmx", Replace(tmx, "name=\"ground\" width", "name=\"ground\" tintcolor=\"#12345\" width"),
-       "layer \"ground\": bad tint colour \"#12345\""},
-      {"diagonal.tmx", Replace(tmx, "gid=\"7\"", "gid=\"536870919\""), "rotated tiles are not supported"},
-      {"diagonal_layer.tmx", Replace(tmx, "\n2,1,1,1,1,3,", "\n2,1,1,1,1,536870915,"), "layer \"ground\", tile (5, 0) is rotated"},
-      {"rotated.tmx", Replace(tmx, "width=\"48\" height=\"48\"", "width=\"48\" height=\"48\" rotation=\"30\""),
-       "rotated tile objects are not supported"},
-      {"unknown_tile.tmx", Replace(tmx, "gid=\"7\"", "gid=\"99\""), "tile id 99, which no tileset holds"},
-      // Templates that are missing or are no templates.
-      {"template.tmx", Replace(tmx, "<object id=\"3\"", "<object id=\"3\" template=\"t.tx\""), "t.tx: cannot open the file"},
-      {"template_not.tmx", Replace(tmx, "<object id=\"3\"", "<object id=\"3\" template=\"props.tsx\""),
-       "props.tsx: not a Tiled object template"},
-      {"template_not.tmj", Replace(tmj, "{\"id\":3, \"name\":\"zone\"", "{\"template\":\"map.tmj\", \"id\":3, \"name\":\"zone\""), "map.tmj: not well-formed XML"},
-      {"start_outside.tmx", Replace(tmx, "x=\"80\" y=\"80\"", "x=\"800\" y=\"80\""), "the start object lies outside the map"},
-      {"missing_tileset.tmx", Replace(tmx, "props.tsx", "nothing.tsx"), "nothing.tsx: cannot open the file"},
-      {"missing_image.tmx", Replace(tmx, "art/ground.png", "art/none.png"), "art/none.png"},
-      {"huge_tiles.tmx", Replace(tmx, "name=\"ground\" tilewidth=\"64\"", "name=\"ground\" tilewidth=\"3000\""),
-       "tiles larger than 2048 pixels a side are not supported"},
-      {"layer_offset.tmx", Replace(tmx, "name=\"ground\" width", "name=\"ground\" offsetx=\"1e300\" width"),
-       "layer \"ground\" has an unusable offset"},
-      {"tile_size.tmx", Replace(tmx, "tilewidth=\"64\" tileheight=\"32\" infinite", "tilewidth=\"0\" tileheight=\"32\" infinite"),
-       "the tile size 0 x 32 is not usable"},
-      // A line break in a name or value from the file is shown escaped: the message stays one line.
-      {"line_break.tmx", Replace(tmx, "orientation=\"isometric\"", "orientation=\"iso&#10;metric\""),
-       "unknown map orientation \"iso\\nmetric\""},
-      {"line_break.tmj", Replace(tmj, "\"orientation\":\"isometric\"", "\"orientation\":\"iso\\nmetric\""),
-       "unknown map orientation \"iso\\nmetric\""},
-      {"layer_break.tmj", Replace(tmj, "\"layers\":[", "\"layers\":[{\"type\":\"imagelayer\", \"name\":\"s\\r\\nky\", \"image\":\"sky.png\"},"),
-       "image layer \"s\\r\\nky\": image "},
-  };
-  for (const Case& c : cases) {
-    WriteText(source / c.file, c.text);
-    const fs::path out = source / (std::string(c.file) + "_out");
-    const auto run = RunTool(MapcPath(), {(source / c.file).string(), "-o", out.string()});
-    EXPECT_EQ(run.exitCode, 1) << c.file;
-    EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.file << ": " << run.errors;
-    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.file << ": " << run.errors;
-    EXPECT_FALSE(fs::exists(out)) << c.file;
-  }
 }
 
 // A large tileset file that a small map names again and again: the names are held to a budget
@@ -322,20 +107,15 @@ TEST(Mapc, ATemplateNamedManyTimesIsHeldToABudget) {
   EXPECT_FALSE(fs::exists(source / "out"));
 }
 
-// Small maps whose frames would need hundreds of megabytes: refused in one line before the
-// memory is taken. Tile objects scaled up many times are refused before any is resampled, as
-// their files alone would pass the budget; one large tile scaled up is refused for what making
-// its frame holds (the resampling, the frame) though its file would fit.
+// A small map whose frame would need hundreds of megabytes: one large tile scaled up is refused
+// in one line for what making its frame holds (the resampling, the frame) though its file would
+// fit, before the memory is taken. (Many small tiles scaled up: the case refused_picture_budget.)
 TEST(Mapc, FramesAreHeldToTheRunsPictureBudget) {
   const fs::path source = FreshFolder("picture_budget");
-  content::RgbaImage one;
-  one.width = one.height = 1;
-  one.rgba = {200, 40, 40, 255};
   content::RgbaImage large;
   large.width = large.height = 2048;
   large.rgba.assign(size_t{2048} * 2048 * 4, 255);
   std::string error;
-  ASSERT_TRUE(content::WritePngFile((source / "one.png").string(), one, error)) << error;
   ASSERT_TRUE(content::WritePngFile((source / "large.png").string(), large, error)) << error;
   auto map = [](const std::string& image, int side, int objects, int size) {
     std::string text =
@@ -352,7 +132,6 @@ TEST(Mapc, FramesAreHeldToTheRunsPictureBudget) {
     const char* file;
     std::string text;
   } cases[] = {
-      {"scaled.tmx", map("one.png", 1, 20, 6500)},
       {"large.tmx", map("large.png", 2048, 1, 6500)},
   };
   for (const auto& c : cases) {
@@ -370,41 +149,19 @@ TEST(Mapc, FramesAreHeldToTheRunsPictureBudget) {
   }
 }
 
-// Damaged files of every kind: a message and exit code 1, never a crash.
+// Inputs made to exhaust the readers: a message and exit code 1, never a crash. (Damaged files
+// of every kind are cases in tests/data/tiled.)
 TEST(Mapc, DamagedInputsGiveAMessageNotACrash) {
   const fs::path source = FreshFolder("damaged");
   tiledfixture::Write(source);
   const std::string tmx = tiledfixture::TmxText();
   const std::string tmj = tiledfixture::TmjText();
-  const auto raw = tiledfixture::LittleEndian(tiledfixture::GroundGids());
-  auto zlib = tiledfixture::Zlib(raw);
-  zlib[zlib.size() / 2] ^= 0x5A;
-  auto shortRaw = raw;
-  shortRaw.resize(raw.size() - 4);
   struct Case {
     const char* file;
     std::string text;
     const char* message;
   };
   const Case cases[] = {
-      {"cut.tmx", tmx.substr(0, tmx.size() / 2), "not well-formed XML"},
-      {"cut.tmj", tmj.substr(0, tmj.size() / 2), "not well-formed JSON"},
-      {"array.tmj", "[1, 2, 3]", "not a JSON object"},
-      {"wrong_types.tmj", Replace(tmj, "\"width\":6, \"infinite\"", "\"width\":\"six\", \"infinite\""), "is empty or too large"},
-      {"huge.tmx", Replace(tmx, "width=\"6\" height=\"5\" tilewidth", "width=\"100000\" height=\"100000\" tilewidth"),
-       "is empty or too large"},
-      {"csv_letters.tmx", tiledfixture::TmxText("1,2,x,4", "csv"), "CSV layer data: unexpected 'x'"},
-      {"csv_short.tmx", tiledfixture::TmxText("1,2,3", "csv"), "CSV layer data holds 3 tiles, the layer 30"},
-      {"csv_huge_id.tmx", tiledfixture::TmxText("99999999999", "csv"), "beyond 32 bits"},
-      {"base64_bad.tmx", tiledfixture::TmxText("AAAA*AAA", "base64"), "damaged base64 layer data"},
-      {"base64_short.tmx", tiledfixture::TmxText(tiledfixture::Base64(shortRaw), "base64"), "holds 29 tiles, the layer 30"},
-      {"zlib_bad.tmx", tiledfixture::TmxText(tiledfixture::Base64(zlib), "base64", "zlib"), "damaged compressed layer data"},
-      {"zlib_short.tmx", tiledfixture::TmxText(tiledfixture::Base64(tiledfixture::Zlib(shortRaw)), "base64", "zlib"),
-       "holds 29 tiles, the layer 30"},
-      {"zstd_bad.tmx", tiledfixture::TmxText("AAAAAAAA", "base64", "zstd"), "damaged zstd layer data"},
-      {"unknown_compression.tmx", tiledfixture::TmxText(tiledfixture::Base64(raw), "base64", "lzma"),
-       "unknown layer data compression \"lzma\""},
-      {"json_data_types.tmj", Replace(tmj, "\"data\":[0,", "\"data\":[\"x\","), "not a tile id"},
       // Groups are read by recursion: 20,000 of them nested would run out of stack.
       {"nested.tmx", Replace(tmx, "<layer id=\"1\"", Repeat("<group>", 20000) + Repeat("</group>", 20000) + "<layer id=\"1\""),
        "group layers nested more than 100 deep"},
@@ -417,10 +174,6 @@ TEST(Mapc, DamagedInputsGiveAMessageNotACrash) {
        "object 3: the polygon has more than 4096 points"},
       {"many_points.tmj", Replace(tmj, kZoneTmj, kZoneTmj + ManyJsonPoints(5000)),
        "object 3: the polyline has more than 4096 points"},
-      {"bad_points.tmx", Replace(tmx, kZoneTmx, "<object id=\"3\" x=\"0\" y=\"0\"><polygon points=\"0,0 32,x\"/></object>"),
-       "object 3: the polygon has unreadable points"},
-      {"shape_nan.tmx", Replace(tmx, kZoneTmx, "<object id=\"3\" name=\"zone\" class=\"solid\" x=\"nan\" y=\"0\" width=\"32\" height=\"32\"/>"),
-       "object 3 \"zone\" has an unusable position, size or points"},
   };
   for (const Case& c : cases) {
     WriteText(source / c.file, c.text);
@@ -429,18 +182,6 @@ TEST(Mapc, DamagedInputsGiveAMessageNotACrash) {
     EXPECT_EQ(run.exitCode, 1) << c.file << ": " << run.errors;
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.file << ": " << run.errors;
     EXPECT_FALSE(fs::exists(out)) << c.file;
-  }
-
-  // A damaged tileset image: the PNG cut in half, and one that is no PNG at all.
-  const auto png = Bytes(source / "art" / "ground.png");
-  for (const auto& [name, bytes] : {std::make_pair("cut", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2)),
-                                    std::make_pair("text", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'})}) {
-    std::ofstream(source / "art" / "ground.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    const auto run = RunTool(MapcPath(), {(source / "map.tmx").string(), "-o", (source / "png_out").string()});
-    EXPECT_EQ(run.exitCode, 1) << name;
-    EXPECT_NE(run.errors.find("tileset \"ground\": image"), std::string::npos) << name << ": " << run.errors;
-    EXPECT_FALSE(fs::exists(source / "png_out")) << name;
   }
 }
 
@@ -530,86 +271,6 @@ TEST(Mapc, WritesNeverDestroyTheEarlierFolder) {
 
 }  // namespace
 
-namespace {
-
-// A start object more than 9 rows before the map's end: the rows beyond the grid's edge are
-// named, and the start is kept where the map puts it.
-TEST(Mapc, WarnsAboutTilesThatFallOffTheGrid) {
-  const fs::path source = FreshFolder("off_grid");
-  WriteText(source / "tall.tmx", R"(<?xml version="1.0" encoding="UTF-8"?>
-<map version="1.10" orientation="isometric" width="4" height="24" tilewidth="40" tileheight="20" infinite="0">
- <objectgroup id="1" name="things">
-  <object id="1" name="start" x="50" y="250"><point/></object>
- </objectgroup>
-</map>
-)");
-  const auto run = RunTool(MapcPath(), {(source / "tall.tmx").string(), "-o", (source / "out").string()});
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
-  // The start (2, 12) lands on (36, 9), so rows 22 and 23 land on y -1, -2.
-  EXPECT_NE(run.output.find("Tiled tile (2, 12) from the object \"start\" becomes tile (36, 9)"), std::string::npos)
-      << run.output;
-  EXPECT_NE(run.output.find("warning: 8 tiles of the Tiled map fall at negative coordinates"), std::string::npos)
-      << run.output;
-  EXPECT_NE(run.output.find("scaled by 1 across and 1 down"), std::string::npos) << run.output;
-  Map map;
-  ASSERT_TRUE(map.Load((source / "out" / "map_01.map").c_str()));
-  EXPECT_EQ(map.width, 38);  // Tiled x 0..3 at 34..37
-  EXPECT_EQ(map.height, 22);
-  EXPECT_EQ(map.tiles[9][36].blocked, 0);
-  EXPECT_EQ(map.tiles[0][35].blocked, 0);  // Tiled (1, 21)
-  EXPECT_NE(map.tiles[0][33].blocked, 0);  // left of Tiled's x = 0
-}
-
-}  // namespace
-
-namespace {
-
-// Every file mapc wrote, by name.
-std::map<std::string, std::vector<uint8_t>> Output(const fs::path& data) {
-  std::map<std::string, std::vector<uint8_t>> files;
-  for (const auto& entry : fs::directory_iterator(data)) files[entry.path().filename().string()] = Bytes(entry.path());
-  return files;
-}
-
-}  // namespace
-
-// An object from a template converts as the same object written out: its tileset is the one the
-// map names already (found by file), its fields are the template's under the object's own.
-TEST(Mapc, TemplatedObjectsConvertAsTheObjectsWrittenOut) {
-  const Converted plain = Convert("plain", "map.tmx");
-  ASSERT_EQ(plain.run.exitCode, 0) << plain.run.errors;
-  const Converted plainJson = Convert("plain_json", "map.tmj");
-  ASSERT_EQ(plainJson.run.exitCode, 0) << plainJson.run.errors;
-  const fs::path source = plain.source;
-  tiledfixture::WriteTemplates(source);
-  // The crate keeps its own 48 x 48 over the template's 32 x 32; the pillar takes the
-  // template's size.
-  const std::string tmx = Replace(Replace(tiledfixture::TmxText(), "name=\"crate\" gid=\"7\"", "template=\"crate.tx\""),
-                                  "name=\"pillar\" gid=\"6\" x=\"64\" y=\"128\" width=\"20\" height=\"48\"",
-                                  "template=\"pillar.tx\" x=\"64\" y=\"128\"");
-  const std::string tmj = Replace(Replace(tiledfixture::TmjText(), "\"name\":\"crate\", \"gid\":7", "\"template\":\"crate.tj\""),
-                                  "\"name\":\"pillar\", \"gid\":6, \"x\":64, \"y\":128, \"width\":20, \"height\":48",
-                                  "\"template\":\"pillar.tj\", \"x\":64, \"y\":128");
-  WriteText(source / "templated.tmx", tmx);
-  WriteText(source / "templated.tmj", tmj);
-  for (const auto& [file, expected] : {std::make_pair("templated.tmx", plain.data), std::make_pair("templated.tmj", plainJson.data)}) {
-    const fs::path out = source / (std::string(file) + "_out");
-    const auto run = RunTool(MapcPath(), {(source / file).string(), "-o", out.string()});
-    ASSERT_EQ(run.exitCode, 0) << file << ": " << run.errors;
-    EXPECT_EQ(Output(out), Output(expected)) << file;
-  }
-  // A template whose tileset the map does not name brings it along: the map converts.
-  WriteText(source / "own_tileset.tmx", Replace(tmx, "<tileset firstgid=\"6\" source=\"props.tsx\"/>", ""));
-  const auto own = RunTool(MapcPath(), {(source / "own_tileset.tmx").string(), "-o", (source / "own_out").string()});
-  EXPECT_EQ(own.exitCode, 0) << own.errors;
-  // A damaged template is refused in one line, naming it.
-  WriteText(source / "crate.tj", "{\"type\":\"template\", \"object\":");
-  const auto damaged = RunTool(MapcPath(), {(source / "templated.tmj").string(), "-o", (source / "damaged_out").string()});
-  EXPECT_EQ(damaged.exitCode, 1);
-  EXPECT_NE(damaged.errors.find("crate.tj: not well-formed JSON"), std::string::npos) << damaged.errors;
-  EXPECT_FALSE(fs::exists(source / "damaged_out"));
-}
-
 // A staggered map becomes a diamond grid larger than its own cells: the grid's corners that no
 // staggered cell covers stay blocked, so nobody walks off the picture, whatever the stagger.
 TEST(Mapc, StaggeredMapsOpenOnlyTheirOwnCells) {
@@ -646,21 +307,3 @@ TEST(Mapc, StaggeredMapsOpenOnlyTheirOwnCells) {
   }
 }
 
-// An image layer's transparent colour is left out of its picture: the solid crate image in that
-// colour draws nothing, and without it draws pieces of scenery.
-TEST(Mapc, ImageLayersLeaveOutTheirTransparentColour) {
-  const fs::path source = FreshFolder("image_trans");
-  tiledfixture::Write(source);
-  for (const bool transparent : {false, true}) {
-    SCOPED_TRACE(transparent);
-    const std::string trans = transparent ? " trans=\"966432\"" : "";
-    WriteText(source / "image.tmx",
-              Replace(tiledfixture::TmxText(), "<objectgroup",
-                      "<imagelayer name=\"sky\"><image source=\"art/crate.png\"" + trans + "/></imagelayer>\n <objectgroup"));
-    const fs::path data = source / "out";
-    fs::remove_all(data);
-    const auto run = RunTool(MapcPath(), {(source / "image.tmx").string(), "-o", data.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(fs::exists(data / "image_layers.spr"), !transparent);
-  }
-}
