@@ -3,7 +3,7 @@
 #include <charconv>
 #include <sstream>
 
-namespace platform::sdl {
+namespace platform::ime {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::string DetectImeName(const ImeSystem& system) {
   return FindIbusAddress(system) ? "IBus" : "";
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::ime

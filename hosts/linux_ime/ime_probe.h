@@ -9,10 +9,8 @@
 #include <string>
 
 namespace platform::ime {
-class ImeBridge;
-}
 
-namespace platform::sdl {
+class ImeBridge;
 
 // What the probe reads from the system; tests replace each part.
 struct ImeSystem {
@@ -42,6 +40,6 @@ ImeSystem SystemImeSystem();
 std::optional<std::string> SessionBusAddress();
 
 // The client's own connection to the framework SDL's rule picks; nullptr when none answers.
-std::unique_ptr<ime::ImeBridge> ConnectImeBridge(const ImeSystem& system);
+std::unique_ptr<ImeBridge> ConnectImeBridge(const ImeSystem& system);
 
-}  // namespace platform::sdl
+}  // namespace platform::ime

@@ -14,7 +14,7 @@
 #include "hosts/linux_ime/ime_dbus.h"
 #include "hosts/linux_ime/ime_probe.h"
 
-namespace platform::sdl {
+namespace platform::ime {
 
 // Only a bus that is already there: libdbus would otherwise try to auto-launch one.
 std::optional<std::string> SessionBusAddress() {
@@ -32,7 +32,7 @@ namespace {
 bool SessionBusHasOwner(const std::string& name) {
   const auto address = SessionBusAddress();
   if (!address) return false;
-  const ime::ConnectionPtr connection = ime::OpenBus(*address);
+  const ConnectionPtr connection = OpenBus(*address);
   if (!connection) return false;
   DBusError error;
   dbus_error_init(&error);
@@ -67,13 +67,13 @@ ImeSystem SystemImeSystem() {
   return system;
 }
 
-std::unique_ptr<ime::ImeBridge> ConnectImeBridge(const ImeSystem& system) {
+std::unique_ptr<ImeBridge> ConnectImeBridge(const ImeSystem& system) {
   if (FcitxChosen(system)) {
     const auto address = SessionBusAddress();
-    return address ? ime::ConnectFcitx(*address) : nullptr;
+    return address ? ConnectFcitx(*address) : nullptr;
   }
   const auto address = FindIbusAddress(system);
-  return address ? ime::ConnectIbus(*address) : nullptr;
+  return address ? ConnectIbus(*address) : nullptr;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::ime

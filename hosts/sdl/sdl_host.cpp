@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xutil.h>
 #include <time.h>
 
 #include <csignal>
@@ -20,20 +19,22 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/linux_ime/ime_bridge.h"
 #include "hosts/linux_ime/ime_probe.h"
+#include "hosts/linux_ime/ime_session.h"
 #include "hosts/sdl/composition_overlay.h"
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_handles.h"
 #include "hosts/sdl/sdl_layout.h"
 #include "hosts/sdl/sdl_pacing.h"
 #include "hosts/sdl/sdl_shown_image.h"
+#include "hosts/sdl/sdl_x_key.h"
 #include "hosts/sdl/present_log.h"
 
 namespace platform {
 
 namespace {
 
+using sdl::ReadXKey;
 using sdl::RendererPtr;
 using sdl::TexturePtr;
 using sdl::ViewLayout;
@@ -44,23 +45,6 @@ using sdl::WindowPtr;
 volatile std::sig_atomic_t g_terminateRequested = 0;
 
 void OnTerminate(int) { g_terminateRequested = 1; }
-
-// The X key behind an SDL_SYSWMEVENT, with its symbol as the keyboard's modifiers make it.
-std::optional<ime::ImeKey> ReadXKey(const SDL_Event& event) {
-  const SDL_SysWMmsg* message = event.syswm.msg;
-  if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return std::nullopt;
-  XEvent xevent = message->msg.x11.event;
-  if (xevent.type != KeyPress && xevent.type != KeyRelease) return std::nullopt;
-  KeySym keysym = NoSymbol;
-  char text[16];
-  XLookupString(&xevent.xkey, text, sizeof text, &keysym, nullptr);
-  ime::ImeKey key;
-  key.keysym = static_cast<uint32_t>(keysym);
-  key.keycode = xevent.xkey.keycode;
-  key.state = xevent.xkey.state;
-  key.release = xevent.type == KeyRelease;
-  return key;
-}
 
 // Environment variables set for a while (SDL reads some only while it starts), then put back
 // as they were, so that processes started later see the user's own.
@@ -113,22 +97,15 @@ class SdlHost final : public Host {
         screenWidth_(screenWidth),
         screenHeight_(screenHeight),
         tickBase_(MillisecondsSinceBoot() - SDL_GetTicks64()),
-        imeSystem_(sdl::SystemImeSystem()),
-        imeBridge_(OnX11() ? sdl::ConnectImeBridge(imeSystem_) : nullptr),
-        imeName_(imeBridge_ ? imeBridge_->EngineName() : sdl::DetectImeName(imeSystem_)),
+        ime_(ime::SystemImeSystem(), OnX11(), [] { return SDL_GetTicks64(); }),
         translator_([this](int32_t x, int32_t y) { return sdl::WindowToImage(layout_, x, y); },
-                    [this] { return RefreshImeName(); }),
+                    [this] { return ime_.RefreshEngineName(); }),
         presentLog_(options_.presentLogPath.empty() ? nullptr : sdl::PresentLog::Open(options_.presentLogPath)) {
-    // A framework that is there but did not answer (still starting, or busy) is tried again
-    // as one that restarted: SDL's own clients were kept out for it, so ours is the only way
-    // its input method can reach the window.
-    if (imeBridge_ || (OnX11() && !imeName_.empty())) {
-      imeFollowed_ = true;
+    if (ime_.FollowsFramework()) {
       // Keys reach the input method through our own connection, as raw X keys; SDL's own
       // input-method client (which runs only while SDL's text input is on) stays out.
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-      translator_.UseImeBridge(imeBridge_.get(), ReadXKey);
-      if (!imeBridge_) imeRetryAt_ = SDL_GetTicks64() + imeRetryDelay_;
+      translator_.UseImeBridge(ime_.Input(), ReadXKey);
     }
   }
 
@@ -178,10 +155,7 @@ class SdlHost final : public Host {
     if (fullScreen_) EnterFullScreen();
     UpdateRefreshRate();
     UpdateLayout(fullScreen_ ? modeWidth_ : width, fullScreen_ ? modeHeight_ : height);
-    // Typed text and input-method text are wanted all the time, not only in a text field:
-    // from SDL, or from our own input-method connection, which then types every key itself.
-    if (imeBridge_) SDL_StopTextInput();
-    else SDL_StartTextInput();
+    ApplyTextInputMode();
     ApplyTextInputRect();
   }
 
@@ -302,7 +276,7 @@ class SdlHost final : public Host {
     return true;
   }
 
-  std::string ImeName() const override { return imeBridge_ ? imeBridge_->EngineName() : imeName_; }
+  std::string ImeName() const override { return ime_.EngineName(); }
 
   void SetTextInputRect(const RECT& rect) override {
     textInputRect_ = rect;
@@ -430,75 +404,47 @@ class SdlHost final : public Host {
     const RECT r = sdl::ImageToWindow(layout_, textInputRect_);
     SDL_Rect rect{r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)};
     SDL_SetTextInputRect(&rect);
-    if (imeBridge_) {
-      // The framework places its window in screen pixels.
-      int windowX = 0;
-      int windowY = 0;
-      SDL_GetWindowPosition(window_.get(), &windowX, &windowY);
-      imeBridge_->SetCursorRect(windowX + rect.x, windowY + rect.y, rect.w, rect.h);
-    }
+    // The framework places its window in screen pixels.
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetWindowPosition(window_.get(), &windowX, &windowY);
+    ime_.SetCursorRect(windowX + rect.x, windowY + rect.y, rect.w, rect.h);
   }
 
-  // A framework that restarted gets a new input context; one that is gone leaves the typing
-  // to SDL's own text input.
-  void ReconnectIme() {
-    composition_.Set({});  // what the old context was composing went with it
-    imeBridge_ = sdl::ConnectImeBridge(imeSystem_);
-    translator_.UseImeBridge(imeBridge_.get(), ReadXKey);
-    if (imeBridge_) {
-      SDL_StopTextInput();
-      // The new context starts unfocused and unplaced.
-      if (focused_) imeBridge_->SetFocus(true);
-    } else {
-      SDL_StartTextInput();
-    }
+  // Typed text and input-method text are wanted all the time, not only in a text field: from
+  // SDL, or from our own input context, which then types every key itself.
+  void ApplyTextInputMode() {
+    if (ime_.Input() != nullptr) SDL_StopTextInput();
+    else SDL_StartTextInput();
+  }
+
+  // The session has another input context, or none: what the old one was composing went with
+  // it, and keys go to the new one (or to SDL's text input), which is still to be placed.
+  void UseImeInput() {
+    composition_.Set({});
+    translator_.UseImeBridge(ime_.Input(), ReadXKey);
+    ApplyTextInputMode();
     ApplyTextInputRect();
   }
 
-  // The framework's restarts are followed as they happen, not at the next focus change: while
-  // it is away keys are typed plainly, and once it is back (tried once a second, less often
-  // while it is there but does not answer) keys go to a new input context. Either way the window hears of the input method now active.
+  // The framework's restarts are followed as they happen, not at the next focus change, and
+  // the window hears of the input method now active.
   void FollowImeFramework(std::vector<HostEvent>& out) {
-    if (!imeFollowed_) return;
-    if (imeBridge_ && imeBridge_->Connected()) return;
-    const uint64_t now = SDL_GetTicks64();
-    const bool wentAway = imeBridge_ != nullptr;
-    if (wentAway) {
-      std::fprintf(stderr, "Input method: the framework went away; keys are typed plainly until it is back\n");
-      imeBridge_.reset();
-      composition_.Set({});
-    } else if (now < imeRetryAt_) {
-      return;
-    }
-    // Asked first, so a framework that stays away costs no failed connection a second.
-    const bool tried = !sdl::DetectImeName(imeSystem_).empty() || wentAway;
-    if (tried) ReconnectIme();
-    // A framework that is there but keeps failing to answer is asked less and less often:
-    // each try may wait for it.
-    imeRetryDelay_ = tried && !imeBridge_ ? std::min(imeRetryDelay_ * 2, kImeRetryMaxMs) : kImeRetryMs;
-    imeRetryAt_ = SDL_GetTicks64() + imeRetryDelay_;
-    if (imeBridge_) std::fprintf(stderr, "Input method: connected again\n");
-    const std::string before = imeName_;
-    if (RefreshImeName() == before) return;
+    const ime::ImeSession::Change changed = ime_.Follow();
+    if (changed.input) UseImeInput();
+    if (!changed.engineName) return;
     HostEvent change;
     change.kind = HostEvent::Kind::InputLangChange;
-    change.text = imeName_;
+    change.text = ime_.EngineName();
     out.push_back(std::move(change));
-  }
-
-  std::string RefreshImeName() {
-    imeName_ = imeBridge_ ? imeBridge_->EngineName() : sdl::DetectImeName(imeSystem_);
-    return imeName_;
   }
 
   void Translate(std::vector<SDL_Event>& events, std::vector<HostEvent>& out) {
     for (const SDL_Event& event : events) {
       // A framework started or stopped while we were away shows when the window comes back.
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        focused_ = true;
-        if (imeBridge_ && !imeBridge_->Connected()) ReconnectIme();
-        if (imeBridge_) ApplyTextInputRect();
-        RefreshImeName();
+        if (ime_.FocusChanged(true).input) UseImeInput();
+        if (ime_.Input() != nullptr) ApplyTextInputRect();
       }
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) UpdateRefreshRate();
       if (event.type == SDL_DISPLAYEVENT) UpdateRefreshRate();
@@ -509,7 +455,7 @@ class SdlHost final : public Host {
         shown_.Forget();
       }
       if (event.type == SDL_RENDER_TARGETS_RESET) shown_.Forget();
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ime_.FocusChanged(false);
       // The input method's window follows the text line when the window moves or changes size.
       if (event.type == SDL_WINDOWEVENT &&
           (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -543,17 +489,8 @@ class SdlHost final : public Host {
   const int32_t screenWidth_;
   const int32_t screenHeight_;
   const uint64_t tickBase_;
-  sdl::ImeSystem imeSystem_;
-  std::unique_ptr<ime::ImeBridge> imeBridge_;
-  // Once a framework answered, its restarts are followed (FollowImeFramework).
-  bool imeFollowed_ = false;
-  static constexpr uint64_t kImeRetryMs = 1000;
-  static constexpr uint64_t kImeRetryMaxMs = 32000;
-  uint64_t imeRetryAt_ = 0;
-  uint64_t imeRetryDelay_ = kImeRetryMs;
-  bool focused_ = false;
+  ime::ImeSession ime_;
   std::deque<SDL_SysWMmsg> wmMessages_;
-  std::string imeName_;
   ViewLayout layout_;
   sdl::EventTranslator translator_;
   WindowPtr window_;
@@ -606,7 +543,7 @@ std::unique_ptr<Host> CreateSdlHost(SdlHostOptions options) {
     // Only on X11 (the driver SDL picks first), where our own client takes over.
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
     const bool x11 = SDL_getenv("DISPLAY") != nullptr && (driver == nullptr || SDL_strcasecmp(driver, "x11") == 0);
-    if (x11 && !sdl::DetectImeName(sdl::SystemImeSystem()).empty()) {
+    if (x11 && !ime::DetectImeName(ime::SystemImeSystem()).empty()) {
       environment.Set("XCOMPOSEFILE", "/dev/null");
       environment.Set("SDL_IM_MODULE", "ibus");
       environment.Set("IBUS_ADDRESS_FILE", "/dev/null");

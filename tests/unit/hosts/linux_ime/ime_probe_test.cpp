@@ -5,7 +5,7 @@
 
 #include "hosts/linux_ime/ime_probe.h"
 
-namespace platform::sdl {
+namespace platform::ime {
 namespace {
 
 constexpr const char* kAddressFile = "/home/u/.config/ibus/bus/abc123-unix-0";
@@ -105,4 +105,4 @@ TEST(ImeProbe, FcitxRequestedHidesARunningIbus) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform::ime
