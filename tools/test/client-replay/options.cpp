@@ -25,7 +25,10 @@ const char kReplayUsage[] =
     "press, release, click X Y, close, quit CODE, lose (every DirectDraw surface is lost, as\n"
     "when the user switches away), shot FILE.png, state FILE.json. X Y are client-area pixels.\n"
     "Writes only the shots, states and --state file it is told to (and what the client itself\n"
-    "writes in the data folder, such as ErrLog.txt). Exit code: the client's; 2 on misuse.\n";
+    "writes in the data folder, such as ErrLog.txt), never the script or a file of the data folder.\n"
+    "Exit code: the client's (0; 1 after a fatal report; 255 for -1). 1 also when the script\n"
+    "cannot be read, an output is one of the inputs, or an output cannot be written (a client\n"
+    "that failed keeps its own code); 2 on misuse.\n";
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "content/file_reader.h"
+
 namespace {
 
 using platform::HostEvent;
@@ -151,5 +153,18 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::istream& in, std::string
       return fail("unknown event '" + name + "'");
     }
   }
+  return steps;
+}
+
+std::optional<std::vector<ScriptStep>> ReadScriptFile(const std::string& path, std::string& error) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!content::ReadFileBytes(path, bytes, why)) {
+    error = path + ": cannot open the file (" + why + ")";
+    return std::nullopt;
+  }
+  std::istringstream text(std::string(bytes.begin(), bytes.end()));
+  auto steps = ParseScript(text, why);
+  if (!steps) error = path + ": " + why;
   return steps;
 }
