@@ -80,38 +80,38 @@ TEST_P(MapcFixture, TheClientLoadsTheExpectedGridAndObjects) {
   ASSERT_EQ(converted.run.exitCode, 0) << converted.run.errors;
 
   Map map;
-  ASSERT_TRUE(map.spriteList.Load((converted.data / "SpriteList.txt").c_str()));
+  ASSERT_TRUE(map.Sprites().Load((converted.data / "SpriteList.txt").c_str()));
   ASSERT_TRUE(map.Load((converted.data / "map_01.map").c_str()));
   // The walker is sprite 2; the two tilesets follow it.
-  ASSERT_EQ(map.spriteList.Count(), 3);
-  EXPECT_EQ(map.spriteList.Entry(0).spriteId, 2);
-  EXPECT_STREQ(map.spriteList.Entry(0).fileName.get(), "walker.spr");
-  EXPECT_EQ(map.spriteList.FindIndex(3), 1);
-  EXPECT_EQ(map.spriteList.FindIndex(4), 2);
+  ASSERT_EQ(map.Sprites().Count(), 3);
+  EXPECT_EQ(map.Sprites().Entry(0).spriteId, 2);
+  EXPECT_STREQ(map.Sprites().Entry(0).fileName.get(), "walker.spr");
+  EXPECT_EQ(map.Sprites().FindIndex(3), 1);
+  EXPECT_EQ(map.Sprites().FindIndex(4), 2);
 
   // The grid reaches from (0, 0) to the far corner of the Tiled map and is blocked outside it.
-  ASSERT_EQ(map.width, 40);
-  ASSERT_EQ(map.height, 12);
+  ASSERT_EQ(map.Width(), 40);
+  ASSERT_EQ(map.Height(), 12);
   std::map<std::pair<int, int>, bool> blockedInside = {
       {{OurX(2), OurY(1)}, true},  // water: the tile property
       {{OurX(4), OurY(3)}, true},  // the collision layer
       {{OurX(1), OurY(3)}, true},  // the pillar object's tile: the tile property
   };
-  for (int y = 0; y < map.height; ++y) {
-    for (int x = 0; x < map.width; ++x) {
+  for (int y = 0; y < map.Height(); ++y) {
+    for (int x = 0; x < map.Width(); ++x) {
       const bool inside = x >= OurX(0) && x <= OurX(5) && y >= OurY(4) && y <= OurY(0);
       const bool expected = !inside || blockedInside.count({x, y}) != 0;
-      EXPECT_EQ(map.tiles[y][x].blocked != 0, expected) << x << ", " << y;
+      EXPECT_EQ(map.TileAt(x, y).blocked != 0, expected) << x << ", " << y;
     }
   }
 
   // One ground object per tile of the "ground" layer, in row order; the collision layer draws
   // nothing. Equal tiles share their action.
-  ASSERT_EQ(map.staticCount, tiledfixture::kWidth * tiledfixture::kHeight);
+  ASSERT_EQ(map.StaticCount(), tiledfixture::kWidth * tiledfixture::kHeight);
   const std::vector<uint32_t> gids = tiledfixture::GroundGids();
   std::map<uint32_t, std::pair<std::string, int32_t>> actionOf;
-  for (int i = 0; i < map.staticCount; ++i) {
-    const StaticObject& object = map.staticObjects[i];
+  for (int i = 0; i < map.StaticCount(); ++i) {
+    const StaticObject& object = map.StaticObjects()[i];
     EXPECT_EQ(object.x, OurX(i % tiledfixture::kWidth)) << i;
     EXPECT_EQ(object.y, OurY(i / tiledfixture::kWidth)) << i;
     EXPECT_EQ(object.spriteIndex, 1) << i;
@@ -122,14 +122,14 @@ TEST_P(MapcFixture, TheClientLoadsTheExpectedGridAndObjects) {
 
   // The tile objects, back to front: the pillar on (1, 3) stands behind the crate on (3, 2),
   // though the file lists the crate first.
-  ASSERT_EQ(map.objects.size(), 2u);
-  const DynamicObject& pillar = map.objects.front();
-  const DynamicObject& crate = map.objects.back();
+  ASSERT_EQ(map.Objects().size(), 2u);
+  const DynamicObject& pillar = map.Objects().front();
+  const DynamicObject& crate = map.Objects().back();
   EXPECT_EQ(pillar.x, OurX(1));
   EXPECT_EQ(pillar.y, OurY(3));
   EXPECT_EQ(crate.x, OurX(3));
   EXPECT_EQ(crate.y, OurY(2));
-  for (const DynamicObject& object : map.objects) {
+  for (const DynamicObject& object : map.Objects()) {
     EXPECT_EQ(object.spriteIndex, 2);
     EXPECT_EQ(object.x2, object.x);
     EXPECT_EQ(object.y2, object.y);
@@ -553,11 +553,11 @@ TEST(Mapc, WarnsAboutTilesThatFallOffTheGrid) {
   EXPECT_NE(run.output.find("scaled by 1 across and 1 down"), std::string::npos) << run.output;
   Map map;
   ASSERT_TRUE(map.Load((source / "out" / "map_01.map").c_str()));
-  EXPECT_EQ(map.width, 38);  // Tiled x 0..3 at 34..37
-  EXPECT_EQ(map.height, 22);
-  EXPECT_EQ(map.tiles[9][36].blocked, 0);
-  EXPECT_EQ(map.tiles[0][35].blocked, 0);  // Tiled (1, 21)
-  EXPECT_NE(map.tiles[0][33].blocked, 0);  // left of Tiled's x = 0
+  EXPECT_EQ(map.Width(), 38);  // Tiled x 0..3 at 34..37
+  EXPECT_EQ(map.Height(), 22);
+  EXPECT_EQ(map.TileAt(36, 9).blocked, 0);
+  EXPECT_EQ(map.TileAt(35, 0).blocked, 0);  // Tiled (1, 21)
+  EXPECT_NE(map.TileAt(33, 0).blocked, 0);  // left of Tiled's x = 0
 }
 
 }  // namespace
@@ -627,22 +627,22 @@ TEST(Mapc, StaggeredMapsOpenOnlyTheirOwnCells) {
     Map map;
     ASSERT_TRUE(map.Load((data / "map_01.map").c_str()));
     // Every staggered cell holds ground: one static object each, on distinct tiles.
-    ASSERT_EQ(map.staticCount, tiledfixture::kWidth * tiledfixture::kHeight);
+    ASSERT_EQ(map.StaticCount(), tiledfixture::kWidth * tiledfixture::kHeight);
     std::set<std::pair<int, int>> ground;
-    for (int i = 0; i < map.staticCount; ++i) ground.insert({map.staticObjects[i].x, map.staticObjects[i].y});
-    EXPECT_EQ(ground.size(), static_cast<size_t>(map.staticCount));
+    for (int i = 0; i < map.StaticCount(); ++i) ground.insert({map.StaticObjects()[i].x, map.StaticObjects()[i].y});
+    EXPECT_EQ(ground.size(), static_cast<size_t>(map.StaticCount()));
     // Open tiles are ground tiles, and all ground but the water and the collision layer's tile
     // (and perhaps the pillar's) is open.
     int open = 0;
-    for (int y = 0; y < map.height; ++y) {
-      for (int x = 0; x < map.width; ++x) {
-        if (map.tiles[y][x].blocked != 0) continue;
+    for (int y = 0; y < map.Height(); ++y) {
+      for (int x = 0; x < map.Width(); ++x) {
+        if (map.TileAt(x, y).blocked != 0) continue;
         ++open;
         EXPECT_EQ(ground.count({x, y}), 1u) << x << ", " << y;
       }
     }
-    EXPECT_GE(open, map.staticCount - 3);
-    EXPECT_LE(open, map.staticCount - 2);
+    EXPECT_GE(open, map.StaticCount() - 3);
+    EXPECT_LE(open, map.StaticCount() - 2);
   }
 }
 
