@@ -87,8 +87,8 @@ class Map {
 
   int32_t StaticCount() const { return staticCount_; }
   std::span<const StaticObject> StaticObjects() const { return staticObjects_; }
-  // Drawing order, back to front. Entries change only through InsertObject, AppendObject and
-  // MoveObject, which keep the draw index right.
+  // Drawing order, back to front. Entries come in and change place only through
+  // InsertObject, AppendObject and MoveObject, which keep the draw index right.
   const std::list<DynamicObject>& Objects() const { return objects_; }
   SpriteList& Sprites() { return spriteList_; }
   const SpriteList& Sprites() const { return spriteList_; }
