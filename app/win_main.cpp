@@ -17,7 +17,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLi
 
   for (;;) {
     // A sprite whose load failed is tried again at most once in the frame.
-    g_map.spriteList.BeginFrame();
+    g_map.Sprites().BeginFrame();
     // At most one message a frame; the loop never blocks on an empty queue.
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       if (GetMessageA(&msg, nullptr, 0, 0) == 0) return static_cast<int>(msg.wParam);

@@ -8,14 +8,16 @@
 
 WorldSetup SetUpWorld(const WorldSetupSteps& steps) {
   // The map turns its sprite ids into list indices, so the list is read first.
-  if (!g_map.spriteList.Load("SpriteList.txt")) return WorldSetup::kNoSpriteList;
+  if (!g_map.Sprites().Load("SpriteList.txt")) return WorldSetup::kNoSpriteList;
   if (steps.checkSprites && !steps.checkSprites()) return WorldSetup::kSpritesRefused;
   if (!g_map.Load("map_01.map")) return WorldSetup::kNoMap;
   g_currentMap = &g_map;
   g_pathMap = &g_map;
   if (steps.placeFigures) {
-    g_map.cameraX = kStartTile.x;
-    g_map.cameraY = kStartTile.y;
+    MapCamera camera = g_map.Camera();
+    camera.x = kStartTile.x;
+    camera.y = kStartTile.y;
+    g_map.SetCamera(camera);
     g_player.PlacePlayer(kWalkerSpriteId, kStartTile.x, kStartTile.y);
     // A second figure on the player's own tile: characters never block one another.
     g_player.AddCharacter(kWalkerSpriteId, kStartTile.x, kStartTile.y, /*id=*/0);

@@ -162,7 +162,7 @@ void BM_MapLoad(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) {
     SpriteListEntry entry;
     entry.spriteId = i * 3 + 1;
-    map.spriteList.Append(std::move(entry));
+    map.Sprites().Append(std::move(entry));
   }
   for (auto _ : state) {
     map.Clear();

@@ -23,7 +23,7 @@ void Character::Place(int32_t spriteId, int16_t x, int16_t y, int16_t z) {
   object.x2 = x;
   object.y2 = y;
   object.z = z;
-  object.spriteIndex = g_currentMap->spriteList.FindIndex(spriteId);
+  object.spriteIndex = g_currentMap->Sprites().FindIndex(spriteId);
   std::strcpy(object.actionName, kWalkAction);
   object.directionKey = 0;
   object.animation = &animation;
@@ -50,23 +50,27 @@ void Character::Update() {
     animation.Stop();
     moving = false;
     if (drivesCamera) {
-      g_currentMap->scrollX = 0;
-      g_currentMap->scrollY = 0;
-      g_currentMap->cameraX += kDirectionDx[direction];
-      g_currentMap->cameraY += kDirectionDy[direction];
+      MapCamera camera = g_currentMap->Camera();
+      camera.x += kDirectionDx[direction];
+      camera.y += kDirectionDy[direction];
+      camera.scrollX = 0;
+      camera.scrollY = 0;
+      g_currentMap->SetCamera(camera);
     }
   }
 
   // The view scrolls with the frame's offsets, so the player's figure stays at the centre
   // while it walks.
   if (!drivesCamera || mapObject->spriteIndex == -1) return;
-  Sprite* sprite = g_currentMap->spriteList.Get(mapObject->spriteIndex);
+  Sprite* sprite = g_currentMap->Sprites().Get(mapObject->spriteIndex);
   if (sprite == nullptr) return;
   const SpriteFrame* frame =
       sprite->GetFrame(mapObject->actionName, mapObject->directionKey, &animation);
   if (frame == nullptr) return;
-  g_currentMap->scrollX = -static_cast<int32_t>(frame->offsetX);
-  g_currentMap->scrollY = -static_cast<int32_t>(frame->offsetY);
+  MapCamera camera = g_currentMap->Camera();
+  camera.scrollX = -static_cast<int32_t>(frame->offsetX);
+  camera.scrollY = -static_cast<int32_t>(frame->offsetY);
+  g_currentMap->SetCamera(camera);
 }
 
 void Character::RequestPath(int32_t targetX, int32_t targetY) {

@@ -72,12 +72,13 @@ std::unique_ptr<Path> PathFinder::FindPath(int32_t startX, int32_t startY, int32
     return nullptr;
 
   Map& map = *g_pathMap;
-  const int32_t width = map.width;
-  const int32_t height = map.height;
-  windowMinX = ClampToGrid(map.cameraX - radius, width);
-  windowMinY = ClampToGrid(map.cameraY - radius, height);
-  windowMaxX = ClampToGrid(map.cameraX + radius, width);
-  windowMaxY = ClampToGrid(map.cameraY + radius, height);
+  const int32_t width = map.Width();
+  const int32_t height = map.Height();
+  const MapCamera& camera = map.Camera();
+  windowMinX = ClampToGrid(camera.x - radius, width);
+  windowMinY = ClampToGrid(camera.y - radius, height);
+  windowMaxX = ClampToGrid(camera.x + radius, width);
+  windowMaxY = ClampToGrid(camera.y + radius, height);
 
   if (targetX < windowMinX || targetY < windowMinY || targetX > windowMaxX ||
       targetY > windowMaxY)
@@ -100,12 +101,10 @@ std::unique_ptr<Path> PathFinder::FindPath(int32_t startX, int32_t startY, int32
   std::unique_ptr<QueueEntry[]> queue(new QueueEntry[windowTiles + 1]);
   size_t tail = 0;
 
-  auto tile = [&map](int32_t x, int32_t y) -> Tile& {
-    return map.tiles[static_cast<size_t>(y)][static_cast<size_t>(x)];
-  };
+  auto tile = [&map](int32_t x, int32_t y) -> Tile& { return map.TileAt(x, y); };
 
   for (int32_t y = windowMinY; y <= windowMaxY; ++y) {
-    Tile* row = map.tiles[static_cast<size_t>(y)].data();
+    Tile* row = map.Row(y);
     for (int32_t x = windowMinX; x <= windowMaxX; ++x) {
       row[x].pathCost = kUnreached;
       row[x].pathVisited = 0;
@@ -119,7 +118,6 @@ std::unique_ptr<Path> PathFinder::FindPath(int32_t startX, int32_t startY, int32
 
   // Locals, so that the byte stores into the tiles do not make the compiler reload them.
   const int32_t minX = windowMinX, minY = windowMinY, maxX = windowMaxX, maxY = windowMaxY;
-  std::vector<Tile>* const rows = map.tiles.data();
   int32_t currentLevel = 0;
   for (size_t head = 0; head < tail; ++head) {
     const QueueEntry current = queue[head];
@@ -135,9 +133,9 @@ std::unique_ptr<Path> PathFinder::FindPath(int32_t startX, int32_t startY, int32
     if (x > minX && x < maxX && y > minY && y < maxY) {
       // Away from the window's edge every neighbour lies inside: the eight of the direction
       // table, (x - dx, y - dy), in its order, without the window tests.
-      Tile* below = rows[y - 1].data();
-      Tile* middle = rows[y].data();
-      Tile* above = rows[y + 1].data();
+      Tile* below = map.Row(y - 1);
+      Tile* middle = map.Row(y);
+      Tile* above = map.Row(y + 1);
       reach(middle[x - 1], x - 1, y);
       reach(below[x - 1], x - 1, y - 1);
       reach(below[x], x, y - 1);
@@ -152,13 +150,13 @@ std::unique_ptr<Path> PathFinder::FindPath(int32_t startX, int32_t startY, int32
       const int32_t nx = x - kDirectionDx[d];
       const int32_t ny = y - kDirectionDy[d];
       if (nx < minX || nx > maxX || ny < minY || ny > maxY) continue;
-      reach(rows[ny].data()[nx], nx, ny);
+      reach(map.Row(ny)[nx], nx, ny);
     }
   }
   level = currentLevel;
 
   for (int32_t y = minY; y <= maxY; ++y) {
-    Tile* row = map.tiles[static_cast<size_t>(y)].data();
+    Tile* row = map.Row(y);
     const int64_t dy = static_cast<int64_t>(y) - startY;
     for (int32_t x = minX; x <= maxX; ++x) {
       Tile& reached = row[x];

@@ -23,15 +23,15 @@ bool Terminated(const char (&name)[33]) { return std::memchr(name, 0, sizeof nam
 
 CLIENT_FUZZ_TARGET(FuzzMapFile) {
   Map map;
-  FillSpriteList(map.spriteList);
+  FillSpriteList(map.Sprites());
   if (!map.Parse(data, size)) {
-    FUZZ_CHECK(map.tiles.empty() && map.staticObjects.empty() && map.objects.empty());
-    FUZZ_CHECK(map.width == 0 && map.height == 0 && map.staticCount == 0);
+    FUZZ_CHECK(map.Tiles().empty() && map.StaticObjects().empty() && map.Objects().empty());
+    FUZZ_CHECK(map.Width() == 0 && map.Height() == 0 && map.StaticCount() == 0);
     return 0;
   }
-  FUZZ_CHECK(map.tiles.size() == map.height);
-  for (const auto& row : map.tiles) {
-    FUZZ_CHECK(row.size() == map.width);
+  FUZZ_CHECK(map.Tiles().size() == map.Height());
+  for (const auto& row : map.Tiles()) {
+    FUZZ_CHECK(row.size() == map.Width());
     for (const Tile& tile : row) {
       FUZZ_CHECK((tile.extraBytes == 0) == (tile.extra == nullptr));
       if (tile.extraBytes > 0) {
@@ -40,21 +40,21 @@ CLIENT_FUZZ_TARGET(FuzzMapFile) {
       }
     }
   }
-  FUZZ_CHECK(map.staticCount == static_cast<int32_t>(map.staticObjects.size()));
-  const int32_t sprites = map.spriteList.Count();
-  for (const StaticObject& object : map.staticObjects) {
+  FUZZ_CHECK(map.StaticCount() == static_cast<int32_t>(map.StaticObjects().size()));
+  const int32_t sprites = map.Sprites().Count();
+  for (const StaticObject& object : map.StaticObjects()) {
     FUZZ_CHECK(Terminated(object.actionName));
     FUZZ_CHECK(object.spriteIndex >= -1 && object.spriteIndex < sprites);
   }
-  for (const DynamicObject& object : map.objects) {
+  for (const DynamicObject& object : map.Objects()) {
     FUZZ_CHECK(Terminated(object.actionName));
     FUZZ_CHECK(object.spriteIndex >= -1 && object.spriteIndex < sprites);
     FUZZ_CHECK(object.animation == nullptr);
   }
   // Walkability around and just outside the grid must answer without reading outside it.
-  for (int32_t y = -1; y <= map.height && y <= 64; ++y) {
-    for (int32_t x = -1; x <= map.width && x <= 64; ++x) {
-      if (map.IsWalkable(x, y, 0, 0)) FUZZ_CHECK(map.tiles[y][x].blocked == 0);
+  for (int32_t y = -1; y <= map.Height() && y <= 64; ++y) {
+    for (int32_t x = -1; x <= map.Width() && x <= 64; ++x) {
+      if (map.IsWalkable(x, y, 0, 0)) FUZZ_CHECK(map.TileAt(x, y).blocked == 0);
     }
   }
   map.Clear();

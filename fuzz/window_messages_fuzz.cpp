@@ -87,7 +87,7 @@ class World {
     list += " 5 " + folder_ + "/ground.spr";
     list += " 6 .";
     std::filesystem::create_directory(folder_ + "/folder.spr");
-    ParseSpriteList(reinterpret_cast<const uint8_t*>(list.data()), list.size(), g_map.spriteList);
+    ParseSpriteList(reinterpret_cast<const uint8_t*>(list.data()), list.size(), g_map.Sprites());
     mapBytes_[0] = EncodeMapFile(MakeMap(/*brokenSprites=*/false));
     mapBytes_[1] = EncodeMapFile(MakeMap(/*brokenSprites=*/true));
   }
@@ -233,10 +233,7 @@ class Session {
     if (!g_map.Parse(mapBytes.data(), mapBytes.size())) std::abort();
     g_currentMap = &g_map;
     g_pathMap = &g_map;
-    g_map.cameraX = kStartX;
-    g_map.cameraY = kStartY;
-    g_map.scrollX = 0;
-    g_map.scrollY = 0;
+    g_map.SetCamera(MapCamera{kStartX, kStartY, 0, 0});
     g_player.PlacePlayer(2, kStartX, kStartY);
     g_player.AddCharacter(2, kStartX, kStartY, 0);
     g_editBox = ImeEditBox();
@@ -265,7 +262,7 @@ class Session {
   void Frame(bool draw = true) {
     if (Ended()) return;
     ++frames_;
-    g_map.spriteList.BeginFrame();
+    g_map.Sprites().BeginFrame();
     MSG msg = {};
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       if (GetMessageA(&msg, nullptr, 0, 0) == 0) {

@@ -72,7 +72,7 @@ void MapDrawIndex::CountUse(int32_t spriteIndex, int64_t delta) {
 }
 
 void MapDrawIndex::BuildStatics(const Map& map) {
-  const std::vector<StaticObject>& objects = map.staticObjects;
+  const std::span<const StaticObject> objects = map.StaticObjects();
   staticData_ = objects.data();
   staticSize_ = objects.size();
   staticsBuilt_ = true;
@@ -152,18 +152,18 @@ void MapDrawIndex::BuildDynamics(const Map& map) {
   dynamicUses_.assign(static_cast<size_t>(std::max(spriteCount_, 0)), 0);
   dynamicCount_ = 0;
   uint64_t label = 0;
-  for (const DynamicObject& object : map.objects) AddDynamic(object, label += kLabelSpacing);
+  for (const DynamicObject& object : map.Objects()) AddDynamic(object, label += kLabelSpacing);
   dynamicsBuilt_ = true;
 }
 
 void MapDrawIndex::OnInsert(const Map& map, std::list<DynamicObject>::const_iterator entry) {
   if (!dynamicsBuilt_) return;
   auto labelOf = [&](std::list<DynamicObject>::const_iterator it, uint64_t otherwise) {
-    if (it == map.objects.end()) return otherwise;
+    if (it == map.Objects().end()) return otherwise;
     auto found = dynamicEntries_.find(&*it);
     return found != dynamicEntries_.end() ? found->second.label : otherwise;
   };
-  const uint64_t low = entry == map.objects.begin() ? 0 : labelOf(std::prev(entry), 0);
+  const uint64_t low = entry == map.Objects().begin() ? 0 : labelOf(std::prev(entry), 0);
   const uint64_t high = labelOf(std::next(entry), std::numeric_limits<uint64_t>::max());
   if (high > low && high - low >= 2) {
     AddDynamic(*entry, low + (high - low) / 2);
@@ -172,7 +172,7 @@ void MapDrawIndex::OnInsert(const Map& map, std::list<DynamicObject>::const_iter
   // No room between the neighbours: label the whole list afresh.
   AddDynamic(*entry, 0);
   uint64_t label = 0;
-  for (const DynamicObject& object : map.objects) {
+  for (const DynamicObject& object : map.Objects()) {
     auto found = dynamicEntries_.find(&object);
     if (found == dynamicEntries_.end()) {
       dynamicsBuilt_ = false;
@@ -200,7 +200,7 @@ void MapDrawIndex::OnErase(const DynamicObject& object) {
 
 const MapDrawIndex::Reach& MapDrawIndex::ReachOf(const Map& map, int32_t spriteIndex) {
   SpriteInfo& info = sprites_[static_cast<size_t>(spriteIndex)];
-  const Sprite* sprite = map.spriteList.Entry(spriteIndex).sprite.get();
+  const Sprite* sprite = map.Sprites().Entry(spriteIndex).sprite.get();
   if (info.sprite == sprite) return info.reach;
   info.sprite = sprite;
   info.reach = Reach{};
@@ -222,8 +222,8 @@ const MapDrawIndex::Reach& MapDrawIndex::ReachOf(const Map& map, int32_t spriteI
 
 const SpriteFrame* MapDrawIndex::StaticFrame(const Map& map, uint32_t index) {
   if (!staticResolved_[index]) {
-    const StaticObject& object = map.staticObjects[index];
-    const Sprite* sprite = map.spriteList.Entry(object.spriteIndex).sprite.get();
+    const StaticObject& object = map.StaticObjects()[index];
+    const Sprite* sprite = map.Sprites().Entry(object.spriteIndex).sprite.get();
     staticFrames_[index] = sprite->GetFrame(object.actionName, object.directionKey, nullptr);
     staticResolved_[index] = 1;
   }
@@ -243,14 +243,14 @@ const SpriteFrame* MapDrawIndex::DynamicFrame(const Sprite& sprite, const Dynami
 }
 
 bool MapDrawIndex::Draw(Map& map, const SurfaceBuffer& buffer, int32_t originX, int32_t originY) {
-  SpriteList& spriteList = map.spriteList;
+  SpriteList& spriteList = map.Sprites();
   if (spriteCount_ != spriteList.Count()) {
     spriteCount_ = spriteList.Count();
     staticsBuilt_ = dynamicsBuilt_ = false;
   }
-  if (!staticsBuilt_ || staticData_ != map.staticObjects.data() || staticSize_ != map.staticObjects.size())
+  if (!staticsBuilt_ || staticData_ != map.StaticObjects().data() || staticSize_ != map.StaticObjects().size())
     BuildStatics(map);
-  if (!dynamicsBuilt_ || dynamicCount_ != map.objects.size()) BuildDynamics(map);
+  if (!dynamicsBuilt_ || dynamicCount_ != map.Objects().size()) BuildDynamics(map);
 
   // Visiting every object calls Get once for each object with a sprite index. On a loaded
   // entry that call only counts; on any other it may read a file (or end the process), and
@@ -306,7 +306,7 @@ bool MapDrawIndex::Draw(Map& map, const SurfaceBuffer& buffer, int32_t originX, 
       const size_t word = summary * 64 + static_cast<size_t>(std::countr_zero(words));
       for (uint64_t bits = std::exchange(staticMarks_[word], 0); bits != 0; bits &= bits - 1) {
         const uint32_t index = static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
-        const StaticObject& object = map.staticObjects[index];
+        const StaticObject& object = map.StaticObjects()[index];
         if (object.spriteIndex < 0 || object.spriteIndex >= spriteCount_ ||
             !spriteList.Entry(object.spriteIndex).sprite)
           continue;

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "map/draw_index.h"
 #include "map/dynamic_object.h"
+#include "map/map_camera.h"
 #include "map/static_object.h"
 #include "map/tile.h"
 #include "render/surface_buffer.h"
@@ -17,7 +19,7 @@
 
 class Map {
  public:
-  // A handle to an entry of `objects`; valid until that entry is removed.
+  // A handle to an entry of Objects(); valid until that entry is removed.
   using ObjectHandle = std::list<DynamicObject>::iterator;
 
   Map() = default;
@@ -32,16 +34,14 @@ class Map {
   bool Load(const char* fileName);
   // The map file's bytes, data[0, size) and nothing else read: false, changing nothing and
   // showing nothing, unless they are a whole, well-formed map file. Sprite ids become indices
-  // of `spriteList`, which must be loaded first.
+  // of Sprites(), which must be loaded first.
   bool Parse(const uint8_t* data, size_t size);
   // Releases the grid, the static objects and every dynamic object.
   void Clear();
 
   // Draws every static object, then every dynamic object, around the centre point. Objects
   // whose sprites cannot reach the buffer are passed over, with the same effect on the
-  // sprite list as drawing them (see DrawEveryObject). Static objects must not change after
-  // they are loaded, and dynamic objects change place only through InsertObject and
-  // MoveObject (or are appended before the next Draw).
+  // sprite list as drawing them (see DrawEveryObject).
   void Draw(const SurfaceBuffer& buffer, int32_t centreX, int32_t centreY);
   // The same picture by visiting every object and letting frame drawing clip each one. Draw
   // falls back on it while an object's sprite is not loaded.
@@ -57,19 +57,51 @@ class Map {
   // the depth order; `handle` then refers to the moved entry.
   void MoveObject(ObjectHandle& handle, int32_t dx, int32_t dy, int32_t dz);
 
-  int32_t cameraX = 0;
-  int32_t cameraY = 0;
-  int32_t scrollX = 0;
-  int32_t scrollY = 0;
-  uint32_t headerValue = 0;
-  uint16_t width = 0;
-  uint16_t height = 0;
-  std::vector<std::vector<Tile>> tiles;  // tiles[y][x]
-  int32_t staticCount = 0;
-  std::vector<StaticObject> staticObjects;
-  std::list<DynamicObject> objects;  // drawing order, back to front
-  SpriteList spriteList;
+  // Building a map in memory the way Parse fills it from a file (tests, benchmarks, fuzzing).
+  // Replaces the grid with `width` x `height` free tiles; the objects stay.
+  void ResetGrid(uint16_t width, uint16_t height);
+  // Appends a static object: drawn after those before it, over them.
+  void AddStaticObject(const StaticObject& object);
+  // Appends a copy at the back of the drawing order, wherever it stands, as the file's order
+  // is kept.
+  ObjectHandle AppendObject(const DynamicObject& object);
+
+  // The camera that Draw, ScreenToTile and the path finder's window follow. SetCamera is its
+  // one writer: the start-up, the figure that drives the view, and tools that frame a picture.
+  const MapCamera& Camera() const { return camera_; }
+  void SetCamera(const MapCamera& camera) { camera_ = camera; }
+
+  uint32_t HeaderValue() const { return headerValue_; }
+  uint16_t Width() const { return width_; }
+  uint16_t Height() const { return height_; }
+  // The grid, Height() rows of Width() tiles: Tiles()[y][x].
+  const std::vector<std::vector<Tile>>& Tiles() const { return tiles_; }
+  // One tile, (x, y) in the grid. Its fields may change (the path finder keeps its scratch
+  // values there); the grid's shape changes only through Parse, ResetGrid and Clear.
+  Tile& TileAt(int32_t x, int32_t y) { return tiles_[static_cast<size_t>(y)][static_cast<size_t>(x)]; }
+  const Tile& TileAt(int32_t x, int32_t y) const {
+    return tiles_[static_cast<size_t>(y)][static_cast<size_t>(x)];
+  }
+  // Row y's Width() tiles, for passes over many tiles.
+  Tile* Row(int32_t y) { return tiles_[static_cast<size_t>(y)].data(); }
+
+  int32_t StaticCount() const { return staticCount_; }
+  std::span<const StaticObject> StaticObjects() const { return staticObjects_; }
+  // Drawing order, back to front. Entries come in and change place only through
+  // InsertObject, AppendObject and MoveObject, which keep the draw index right.
+  const std::list<DynamicObject>& Objects() const { return objects_; }
+  SpriteList& Sprites() { return spriteList_; }
+  const SpriteList& Sprites() const { return spriteList_; }
 
  private:
+  MapCamera camera_;
+  uint32_t headerValue_ = 0;
+  uint16_t width_ = 0;
+  uint16_t height_ = 0;
+  std::vector<std::vector<Tile>> tiles_;  // tiles_[y][x]
+  int32_t staticCount_ = 0;
+  std::vector<StaticObject> staticObjects_;
+  std::list<DynamicObject> objects_;  // drawing order, back to front
+  SpriteList spriteList_;
   MapDrawIndex drawIndex_;
 };

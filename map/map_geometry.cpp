@@ -21,8 +21,8 @@ int32_t FloorAxis(double value) {
 
 void Map::ScreenToTile(int32_t centreX, int32_t centreY, int32_t pixelX, int32_t pixelY,
                        int32_t* tileX, int32_t* tileY) const {
-  int32_t A = (cameraX + cameraY) * 20 - centreX + pixelX + 20;
-  int32_t B = (cameraX - cameraY) * 10 - centreY + pixelY;
+  int32_t A = (camera_.x + camera_.y) * 20 - centreX + pixelX + 20;
+  int32_t B = (camera_.x - camera_.y) * 10 - centreY + pixelY;
   float b = static_cast<float>(static_cast<double>(B) * static_cast<double>(kTwoInvSqrt5));
   double a = static_cast<double>(A) * static_cast<double>(kInvSqrt5);
   float s = static_cast<float>(a + b);
@@ -34,6 +34,6 @@ void Map::ScreenToTile(int32_t centreX, int32_t centreY, int32_t pixelX, int32_t
 bool Map::IsWalkable(int32_t x, int32_t y, int32_t dx, int32_t dy) const {
   int64_t nx = static_cast<int64_t>(x) + dx;
   int64_t ny = static_cast<int64_t>(y) + dy;
-  if (nx < 0 || nx >= width || ny < 0 || ny >= height) return false;
-  return tiles[static_cast<size_t>(ny)][static_cast<size_t>(nx)].blocked == 0;
+  if (nx < 0 || nx >= width_ || ny < 0 || ny >= height_) return false;
+  return tiles_[static_cast<size_t>(ny)][static_cast<size_t>(nx)].blocked == 0;
 }

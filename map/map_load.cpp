@@ -126,17 +126,17 @@ class ParsedMapFiller {
 
 bool Map::Parse(const uint8_t* data, size_t size) {
   ParsedMap parsed;
-  ParsedMapFiller filler(spriteList, parsed);
+  ParsedMapFiller filler(spriteList_, parsed);
   MapFileReport report;
   if (!DecodeMapFile(std::span<const uint8_t>(data, size), filler, report)) return false;
 
-  headerValue = parsed.headerValue;
-  width = parsed.width;
-  height = parsed.height;
-  tiles = std::move(parsed.tiles);
-  staticObjects = std::move(parsed.staticObjects);
-  staticCount = static_cast<int32_t>(staticObjects.size());
-  objects.splice(objects.end(), parsed.objects);
+  headerValue_ = parsed.headerValue;
+  width_ = parsed.width;
+  height_ = parsed.height;
+  tiles_ = std::move(parsed.tiles);
+  staticObjects_ = std::move(parsed.staticObjects);
+  staticCount_ = static_cast<int32_t>(staticObjects_.size());
+  objects_.splice(objects_.end(), parsed.objects);
   return true;
 }
 

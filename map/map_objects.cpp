@@ -13,11 +13,17 @@ bool StandsAtOrInFront(const DynamicObject& existing, const DynamicObject& inser
 }  // namespace
 
 Map::ObjectHandle Map::InsertObject(const DynamicObject& object) {
-  auto position = objects.begin();
-  while (position != objects.end() && !StandsAtOrInFront(*position, object)) ++position;
-  const ObjectHandle inserted = objects.insert(position, object);
+  auto position = objects_.begin();
+  while (position != objects_.end() && !StandsAtOrInFront(*position, object)) ++position;
+  const ObjectHandle inserted = objects_.insert(position, object);
   drawIndex_.OnInsert(*this, inserted);
   return inserted;
+}
+
+Map::ObjectHandle Map::AppendObject(const DynamicObject& object) {
+  const ObjectHandle appended = objects_.insert(objects_.end(), object);
+  drawIndex_.OnInsert(*this, appended);
+  return appended;
 }
 
 void Map::MoveObject(ObjectHandle& handle, int32_t dx, int32_t dy, int32_t dz) {
@@ -29,6 +35,6 @@ void Map::MoveObject(ObjectHandle& handle, int32_t dx, int32_t dy, int32_t dz) {
   moved.y2 = static_cast<int16_t>(moved.y2 + dy);
   moved.z = static_cast<int16_t>(moved.z + dz);
   drawIndex_.OnErase(*handle);
-  objects.erase(handle);
+  objects_.erase(handle);
   handle = InsertObject(moved);
 }

@@ -96,7 +96,7 @@ void BM_ReadMap(benchmark::State& state) {
 // The world's map file loaded by a second map with the world's sprite list.
 void BM_LoadMap(benchmark::State& state) {
   Map map;
-  if (!map.spriteList.Load("SpriteList.txt")) {
+  if (!map.Sprites().Load("SpriteList.txt")) {
     state.SkipWithError("cannot load the sprite list");
     return;
   }
@@ -104,7 +104,7 @@ void BM_LoadMap(benchmark::State& state) {
     map.Clear();
     benchmark::DoNotOptimize(map.Load("map_01.map"));
   }
-  state.counters["objects"] = static_cast<double>(map.staticCount + map.objects.size());
+  state.counters["objects"] = static_cast<double>(map.StaticCount() + map.Objects().size());
 }
 
 }  // namespace

@@ -39,13 +39,12 @@ void BM_MapDrawStartView(benchmark::State& state) {
   const std::filesystem::path& previous = *entered;
   g_bitsPerPixel = 32;
   Map map;
-  if (!map.spriteList.Load("SpriteList.txt") || !map.Load("map_01.map")) {
+  if (!map.Sprites().Load("SpriteList.txt") || !map.Load("map_01.map")) {
     state.SkipWithError("cannot load the sample world");
     return;
   }
   g_currentMap = g_pathMap = &map;
-  map.cameraX = kStartTile.x;
-  map.cameraY = kStartTile.y;
+  map.SetCamera(MapCamera{kStartTile.x, kStartTile.y, 0, 0});
   {
     PlayerCharacter player;
     player.PlacePlayer(kWalkerSpriteId, kStartTile.x, kStartTile.y);
@@ -59,7 +58,7 @@ void BM_MapDrawStartView(benchmark::State& state) {
       map.Draw(buffer, 320, 240);
       benchmark::ClobberMemory();
     }
-    state.counters["objects"] = static_cast<double>(map.staticCount + map.objects.size());
+    state.counters["objects"] = static_cast<double>(map.StaticCount() + map.Objects().size());
   }
   std::filesystem::current_path(previous);
 }
@@ -70,21 +69,18 @@ BENCHMARK(BM_MapDrawStartView)->Unit(benchmark::kMicrosecond);
 // sprite, the camera in the middle.
 void GroundMap(Map& map, int32_t side) {
   map.Clear();
-  map.width = map.height = static_cast<uint16_t>(side);
   const char* const kinds[] = {"grass", "dirt", "sand", "water"};
-  map.staticObjects.reserve(static_cast<size_t>(side) * side);
   for (int32_t y = 0; y < side; ++y)
     for (int32_t x = 0; x < side; ++x) {
       StaticObject object;
       object.x = static_cast<int16_t>(x);
       object.y = static_cast<int16_t>(y);
-      object.spriteIndex = map.spriteList.FindIndex(1);
+      object.spriteIndex = map.Sprites().FindIndex(1);
       std::strcpy(object.actionName, kinds[(x * 7 + y * 3) % 4]);
       object.directionKey = (x + y) % 2;
-      map.staticObjects.push_back(object);
+      map.AddStaticObject(object);
     }
-  map.staticCount = static_cast<int32_t>(map.staticObjects.size());
-  map.cameraX = map.cameraY = side / 2;
+  map.SetCamera(MapCamera{side / 2, side / 2, 0, 0});
 }
 
 void MapDrawBySize(benchmark::State& state, bool everyObject) {
@@ -94,7 +90,7 @@ void MapDrawBySize(benchmark::State& state, bool everyObject) {
   g_bitsPerPixel = 32;
   {
     Map map;
-    if (!map.spriteList.Load("SpriteList.txt")) {
+    if (!map.Sprites().Load("SpriteList.txt")) {
       state.SkipWithError("cannot load the sprite list");
       return;
     }
@@ -106,7 +102,9 @@ void MapDrawBySize(benchmark::State& state, bool everyObject) {
     map.Draw(buffer, 512, 384);  // loads the sprite
     for (auto _ : state) {
       // The view moves a little, as while walking.
-      map.scrollX = (map.scrollX + 1) % 20;
+      MapCamera camera = map.Camera();
+      camera.scrollX = (camera.scrollX + 1) % 20;
+      map.SetCamera(camera);
       if (everyObject) {
         map.DrawEveryObject(buffer, 512, 384);
       } else {
@@ -114,7 +112,7 @@ void MapDrawBySize(benchmark::State& state, bool everyObject) {
       }
       benchmark::ClobberMemory();
     }
-    state.counters["objects"] = static_cast<double>(map.staticCount);
+    state.counters["objects"] = static_cast<double>(map.StaticCount());
   }
   std::filesystem::current_path(previous);
 }

@@ -40,18 +40,12 @@ bool AroundTarget(int32_t x, int32_t y) {
 }
 
 void Build(Map& map, Layout layout) {
-  map.width = kSize;
-  map.height = kSize;
-  map.tiles.clear();
-  map.tiles.resize(kSize);
-  for (int32_t y = 0; y < kSize; ++y) {
-    map.tiles[y].resize(kSize);
+  map.ResetGrid(kSize, kSize);
+  for (int32_t y = 0; y < kSize; ++y)
     for (int32_t x = 0; x < kSize; ++x)
-      map.tiles[y][x].blocked = (layout == Layout::kMaze && MazeWall(x, y)) ||
-                                (layout == Layout::kUnreachable && AroundTarget(x, y));
-  }
-  map.cameraX = kCentre;
-  map.cameraY = kCentre;
+      map.TileAt(x, y).blocked = (layout == Layout::kMaze && MazeWall(x, y)) ||
+                                 (layout == Layout::kUnreachable && AroundTarget(x, y));
+  map.SetCamera(MapCamera{kCentre, kCentre, 0, 0});
 }
 
 // The targets alternate so that the repeat rule never answers for free.
@@ -88,7 +82,7 @@ std::vector<Direction> PlainBfs(const Map& map, int32_t sx, int32_t sy, int32_t 
     auto [x, y] = queue[head];
     for (int32_t d = 0; d < 8; ++d) {
       int32_t nx = x + kDirectionDx[d], ny = y + kDirectionDy[d];
-      if (!inside(nx, ny) || distance[index(nx, ny)] != -1 || map.tiles[ny][nx].blocked) continue;
+      if (!inside(nx, ny) || distance[index(nx, ny)] != -1 || map.TileAt(nx, ny).blocked) continue;
       distance[index(nx, ny)] = distance[index(x, y)] + 1;
       queue.push_back({nx, ny});
     }

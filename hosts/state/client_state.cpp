@@ -32,8 +32,9 @@ json CharacterState(const Character& character) {
 }
 
 void WorldState(json& state) {
-  state["camera"] = {{"x", g_map.cameraX}, {"y", g_map.cameraY}};
-  state["scroll"] = {{"x", g_map.scrollX}, {"y", g_map.scrollY}};
+  const MapCamera& camera = g_map.Camera();
+  state["camera"] = {{"x", camera.x}, {"y", camera.y}};
+  state["scroll"] = {{"x", camera.scrollX}, {"y", camera.scrollY}};
   state["picked"] = {{"x", g_pickedTileX}, {"y", g_pickedTileY}, {"held", g_leftButtonHeld}};
   // Start-up sets the map references just before it places the characters; without them
   // (a failed load) there is no figure to report.

@@ -288,22 +288,22 @@ TEST(Mapc, StaggeredMapsOpenOnlyTheirOwnCells) {
     Map map;
     ASSERT_TRUE(map.Load((data / "map_01.map").c_str()));
     // Every staggered cell holds ground: one static object each, on distinct tiles.
-    ASSERT_EQ(map.staticCount, tiledfixture::kWidth * tiledfixture::kHeight);
+    ASSERT_EQ(map.StaticCount(), tiledfixture::kWidth * tiledfixture::kHeight);
     std::set<std::pair<int, int>> ground;
-    for (int i = 0; i < map.staticCount; ++i) ground.insert({map.staticObjects[i].x, map.staticObjects[i].y});
-    EXPECT_EQ(ground.size(), static_cast<size_t>(map.staticCount));
+    for (int i = 0; i < map.StaticCount(); ++i) ground.insert({map.StaticObjects()[i].x, map.StaticObjects()[i].y});
+    EXPECT_EQ(ground.size(), static_cast<size_t>(map.StaticCount()));
     // Open tiles are ground tiles, and all ground but the water and the collision layer's tile
     // (and perhaps the pillar's) is open.
     int open = 0;
-    for (int y = 0; y < map.height; ++y) {
-      for (int x = 0; x < map.width; ++x) {
-        if (map.tiles[y][x].blocked != 0) continue;
+    for (int y = 0; y < map.Height(); ++y) {
+      for (int x = 0; x < map.Width(); ++x) {
+        if (map.TileAt(x, y).blocked != 0) continue;
         ++open;
         EXPECT_EQ(ground.count({x, y}), 1u) << x << ", " << y;
       }
     }
-    EXPECT_GE(open, map.staticCount - 3);
-    EXPECT_LE(open, map.staticCount - 2);
+    EXPECT_GE(open, map.StaticCount() - 3);
+    EXPECT_LE(open, map.StaticCount() - 2);
   }
 }
 

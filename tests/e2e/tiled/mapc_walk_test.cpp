@@ -66,11 +66,11 @@ std::set<Cell> BlockedCells(const Converted& converted, int32_t width, int32_t h
     for (int32_t tx = 0; tx < width; ++tx) {
       const int32_t x = tx + converted.shiftX;
       const int32_t y = converted.shiftY - ty;
-      if (x < 0 || y < 0 || x >= map.width || y >= map.height) {
+      if (x < 0 || y < 0 || x >= map.Width() || y >= map.Height()) {
         ADD_FAILURE() << "Tiled (" << tx << ", " << ty << ") is off the grid";
         continue;
       }
-      if (map.tiles[static_cast<size_t>(y)][static_cast<size_t>(x)].blocked != 0) blocked.insert({tx, ty});
+      if (map.TileAt(x, y).blocked != 0) blocked.insert({tx, ty});
     }
   }
   return blocked;

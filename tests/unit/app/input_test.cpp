@@ -26,8 +26,7 @@ class InputTest : public ::testing::Test {
     MakeGrid(g_map, 21, 21);
     g_currentMap = &g_map;
     g_pathMap = &g_map;
-    g_map.cameraX = kStart;
-    g_map.cameraY = kStart;
+    g_map.SetCamera(MapCamera{kStart, kStart, 0, 0});
     // Sprite id 2 is not listed: the figures are never drawn, which walking does not need.
     g_player.PlacePlayer(2, kStart, kStart);
     g_player.AddCharacter(2, kStart, kStart, 0);
@@ -37,8 +36,8 @@ class InputTest : public ::testing::Test {
     platform::ResetPlatform();
     host_ = std::make_unique<platform::MemoryHost>();
     platform::SetHost(host_.get());
-    for (auto& row : g_map.tiles)
-      for (Tile& tile : row) tile.blocked = 0;
+    for (int32_t y = 0; y < g_map.Height(); ++y)
+      for (int32_t x = 0; x < g_map.Width(); ++x) g_map.TileAt(x, y).blocked = 0;
     AtRest(g_player);
     AtRest(Other());
   }
@@ -138,7 +137,7 @@ TEST_F(InputTest, LetterKeysWalkTheCharacterWithIdZeroInTheOrderWSAD) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    for (auto [x, y] : c.blocked) g_map.tiles[y][x].blocked = 1;
+    for (auto [x, y] : c.blocked) g_map.TileAt(x, y).blocked = 1;
     Hold(c.keys);
     PollKeyboard();
     EXPECT_EQ(Started(Other()), c.started);

@@ -44,14 +44,13 @@ class CharacterTest : public ::testing::Test {
     entry.fileName = std::make_unique<char[]>(16);
     std::strcpy(entry.fileName.get(), "walker.spr");
     entry.spriteId = 2;
-    map_.spriteList.Append(std::move(entry));
+    map_.Sprites().Append(std::move(entry));
     MakeGrid(map_, 20, 20, {{7, 5}});
     g_currentMap = &map_;
     g_pathMap = &map_;
     g_bitsPerPixel = 32;
     g_frameTime = 5000;
-    map_.cameraX = 5;
-    map_.cameraY = 5;
+    map_.SetCamera(MapCamera{5, 5, 0, 0});
   }
 
   // One pass of the frame loop: the clock moves 1 ms, the characters update, the map is drawn
@@ -83,7 +82,7 @@ TEST_F(CharacterTest, PlaceFillsTheMapObject) {
   PlayerCharacter player;
   player.PlacePlayer(2, 5, 5);
   player.AddCharacter(/*spriteId=*/9, 5, 6, /*id=*/3);
-  ASSERT_EQ(map_.objects.size(), 2u);
+  ASSERT_EQ(map_.Objects().size(), 2u);
   const DynamicObject& object = *player.mapObject;
   EXPECT_EQ(object.x, 5);
   EXPECT_EQ(object.x2, 5);
@@ -152,8 +151,8 @@ TEST_F(CharacterTest, PlayerStepMovesTheCameraAndScrollsWithTheFrameOffsets) {
     if (player.moving) {
       // During the step the scroll is minus the offsets of the frame being shown.
       const int32_t shown = player.animation.CurrentFrame();
-      EXPECT_EQ(map_.scrollX, -OffsetX(1, shown));
-      EXPECT_EQ(map_.scrollY, -OffsetY(1, shown));
+      EXPECT_EQ(map_.Camera().scrollX, -OffsetX(1, shown));
+      EXPECT_EQ(map_.Camera().scrollY, -OffsetY(1, shown));
     }
   }
   // Three frames of 10 ms each, at 1 ms a frame: each frame changes at the first update
@@ -161,11 +160,11 @@ TEST_F(CharacterTest, PlayerStepMovesTheCameraAndScrollsWithTheFrameOffsets) {
   EXPECT_EQ(frames, 33);
   EXPECT_EQ(player.mapObject->x, 6);
   EXPECT_EQ(player.mapObject->y, 6);
-  EXPECT_EQ(map_.cameraX, 6);
-  EXPECT_EQ(map_.cameraY, 6);
+  EXPECT_EQ(map_.Camera().x, 6);
+  EXPECT_EQ(map_.Camera().y, 6);
   // Back on frame 0 of the stopped Animation.
-  EXPECT_EQ(map_.scrollX, -OffsetX(1, 0));
-  EXPECT_EQ(map_.scrollY, 0);
+  EXPECT_EQ(map_.Camera().scrollX, -OffsetX(1, 0));
+  EXPECT_EQ(map_.Camera().scrollY, 0);
   EXPECT_FALSE(player.animation.running);
 }
 
@@ -180,9 +179,9 @@ TEST_F(CharacterTest, OtherCharactersLeaveTheCameraAlone) {
   FinishStep(player, other);
   EXPECT_EQ(other.mapObject->x, 5);
   EXPECT_EQ(other.mapObject->y, 6);
-  EXPECT_EQ(map_.cameraX, 5);
-  EXPECT_EQ(map_.cameraY, 5);
-  EXPECT_EQ(map_.scrollX, 0);
+  EXPECT_EQ(map_.Camera().x, 5);
+  EXPECT_EQ(map_.Camera().y, 5);
+  EXPECT_EQ(map_.Camera().scrollX, 0);
 }
 
 // Three figures on one tile end a step in the same frame onto the same tile. Each move puts
@@ -204,7 +203,7 @@ TEST_F(CharacterTest, UpdateAllMovesThePlayerFirstThenTheOthersInTheOrderAdded) 
   }
   // Player, first, second: the last one moved stands first.
   std::vector<const DynamicObject*> order;
-  for (const DynamicObject& object : map_.objects) order.push_back(&object);
+  for (const DynamicObject& object : map_.Objects()) order.push_back(&object);
   EXPECT_EQ(order, (std::vector<const DynamicObject*>{&*second.mapObject, &*first.mapObject,
                                                       &*player.mapObject}));
 }

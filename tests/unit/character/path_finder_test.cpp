@@ -66,8 +66,7 @@ TEST_F(PathFinderTest, ShortestPathsWithTheirTieBreaking) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Open(30, 30, c.blocked);
-    map_.cameraX = 10;
-    map_.cameraY = 10;
+    map_.SetCamera(MapCamera{10, 10, 0, 0});
     PathFinder finder;
     EXPECT_EQ(StepsOf(finder.FindPath(10, 10, c.tx, c.ty)), c.expected);
   }
@@ -75,13 +74,13 @@ TEST_F(PathFinderTest, ShortestPathsWithTheirTieBreaking) {
 
 TEST_F(PathFinderTest, RepeatedRequestIsAnsweredAtOnceWithoutTouchingTheTiles) {
   Open(30, 30);
-  map_.cameraX = map_.cameraY = 10;
+  map_.SetCamera(MapCamera{10, 10, 0, 0});
   EXPECT_EQ(Find(10, 10, 13, 10), (Steps{0, 0, 0}));
-  map_.tiles[10][11].pathCost = 123.0f;
-  map_.tiles[10][11].pathVisited = 9;
+  map_.TileAt(11, 10).pathCost = 123.0f;
+  map_.TileAt(11, 10).pathVisited = 9;
   EXPECT_EQ(Find(10, 10, 13, 10), std::nullopt);
-  EXPECT_EQ(map_.tiles[10][11].pathCost, 123.0f);
-  EXPECT_EQ(map_.tiles[10][11].pathVisited, 9);
+  EXPECT_EQ(map_.TileAt(11, 10).pathCost, 123.0f);
+  EXPECT_EQ(map_.TileAt(11, 10).pathVisited, 9);
   // Any of the four values changed is searched anew.
   EXPECT_EQ(Find(10, 10, 13, 11), (Steps{0, 0, 1}));
   EXPECT_EQ(Find(11, 10, 13, 11), (Steps{0, 1}));
@@ -98,13 +97,13 @@ TEST_F(PathFinderTest, NewFinderTreatsTheAllZeroRequestAsARepeat) {
 
 TEST_F(PathFinderTest, TargetOutsideTheWindowIsRefusedAndNotRemembered) {
   Open(100, 100);
-  map_.cameraX = map_.cameraY = 50;
+  map_.SetCamera(MapCamera{50, 50, 0, 0});
   EXPECT_EQ(Find(50, 50, 71, 50), std::nullopt);
   EXPECT_EQ(finder_.windowMinX, 30);
   EXPECT_EQ(finder_.windowMaxX, 70);
   EXPECT_EQ(finder_.lastTargetX, 0);
   // The same request once the window has moved is searched.
-  map_.cameraX = 51;
+  map_.SetCamera(MapCamera{51, 50, 0, 0});
   EXPECT_EQ(Find(50, 50, 71, 50), (Steps(21, 0)));
   for (auto [tx, ty] : Tiles{{31, 29}, {72, 60}, {60, 72}, {-1, 50}})
     EXPECT_EQ(Find(50, 50, tx, ty), std::nullopt) << tx << ", " << ty;
@@ -112,13 +111,13 @@ TEST_F(PathFinderTest, TargetOutsideTheWindowIsRefusedAndNotRemembered) {
 
 TEST_F(PathFinderTest, StartOutsideTheWindowIsAcceptedButFindsNothing) {
   Open(100, 100);
-  map_.cameraX = map_.cameraY = 50;
+  map_.SetCamera(MapCamera{50, 50, 0, 0});
   EXPECT_EQ(Find(75, 50, 60, 50), std::nullopt);
   EXPECT_EQ(finder_.lastStartX, 75);
   EXPECT_EQ(finder_.lastTargetX, 60);
   // Counted as accepted: repeating it yields none at once, even from a window that now holds
   // the start.
-  map_.cameraX = 70;
+  map_.SetCamera(MapCamera{70, 50, 0, 0});
   EXPECT_EQ(Find(75, 50, 60, 50), std::nullopt);
   EXPECT_EQ(Find(75, 50, 61, 50), (Steps(14, 4)));
 }
@@ -127,8 +126,7 @@ TEST_F(PathFinderTest, StartOutsideTheWindowIsAcceptedButFindsNothing) {
 // is the whole grid and nothing outside it is touched (the sanitizers watch the tiles).
 TEST_F(PathFinderTest, MapSmallerThanTheWindow) {
   Open(5, 4, {{1, 0}, {1, 1}, {1, 2}});
-  map_.cameraX = 2;
-  map_.cameraY = 2;
+  map_.SetCamera(MapCamera{2, 2, 0, 0});
   EXPECT_EQ(Find(0, 0, 2, 0), (Steps{2, 2, 1, 7, 6, 6}));
   EXPECT_EQ(finder_.windowMinX, 0);
   EXPECT_EQ(finder_.windowMinY, 0);
@@ -140,8 +138,7 @@ TEST_F(PathFinderTest, MapSmallerThanTheWindow) {
 
 TEST_F(PathFinderTest, CameraOffTheGridClampsTheWindowIntoIt) {
   Open(10, 10);
-  map_.cameraX = 12;
-  map_.cameraY = -30;
+  map_.SetCamera(MapCamera{12, -30, 0, 0});
   EXPECT_EQ(Find(9, 0, 6, 0), (Steps{4, 4, 4}));
   EXPECT_EQ(finder_.windowMinX, 0);
   EXPECT_EQ(finder_.windowMaxX, 9);
@@ -168,32 +165,32 @@ struct ReferenceResult {
 ReferenceResult ReferenceSearch(Map& map, int32_t sx, int32_t sy, int32_t tx, int32_t ty) {
   const int32_t dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
   auto clamp = [](int32_t v, int32_t size) { return v < 0 ? 0 : (v >= size ? size - 1 : v); };
-  const int32_t minX = clamp(map.cameraX - 20, map.width), minY = clamp(map.cameraY - 20, map.height);
-  const int32_t maxX = clamp(map.cameraX + 20, map.width), maxY = clamp(map.cameraY + 20, map.height);
+  const int32_t minX = clamp(map.Camera().x - 20, map.Width()), minY = clamp(map.Camera().y - 20, map.Height());
+  const int32_t maxX = clamp(map.Camera().x + 20, map.Width()), maxY = clamp(map.Camera().y + 20, map.Height());
   ReferenceResult result;
   if (tx < minX || ty < minY || tx > maxX || ty > maxY) return result;
   auto inside = [&](int32_t x, int32_t y) { return x >= minX && x <= maxX && y >= minY && y <= maxY; };
   for (int32_t y = minY; y <= maxY; ++y)
     for (int32_t x = minX; x <= maxX; ++x) {
-      map.tiles[y][x].pathCost = -1.0f;
-      map.tiles[y][x].pathVisited = 0;
+      map.TileAt(x, y).pathCost = -1.0f;
+      map.TileAt(x, y).pathVisited = 0;
     }
-  map.tiles[sy][sx].pathCost = 0.0f;
+  map.TileAt(sx, sy).pathCost = 0.0f;
   std::list<std::pair<int32_t, int32_t>> queue{{sx, sy}};
   while (!queue.empty()) {
     auto [x, y] = queue.front();
     queue.pop_front();
-    if (map.tiles[y][x].pathCost != static_cast<float>(result.level)) ++result.level;
+    if (map.TileAt(x, y).pathCost != static_cast<float>(result.level)) ++result.level;
     for (int32_t d = 0; d < 8; ++d) {
       const int32_t nx = x - dx[d], ny = y - dy[d];
-      if (!inside(nx, ny) || map.tiles[ny][nx].pathCost != -1.0f || map.tiles[ny][nx].blocked != 0) continue;
-      map.tiles[ny][nx].pathCost = static_cast<float>(result.level + 1);
+      if (!inside(nx, ny) || map.TileAt(nx, ny).pathCost != -1.0f || map.TileAt(nx, ny).blocked != 0) continue;
+      map.TileAt(nx, ny).pathCost = static_cast<float>(result.level + 1);
       queue.push_back({nx, ny});
     }
   }
   for (int32_t y = minY; y <= maxY; ++y)
     for (int32_t x = minX; x <= maxX; ++x) {
-      Tile& t = map.tiles[y][x];
+      Tile& t = map.TileAt(x, y);
       if (t.pathCost == -1.0f) continue;
       const double distance = std::sqrt(static_cast<double>((x - sx) * (x - sx) + (y - sy) * (y - sy)));
       t.pathCost = static_cast<float>(static_cast<double>(t.pathCost) + static_cast<double>(0.01f) * distance);
@@ -201,12 +198,12 @@ ReferenceResult ReferenceSearch(Map& map, int32_t sx, int32_t sy, int32_t tx, in
   Steps steps;
   int32_t cx = tx, cy = ty;
   for (;;) {
-    map.tiles[cy][cx].pathVisited = 1;
+    map.TileAt(cx, cy).pathVisited = 1;
     int32_t best = -1;
     for (int32_t d = 0; d < 8; ++d) {
       const int32_t nx = cx - dx[d], ny = cy - dy[d];
-      if (!inside(nx, ny) || map.tiles[ny][nx].pathCost == -1.0f || map.tiles[ny][nx].pathVisited != 0) continue;
-      if (best < 0 || map.tiles[ny][nx].pathCost < map.tiles[cy - dy[best]][cx - dx[best]].pathCost) best = d;
+      if (!inside(nx, ny) || map.TileAt(nx, ny).pathCost == -1.0f || map.TileAt(nx, ny).pathVisited != 0) continue;
+      if (best < 0 || map.TileAt(nx, ny).pathCost < map.TileAt(cx - dx[best], cy - dy[best]).pathCost) best = d;
     }
     if (best < 0) return result;
     steps.insert(steps.begin(), best);
@@ -232,16 +229,13 @@ TEST(PathFinderRandomTest, SameAsTheLiteralSearch) {
     for (Map* map : {&fast, &reference}) MakeGrid(*map, width, height);
     for (int32_t y = 0; y < height; ++y)
       for (int32_t x = 0; x < width; ++x)
-        fast.tiles[y][x].blocked = reference.tiles[y][x].blocked = pick(0, 99) < density ? 1 : 0;
+        fast.TileAt(x, y).blocked = reference.TileAt(x, y).blocked = pick(0, 99) < density ? 1 : 0;
     const int32_t sx = pick(0, width - 1), sy = pick(0, height - 1);
     // The camera on the start, as for the player, or anywhere near it.
     const bool onStart = pick(0, 2) != 0;
     const int32_t cameraX = onStart ? sx : pick(-5, width + 5);
     const int32_t cameraY = onStart ? sy : pick(-5, height + 5);
-    for (Map* map : {&fast, &reference}) {
-      map->cameraX = cameraX;
-      map->cameraY = cameraY;
-    }
+    for (Map* map : {&fast, &reference}) map->SetCamera(MapCamera{cameraX, cameraY, 0, 0});
     const int32_t tx = pick(-3, width + 2), ty = pick(-3, height + 2);
     g_pathMap = &fast;
     PathFinder finder;
@@ -250,13 +244,13 @@ TEST(PathFinderRandomTest, SameAsTheLiteralSearch) {
     ASSERT_EQ(found, expected.steps) << "start (" << sx << ", " << sy << ") target (" << tx << ", " << ty << ")";
     if (tx == sx && ty == sy) continue;  // the literal search above does not stop there
     if (tx < finder.windowMinX || tx > finder.windowMaxX || ty < finder.windowMinY || ty > finder.windowMaxY) continue;
-    SCOPED_TRACE(testing::Message() << "size " << width << "x" << height << " camera " << fast.cameraX << "," << fast.cameraY << " start " << sx << "," << sy << " target " << tx << "," << ty);
+    SCOPED_TRACE(testing::Message() << "size " << width << "x" << height << " camera " << fast.Camera().x << "," << fast.Camera().y << " start " << sx << "," << sy << " target " << tx << "," << ty);
     EXPECT_EQ(finder.level, expected.level);
     for (int32_t y = 0; y < height; ++y)
       for (int32_t x = 0; x < width; ++x) {
-        ASSERT_EQ(std::bit_cast<uint32_t>(fast.tiles[y][x].pathCost), std::bit_cast<uint32_t>(reference.tiles[y][x].pathCost))
+        ASSERT_EQ(std::bit_cast<uint32_t>(fast.TileAt(x, y).pathCost), std::bit_cast<uint32_t>(reference.TileAt(x, y).pathCost))
             << x << ", " << y;
-        ASSERT_EQ(fast.tiles[y][x].pathVisited, reference.tiles[y][x].pathVisited) << x << ", " << y;
+        ASSERT_EQ(fast.TileAt(x, y).pathVisited, reference.TileAt(x, y).pathVisited) << x << ", " << y;
       }
   }
 }

@@ -74,7 +74,7 @@ struct World {
       SpriteListEntry entry;
       entry.fileName = std::make_unique<char[]>(std::strlen(file) + 1);
       std::strcpy(entry.fileName.get(), file);
-      map.spriteList.Append(std::move(entry));
+      map.Sprites().Append(std::move(entry));
     }
   }
 };
@@ -114,12 +114,12 @@ struct Twins {
     for (int32_t i = 0; i < count; ++i) {
       StaticObject object;
       Describe(object, withMissing, spread);
-      fast.map.staticObjects.push_back(object);
-      reference.map.staticObjects.push_back(object);
+      fast.map.AddStaticObject(object);
+      reference.map.AddStaticObject(object);
     }
-    fast.map.staticCount = reference.map.staticCount = static_cast<int32_t>(fast.map.staticObjects.size());
   }
-  void Insert(DynamicObject object, bool animated) {
+  // Inserted at its depth position, or appended at the back of the drawing order.
+  void Insert(DynamicObject object, bool animated, bool append = false) {
     for (World* world : {&fast, &reference}) {
       DynamicObject copy = object;
       if (animated) {
@@ -127,23 +127,23 @@ struct Twins {
         world->clocks.back()->speed = 4.0f;
         copy.animation = world->clocks.back().get();
       }
-      world->handles.push_back(world->map.InsertObject(copy));
+      world->handles.push_back(append ? world->map.AppendObject(copy) : world->map.InsertObject(copy));
     }
   }
-  void InsertRandom(bool withMissing, int32_t spread) {
+  void InsertRandom(bool withMissing, int32_t spread, bool append = false) {
     DynamicObject object;
     Describe(object, withMissing, spread);
     object.x2 = static_cast<int16_t>(object.x - Pick(0, 2));
     object.y2 = static_cast<int16_t>(object.y + Pick(0, 2));
-    Insert(object, Pick(0, 3) == 0);
+    Insert(object, Pick(0, 3) == 0, append);
   }
 };
 
 // The state of the sprite list and the animations, for comparison.
 std::string StateOf(World& world) {
   std::string state;
-  for (int32_t i = 0; i < world.map.spriteList.Count(); ++i) {
-    const SpriteListEntry& entry = world.map.spriteList.Entry(i);
+  for (int32_t i = 0; i < world.map.Sprites().Count(); ++i) {
+    const SpriteListEntry& entry = world.map.Sprites().Entry(i);
     state += std::to_string(i) + (entry.sprite ? " loaded" : " empty") + " uses " +
              std::to_string(entry.useCount) + "\n";
   }
@@ -157,9 +157,10 @@ std::string StateOf(World& world) {
 
 // Runs `frames` frames of random changes. The reference draws into a whole "screen" buffer;
 // the other draws only the shown part at its top-left (a window on a larger back buffer),
-// or all of it; the shown part and the bytes around it must match.
+// or all of it; the shown part and the bytes around it must match. When `growing`, objects
+// are also appended between frames, static ones included.
 void RunFrames(uint32_t seed, bool withMissing, int32_t frames, int32_t statics, int32_t dynamics,
-         int32_t spread) {
+         int32_t spread, bool growing = false) {
   SCOPED_TRACE(testing::Message() << "seed " << seed);
   Twins twins(seed);
   for (int32_t i = 0; i < 4; ++i) ASSERT_TRUE(WriteSpriteFile(kFiles[i], RandomSprite(twins.random)));
@@ -211,6 +212,10 @@ void RunFrames(uint32_t seed, bool withMissing, int32_t frames, int32_t statics,
       }
     }
     if (twins.Pick(0, 4) == 0) twins.InsertRandom(withMissing, spread);
+    if (growing) {
+      if (twins.Pick(0, 2) == 0) twins.InsertRandom(withMissing, spread, /*append=*/true);
+      if (twins.Pick(0, 3) == 0) twins.AddStatics(twins.Pick(1, 20), withMissing, spread);
+    }
     for (size_t c = 0; c < twins.fast.clocks.size(); ++c) {
       const int32_t action = twins.Pick(0, 5);
       for (World* world : {&twins.fast, &twins.reference}) {
@@ -226,10 +231,7 @@ void RunFrames(uint32_t seed, bool withMissing, int32_t frames, int32_t statics,
     }
 
     for (World* world : {&twins.fast, &twins.reference}) {
-      world->map.cameraX = cameraX;
-      world->map.cameraY = cameraY;
-      world->map.scrollX = scrollX;
-      world->map.scrollY = scrollY;
+      world->map.SetCamera(MapCamera{cameraX, cameraY, scrollX, scrollY});
       // A guard row above and below the screen shows anything written outside it.
       world->memory.assign(static_cast<size_t>(pitchPixels) * (screenHeight + 2), background);
     }
@@ -273,6 +275,23 @@ TEST_F(MapDrawCompareTest, SameWindowPictureAndSpriteListAsVisitingEveryObject) 
   uint32_t seed = 1;
   for (const Case& c : cases)
     for (int32_t round = 0; round < 3; ++round) RunFrames(seed++, c.withMissing, 30, c.statics, c.dynamics, c.spread);
+}
+
+// A map built in memory between frames: whatever is appended, the index must draw what
+// visiting every object draws, in the same order.
+TEST_F(MapDrawCompareTest, ObjectsAppendedBetweenFramesAreDrawnInTheirPlace) {
+  struct Case {
+    bool withMissing;
+    int32_t statics, dynamics, spread;
+  } cases[] = {
+      {false, 0, 0, 20},     // starts empty
+      {false, 200, 30, 20},  // dense
+      {true, 100, 20, 40},   // an entry that never loads
+  };
+  uint32_t seed = 100;
+  for (const Case& c : cases)
+    for (int32_t round = 0; round < 2; ++round)
+      RunFrames(seed++, c.withMissing, 30, c.statics, c.dynamics, c.spread, /*growing=*/true);
 }
 
 }  // namespace

@@ -34,9 +34,8 @@ class MapDrawTest : public ::testing::Test {
     entry.fileName = std::make_unique<char[]>(8);
     std::strcpy(entry.fileName.get(), "dot.spr");
     entry.spriteId = 5;
-    map_.spriteList.Append(std::move(entry));
-    map_.cameraX = 36;
-    map_.cameraY = 9;
+    map_.Sprites().Append(std::move(entry));
+    map_.SetCamera(MapCamera{36, 9, 0, 0});
   }
 
   void AddStatic(int16_t x, int16_t y, int32_t spriteIndex = 0) {
@@ -45,8 +44,7 @@ class MapDrawTest : public ::testing::Test {
     object.y = y;
     object.spriteIndex = spriteIndex;
     std::strcpy(object.actionName, "dot");
-    map_.staticObjects.push_back(object);
-    map_.staticCount = static_cast<int32_t>(map_.staticObjects.size());
+    map_.AddStaticObject(object);
   }
 
   // The positions of all non-black pixels after one Map::Draw around (320, 240).
@@ -80,8 +78,7 @@ TEST_F(MapDrawTest, ObjectsAreDrawnAtTheirTilesDrawingPoints) {
     // Static objects never change once loaded; a new set comes with a cleared map.
     map_.Clear();
     AddStatic(c.x, c.y);
-    map_.scrollX = c.scrollX;
-    map_.scrollY = c.scrollY;
+    map_.SetCamera(MapCamera{36, 9, c.scrollX, c.scrollY});
     EXPECT_EQ(Draw(), (std::vector<std::pair<int32_t, int32_t>>{{c.px, c.py}}));
   }
 }
@@ -96,7 +93,7 @@ TEST_F(MapDrawTest, SkipsUnknownSpritesAndDrawsDynamicObjectsWithTheirAnimation)
   std::strcpy(object.actionName, "dot");
   object.directionKey = 1;
   object.animation = &clock;
-  map_.objects.push_back(object);
+  map_.AppendObject(object);
   // The first draw attaches the action to the fresh Animation, from frame 0.
   EXPECT_EQ(Draw(), (std::vector<std::pair<int32_t, int32_t>>{{340, 250}}));
   EXPECT_EQ(pixels_[250 * 640 + 340], 0x000001u);
@@ -114,7 +111,7 @@ TEST_F(MapDrawTest, StaticsComeFirstAndTheListIsDrawnInOrder) {
   object.x = object.x2 = 36;
   object.y = object.y2 = 9;
   object.directionKey = 1;  // frame 0 without an Animation: colour 1
-  map_.objects.push_back(object);
+  map_.AppendObject(object);
   Draw();
   EXPECT_EQ(pixels_[240 * 640 + 320], 0x000001u);
 }

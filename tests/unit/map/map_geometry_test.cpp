@@ -23,11 +23,8 @@ TEST(MapScreenToTile, PicksTheTileWhoseDiamondHoldsThePixel) {
     SCOPED_TRACE(testing::Message() << "camera (" << c.cameraX << ", " << c.cameraY << ") pixel ("
                                     << c.pixelX << ", " << c.pixelY << ")");
     Map map;
-    map.cameraX = c.cameraX;
-    map.cameraY = c.cameraY;
     // The scroll offsets do not enter picking.
-    map.scrollX = -13;
-    map.scrollY = 7;
+    map.SetCamera(MapCamera{c.cameraX, c.cameraY, -13, 7});
     int32_t x = 12345, y = 12345;
     map.ScreenToTile(320, 240, c.pixelX, c.pixelY, &x, &y);
     EXPECT_EQ(x, c.tileX);
@@ -38,8 +35,7 @@ TEST(MapScreenToTile, PicksTheTileWhoseDiamondHoldsThePixel) {
 // Away from the edges, the steps agree with the exact formula for every pixel of the window.
 TEST(MapScreenToTile, AgreesWithTheExactFormulaInsideDiamonds) {
   Map map;
-  map.cameraX = 36;
-  map.cameraY = 9;
+  map.SetCamera(MapCamera{36, 9, 0, 0});
   for (int32_t py = 0; py < 480; ++py)
     for (int32_t px = 0; px < 640; ++px) {
       const int32_t u = px - 320, v = py - 240;
@@ -56,7 +52,7 @@ TEST(MapScreenToTile, AgreesWithTheExactFormulaInsideDiamonds) {
 TEST(MapIsWalkable, RefusesStepsOffTheGridAndOntoBlockedTiles) {
   Map map;
   MakeGrid(map, 4, 3);
-  map.tiles[1][2].blocked = 3;
+  map.TileAt(2, 1).blocked = 3;
   struct Case {
     int32_t x, y, dx, dy;
     bool walkable;

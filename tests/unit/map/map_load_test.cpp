@@ -39,7 +39,7 @@ class MapLoadTest : public ::testing::Test {
     entry.fileName = std::make_unique<char[]>(8);
     std::strcpy(entry.fileName.get(), "none");
     entry.spriteId = spriteId;
-    map_.spriteList.Append(std::move(entry));
+    map_.Sprites().Append(std::move(entry));
   }
 
   void ExpectWrongMapFileBox() {
@@ -49,12 +49,12 @@ class MapLoadTest : public ::testing::Test {
   }
 
   void ExpectEmpty() const {
-    EXPECT_EQ(map_.width, 0);
-    EXPECT_EQ(map_.height, 0);
-    EXPECT_TRUE(map_.tiles.empty());
-    EXPECT_TRUE(map_.staticObjects.empty());
-    EXPECT_EQ(map_.staticCount, 0);
-    EXPECT_TRUE(map_.objects.empty());
+    EXPECT_EQ(map_.Width(), 0);
+    EXPECT_EQ(map_.Height(), 0);
+    EXPECT_TRUE(map_.Tiles().empty());
+    EXPECT_TRUE(map_.StaticObjects().empty());
+    EXPECT_EQ(map_.StaticCount(), 0);
+    EXPECT_TRUE(map_.Objects().empty());
   }
 
   std::unique_ptr<platform::MemoryHost> host_;
@@ -77,15 +77,15 @@ TEST_F(MapLoadTest, SmallestValidFileLoadsOneTileAndNoObjects) {
   WriteBytes(bytes);
 
   ASSERT_TRUE(map_.Load("test.map"));
-  EXPECT_EQ(map_.headerValue, 0xA1B2C3D4u);
-  EXPECT_EQ(map_.width, 1);
-  EXPECT_EQ(map_.height, 1);
-  ASSERT_EQ(map_.tiles.size(), 1u);
-  ASSERT_EQ(map_.tiles[0].size(), 1u);
-  EXPECT_EQ(map_.tiles[0][0].extraBytes, 0u);
-  EXPECT_EQ(map_.tiles[0][0].extra, nullptr);
-  EXPECT_EQ(map_.staticCount, 0);
-  EXPECT_TRUE(map_.objects.empty());
+  EXPECT_EQ(map_.HeaderValue(), 0xA1B2C3D4u);
+  EXPECT_EQ(map_.Width(), 1);
+  EXPECT_EQ(map_.Height(), 1);
+  ASSERT_EQ(map_.Tiles().size(), 1u);
+  ASSERT_EQ(map_.Tiles()[0].size(), 1u);
+  EXPECT_EQ(map_.TileAt(0, 0).extraBytes, 0u);
+  EXPECT_EQ(map_.TileAt(0, 0).extra, nullptr);
+  EXPECT_EQ(map_.StaticCount(), 0);
+  EXPECT_TRUE(map_.Objects().empty());
   EXPECT_TRUE(host_->MessageBoxes().empty());
 }
 
@@ -101,16 +101,16 @@ TEST_F(MapLoadTest, TileRecordsWithAndWithoutExtraBlocks) {
 
   ASSERT_TRUE(map_.Load("test.map"));
   // Row 0 first, column 0 first: tiles[y][x].
-  EXPECT_EQ(map_.tiles[0][0].reserved, 0x1234);
-  EXPECT_EQ(map_.tiles[0][1].blocked, 3);
-  EXPECT_EQ(map_.tiles[0][1].reserved, 7);
-  ASSERT_EQ(map_.tiles[0][1].extraBytes, 5u);
-  EXPECT_EQ(std::vector<uint8_t>(map_.tiles[0][1].extra.get(), map_.tiles[0][1].extra.get() + 5),
+  EXPECT_EQ(map_.TileAt(0, 0).reserved, 0x1234);
+  EXPECT_EQ(map_.TileAt(1, 0).blocked, 3);
+  EXPECT_EQ(map_.TileAt(1, 0).reserved, 7);
+  ASSERT_EQ(map_.TileAt(1, 0).extraBytes, 5u);
+  EXPECT_EQ(std::vector<uint8_t>(map_.TileAt(1, 0).extra.get(), map_.TileAt(1, 0).extra.get() + 5),
             (std::vector<uint8_t>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(map_.tiles[1][0].blocked, 1);
-  EXPECT_EQ(map_.tiles[1][0].extra, nullptr);
-  ASSERT_EQ(map_.tiles[1][1].extraBytes, 1u);
-  EXPECT_EQ(map_.tiles[1][1].extra[0], 9);
+  EXPECT_EQ(map_.TileAt(0, 1).blocked, 1);
+  EXPECT_EQ(map_.TileAt(0, 1).extra, nullptr);
+  ASSERT_EQ(map_.TileAt(1, 1).extraBytes, 1u);
+  EXPECT_EQ(map_.TileAt(1, 1).extra[0], 9);
 }
 
 TEST_F(MapLoadTest, ObjectsKeepFileOrderAndUnknownSpriteIdsBecomeMinusOne) {
@@ -125,20 +125,20 @@ TEST_F(MapLoadTest, ObjectsKeepFileOrderAndUnknownSpriteIdsBecomeMinusOne) {
   WriteBytes(EncodeMapFile(file));
 
   ASSERT_TRUE(map_.Load("test.map"));
-  ASSERT_EQ(map_.staticCount, 2);
-  const StaticObject& first = map_.staticObjects[0];
+  ASSERT_EQ(map_.StaticCount(), 2);
+  const StaticObject& first = map_.StaticObjects()[0];
   EXPECT_EQ(first.x, 1);
   EXPECT_EQ(first.y, 2);
   EXPECT_EQ(first.z, 3);
   EXPECT_EQ(first.spriteIndex, 1);
   EXPECT_STREQ(first.actionName, "ground");
   EXPECT_EQ(first.directionKey, 4);
-  EXPECT_EQ(map_.staticObjects[1].x, -5);
-  EXPECT_EQ(map_.staticObjects[1].spriteIndex, -1);
+  EXPECT_EQ(map_.StaticObjects()[1].x, -5);
+  EXPECT_EQ(map_.StaticObjects()[1].spriteIndex, -1);
 
   std::vector<std::string> names;
   std::vector<int32_t> indices;
-  for (const DynamicObject& object : map_.objects) {
+  for (const DynamicObject& object : map_.Objects()) {
     names.push_back(object.actionName);
     indices.push_back(object.spriteIndex);
     EXPECT_EQ(object.animation, nullptr);
@@ -146,7 +146,7 @@ TEST_F(MapLoadTest, ObjectsKeepFileOrderAndUnknownSpriteIdsBecomeMinusOne) {
   EXPECT_EQ(names, (std::vector<std::string>{"tree", "rock", "gone"}));
   // The first entry with an id wins.
   EXPECT_EQ(indices, (std::vector<int32_t>{0, 1, -1}));
-  const DynamicObject& tree = map_.objects.front();
+  const DynamicObject& tree = map_.Objects().front();
   EXPECT_EQ(tree.x2, 8);
   EXPECT_EQ(tree.y2, 10);
   EXPECT_EQ(tree.z, 1);
@@ -158,8 +158,8 @@ TEST_F(MapLoadTest, NegativeCountsLoadNoRecords) {
   for (size_t i = bytes.size() - 8; i < bytes.size(); ++i) bytes[i] = 0xFF;
   WriteBytes(bytes);
   ASSERT_TRUE(map_.Load("test.map"));
-  EXPECT_EQ(map_.staticCount, 0);
-  EXPECT_TRUE(map_.objects.empty());
+  EXPECT_EQ(map_.StaticCount(), 0);
+  EXPECT_TRUE(map_.Objects().empty());
 }
 
 TEST_F(MapLoadTest, BytesAfterTheLastRecordAreIgnored) {
@@ -228,8 +228,8 @@ TEST_F(MapLoadTest, WrongMagicShowsTheMessageAndLeavesTheMapEmpty) {
     Map map;
     EXPECT_FALSE(map.Load("test.map"));
     ExpectWrongMapFileBox();
-    EXPECT_TRUE(map.tiles.empty());
-    EXPECT_TRUE(map.objects.empty());
+    EXPECT_TRUE(map.Tiles().empty());
+    EXPECT_TRUE(map.Objects().empty());
   }
 }
 
@@ -281,9 +281,9 @@ TEST_F(MapLoadTest, MalformedFilesAreRefused) {
     WriteBytes(c.bytes);
     Map map;
     EXPECT_FALSE(map.Load("test.map"));
-    EXPECT_TRUE(map.tiles.empty());
-    EXPECT_TRUE(map.staticObjects.empty());
-    EXPECT_TRUE(map.objects.empty());
+    EXPECT_TRUE(map.Tiles().empty());
+    EXPECT_TRUE(map.StaticObjects().empty());
+    EXPECT_TRUE(map.Objects().empty());
     ASSERT_EQ(host_->MessageBoxes().size(), 1u);
     EXPECT_EQ(host_->MessageBoxes()[0].second, "Wrong map file.");
   }

@@ -20,7 +20,7 @@ DynamicObject At(int16_t x, int16_t y, const char* name) {
 
 std::vector<std::string> Order(const Map& map) {
   std::vector<std::string> names;
-  for (const DynamicObject& object : map.objects) names.push_back(object.actionName);
+  for (const DynamicObject& object : map.Objects()) names.push_back(object.actionName);
   return names;
 }
 
@@ -48,7 +48,7 @@ TEST(MapInsertObject, GoesBeforeTheFirstEntryAtOrInFrontOfIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Map map;
-    for (const DynamicObject& object : c.existing) map.objects.push_back(object);
+    for (const DynamicObject& object : c.existing) map.AppendObject(object);
     Map::ObjectHandle handle = map.InsertObject(c.inserted);
     EXPECT_EQ(Order(map), c.expected);
     EXPECT_STREQ(handle->actionName, c.inserted.actionName);
@@ -59,8 +59,8 @@ class MapMoveObjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MakeGrid(map_, 10, 10, {{6, 5}});
-    map_.objects.push_back(At(2, 8, "back"));
-    map_.objects.push_back(At(9, 0, "front"));
+    map_.AppendObject(At(2, 8, "back"));
+    map_.AppendObject(At(9, 0, "front"));
   }
   Map map_;
 };
@@ -92,7 +92,7 @@ TEST_F(MapMoveObjectTest, MoveShiftsBothCornersKeepsTheAnimationAndResorts) {
   // Onto (2, 8): now the entry "back" stands at its tile, so it goes before it.
   map_.MoveObject(handle, -3, 3, 2);
   EXPECT_EQ(Order(map_), (std::vector<std::string>{"mover", "back", "front"}));
-  EXPECT_EQ(handle, map_.objects.begin());
+  EXPECT_EQ(handle, map_.Objects().begin());
   EXPECT_EQ(handle->x, 2);
   EXPECT_EQ(handle->y, 8);
   EXPECT_EQ(handle->x2, 1);
@@ -100,7 +100,7 @@ TEST_F(MapMoveObjectTest, MoveShiftsBothCornersKeepsTheAnimationAndResorts) {
   EXPECT_EQ(handle->z, 3);
   EXPECT_EQ(handle->directionKey, 3);
   EXPECT_EQ(handle->animation, &clock);
-  EXPECT_EQ(map_.objects.size(), 3u);
+  EXPECT_EQ(map_.Objects().size(), 3u);
 }
 
 }  // namespace

@@ -164,14 +164,14 @@ void Damage(std::mt19937& random, std::vector<uint8_t>& bytes) {
 }
 
 void ExpectSame(const Map& map, const RefMap& expected) {
-  ASSERT_EQ(map.headerValue, expected.headerValue);
-  ASSERT_EQ(map.width, expected.width);
-  ASSERT_EQ(map.height, expected.height);
-  ASSERT_EQ(map.tiles.size(), expected.height);
-  for (size_t y = 0; y < map.tiles.size(); ++y) {
-    ASSERT_EQ(map.tiles[y].size(), expected.width);
+  ASSERT_EQ(map.HeaderValue(), expected.headerValue);
+  ASSERT_EQ(map.Width(), expected.width);
+  ASSERT_EQ(map.Height(), expected.height);
+  ASSERT_EQ(map.Tiles().size(), expected.height);
+  for (size_t y = 0; y < map.Tiles().size(); ++y) {
+    ASSERT_EQ(map.Tiles()[y].size(), expected.width);
     for (size_t x = 0; x < expected.width; ++x) {
-      const Tile& tile = map.tiles[y][x];
+      const Tile& tile = map.TileAt(x, y);
       const RefTile& want = expected.tiles[y * expected.width + x];
       ASSERT_EQ(tile.blocked, want.blocked);
       ASSERT_EQ(tile.reserved, want.reserved);
@@ -180,10 +180,10 @@ void ExpectSame(const Map& map, const RefMap& expected) {
       if (!want.extra.empty()) ASSERT_EQ(std::memcmp(tile.extra.get(), want.extra.data(), want.extra.size()), 0);
     }
   }
-  ASSERT_EQ(map.staticCount, static_cast<int32_t>(expected.statics.size()));
-  ASSERT_EQ(map.staticObjects.size(), expected.statics.size());
+  ASSERT_EQ(map.StaticCount(), static_cast<int32_t>(expected.statics.size()));
+  ASSERT_EQ(map.StaticObjects().size(), expected.statics.size());
   for (size_t i = 0; i < expected.statics.size(); ++i) {
-    const StaticObject& o = map.staticObjects[i];
+    const StaticObject& o = map.StaticObjects()[i];
     const RefObject& want = expected.statics[i];
     ASSERT_EQ(o.x, want.x);
     ASSERT_EQ(o.y, want.y);
@@ -192,8 +192,8 @@ void ExpectSame(const Map& map, const RefMap& expected) {
     ASSERT_EQ(std::string(o.actionName), want.actionName);
     ASSERT_EQ(o.directionKey, want.directionKey);
   }
-  ASSERT_EQ(map.objects.size(), expected.dynamics.size());
-  auto it = map.objects.begin();
+  ASSERT_EQ(map.Objects().size(), expected.dynamics.size());
+  auto it = map.Objects().begin();
   for (const RefObject& want : expected.dynamics) {
     const DynamicObject& o = *it++;
     ASSERT_EQ(o.x, want.x);
@@ -226,7 +226,7 @@ TEST(MapParseCompare, RandomAndDamagedFilesGiveTheReferenceResult) {
     for (const int32_t id : ids) {
       SpriteListEntry entry;
       entry.spriteId = id;
-      map.spriteList.Append(std::move(entry));
+      map.Sprites().Append(std::move(entry));
     }
     const std::optional<RefMap> expected = ReferenceParse(bytes, ids);
     // A map that already holds a grid and objects, to see that a refused file keeps them.

@@ -9,10 +9,6 @@
 
 inline void MakeGrid(Map& map, uint16_t width, uint16_t height,
                      const std::vector<std::pair<int32_t, int32_t>>& blocked = {}) {
-  map.width = width;
-  map.height = height;
-  map.tiles.clear();
-  map.tiles.resize(height);
-  for (auto& row : map.tiles) row.resize(width);
-  for (auto [x, y] : blocked) map.tiles[y][x].blocked = 1;
+  map.ResetGrid(width, height);
+  for (auto [x, y] : blocked) map.TileAt(x, y).blocked = 1;
 }

@@ -78,7 +78,7 @@ Bounds MapBounds(Map& map) {
   Bounds bounds;
   auto add = [&](int32_t spriteIndex, const char* name, int32_t key, int32_t x, int32_t y, Animation* animation) {
     if (spriteIndex == -1) return;
-    Sprite* sprite = map.spriteList.Get(spriteIndex);
+    Sprite* sprite = map.Sprites().Get(spriteIndex);
     if (sprite == nullptr) return;
     const SpriteFrame* frame = sprite->GetFrame(name, key, animation);
     if (frame == nullptr || frame->width == 0 || frame->height == 0) return;
@@ -89,9 +89,9 @@ Bounds MapBounds(Map& map) {
     bounds.right = std::max(bounds.right, left + frame->width);
     bounds.bottom = std::max(bounds.bottom, top + frame->height);
   };
-  for (const StaticObject& object : map.staticObjects)
+  for (const StaticObject& object : map.StaticObjects())
     add(object.spriteIndex, object.actionName, object.directionKey, object.x, object.y, nullptr);
-  for (DynamicObject& object : map.objects)
+  for (const DynamicObject& object : map.Objects())
     add(object.spriteIndex, object.actionName, object.directionKey, object.x, object.y, object.animation);
   return bounds;
 }
@@ -101,8 +101,8 @@ Bounds MapBounds(Map& map) {
 bool SpritesHaveTheirMagic(const std::filesystem::path& folder, std::string& refusal) {
   // Each file once, however many ids name it.
   std::set<std::string> checked;
-  for (int32_t i = 0; i < g_map.spriteList.Count(); ++i) {
-    const char* name = g_map.spriteList.Entry(i).fileName.get();
+  for (int32_t i = 0; i < g_map.Sprites().Count(); ++i) {
+    const char* name = g_map.Sprites().Entry(i).fileName.get();
     if (name != nullptr && !checked.insert(name).second) continue;
     std::vector<uint8_t> head;
     // A file that cannot be read is drawn as the client draws it: not at all.
@@ -183,14 +183,15 @@ int Main(int argc, char** argv) {
 
   int32_t centreX = 0;
   int32_t centreY = 0;
+  // The whole map is measured and drawn with the camera on (0, 0).
+  MapCamera camera = g_map.Camera();
+  camera.x = around ? aroundX : 0;
+  camera.y = around ? aroundY : 0;
+  g_map.SetCamera(camera);
   if (around) {
-    g_map.cameraX = aroundX;
-    g_map.cameraY = aroundY;
     centreX = width / 2;
     centreY = height / 2;
   } else {
-    g_map.cameraX = 0;
-    g_map.cameraY = 0;
     const Bounds bounds = MapBounds(g_map);
     if (bounds.Empty()) return Fail(folder.string() + ": the map shows nothing");
     if (bounds.right - bounds.left > kMaxSide || bounds.bottom - bounds.top > kMaxSide)
@@ -204,8 +205,8 @@ int Main(int argc, char** argv) {
   }
 
   std::set<std::string> named;
-  for (int32_t i = 0; i < g_map.spriteList.Count(); ++i) {
-    const char* name = g_map.spriteList.Entry(i).fileName.get();
+  for (int32_t i = 0; i < g_map.Sprites().Count(); ++i) {
+    const char* name = g_map.Sprites().Entry(i).fileName.get();
     if (name != nullptr && named.insert(name).second && content::SameFile(outputPath.string(), name))
       return Fail(output + ": is the sprite file " + name + " of the data folder; choose another output");
   }
