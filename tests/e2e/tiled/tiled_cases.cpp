@@ -79,7 +79,7 @@ Json RunOnce(const fs::path& folder, const std::string& map, const std::vector<s
   }
   if (run.exitCode == 0) {
     Map world;
-    if (!world.spriteList.Load((out / "SpriteList.txt").c_str()) || !world.Load((out / "map_01.map").c_str()))
+    if (!world.Sprites().Load((out / "SpriteList.txt").c_str()) || !world.Load((out / "map_01.map").c_str()))
       notLoaded.push_back(map);
   }
   return result;
