@@ -1,6 +1,6 @@
 // The Tiled reader: maps, tilesets and object templates in either form, walked once through
 // the document seam (tiled_document.h). How a form spells or checks a value is the adapters'
-// business; what the values mean, and every limit, is decided here.
+// business; what the values mean is decided here.
 #include <algorithm>
 
 #include "content/message_text.h"
