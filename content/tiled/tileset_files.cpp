@@ -49,12 +49,6 @@ void ApplyTint(uint32_t rgb, uint8_t alpha, uint32_t& tint, double& opacity) {
   opacity *= alpha / 255.0;
 }
 
-bool ReadTemplateFile(const std::string& path, ObjectTemplate& objectTemplate, std::string& error) {
-  const std::string extension = std::filesystem::path(path).extension().string();
-  if (extension == ".tj" || extension == ".json") return ReadTj(path, objectTemplate, error);
-  return ReadTx(path, objectTemplate, error);
-}
-
 namespace {
 
 // Ids a tileset spans: its tile count, or for an image collection up to its highest tile id.
@@ -111,12 +105,6 @@ bool ParseAlignment(const std::string& text, Alignment& alignment) {
     }
   }
   return false;
-}
-
-bool ReadTilesetFile(const std::string& path, Tileset& tileset, std::string& error) {
-  const std::string extension = std::filesystem::path(path).extension().string();
-  if (extension == ".tsj" || extension == ".json") return ReadTsj(path, tileset, error);
-  return ReadTsx(path, tileset, error);
 }
 
 const Object* TemplateObject(const std::string& path, Map& map, std::map<std::string, ObjectTemplate>& templates,

@@ -1,5 +1,7 @@
-// External tileset files (.tsx in XML, .tsj or .json in JSON), shared by both map readers: a
-// map of either kind may name a tileset of either kind.
+// What the Tiled reader keeps between the files one map names, and the small rules it applies
+// to values of either form: external tilesets and object templates (a map of either form may
+// name files of either form), names resolved beside the naming file, colours, alignments and
+// the limits that keep damaged files from asking for absurd amounts of memory.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +13,8 @@
 
 namespace tiled {
 
-// Fills everything but `firstGid`. False with `error` naming the file.
-bool ReadTsx(const std::string& path, Tileset& tileset, std::string& error);
-bool ReadTsj(const std::string& path, Tileset& tileset, std::string& error);
-// By the file name's ending: ".tsj" and ".json" are JSON, anything else XML.
+// A tileset file (.tsx in XML, .tsj or .json in JSON, by the name's ending): fills everything
+// but `firstGid`. False with `error` naming the file.
 bool ReadTilesetFile(const std::string& path, Tileset& tileset, std::string& error);
 
 // The external tilesets one map names. Each file is read once however many tilesets name it,
@@ -50,10 +50,8 @@ bool ParseColor(const std::string& text, uint32_t& rgb, uint8_t& alpha);
 // channel by channel into `tint`, the tint's alpha into `opacity`.
 void ApplyTint(uint32_t rgb, uint8_t alpha, uint32_t& tint, double& opacity);
 
-// Object template files (.tx in XML, .tj or .json in JSON), by the file name's ending. False
-// with `error` naming the file.
-bool ReadTx(const std::string& path, ObjectTemplate& objectTemplate, std::string& error);
-bool ReadTj(const std::string& path, ObjectTemplate& objectTemplate, std::string& error);
+// An object template file (.tx in XML, .tj or .json in JSON, by the name's ending). False with
+// `error` naming the file.
 bool ReadTemplateFile(const std::string& path, ObjectTemplate& objectTemplate, std::string& error);
 
 // The global id of a template's tile in `map`: the template's tileset is found among the map's
@@ -86,7 +84,7 @@ bool ParseAlignment(const std::string& text, Alignment& alignment);
 inline constexpr int64_t kMaxMapTiles = 16 * 1024 * 1024;
 inline constexpr int32_t kMaxTileSide = 4096;
 
-// Everything a reader of one map file (either form) keeps between layers.
+// Everything the reader keeps between the layers of one map file (either form).
 struct ReadState {
   int64_t chunkBudget = kMaxMapTiles;
   std::map<std::string, ObjectTemplate> templates;  // by file, each read once
