@@ -8,7 +8,6 @@
 #include <tuple>
 
 #include "content/map_writer.h"
-#include "content/message_text.h"
 #include "content/picture_budget.h"
 #include "content/png_image.h"
 #include "content/sprite_writer.h"
@@ -18,6 +17,7 @@
 #include "content/tiled/standing_tiles.h"
 #include "content/tiled/start_placement.h"
 #include "content/tiled/tileset_files.h"
+#include "fileio/message_text.h"
 
 namespace tiled {
 
@@ -888,7 +888,7 @@ bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, const WalkRu
   if (converter.Run(walker, error)) return true;
   conversion = Conversion{};
   // Names from the map and its tilesets may hold line breaks; a message is one line.
-  error = content::OneLine(error);
+  error = fileio::OneLine(error);
   return false;
 }
 

@@ -10,11 +10,11 @@
 #include <map>
 #include <sstream>
 
-#include "content/message_text.h"
 #include "content/tiled/infinite_map.h"
 #include "content/tiled/layer_data.h"
 #include "content/tiled/staggered_map.h"
 #include "content/tiled/tileset_files.h"
+#include "fileio/message_text.h"
 
 namespace tiled {
 
@@ -456,7 +456,7 @@ bool ParseTmjText(const std::string& path, const uint8_t* bytes, size_t size, Ma
 // Names and values from the file may hold line breaks: the message is made one line here.
 bool ParseTmj(const std::string& path, const uint8_t* bytes, size_t size, Map& map, std::string& error) {
   if (ParseTmjText(path, bytes, size, map, error)) return true;
-  error = content::OneLine(error);
+  error = fileio::OneLine(error);
   return false;
 }
 

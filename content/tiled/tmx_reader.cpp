@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <map>
 
-#include "content/message_text.h"
 #include "content/tiled/infinite_map.h"
 #include "content/tiled/layer_data.h"
 #include "content/tiled/staggered_map.h"
 #include "content/tiled/tileset_files.h"
+#include "fileio/message_text.h"
 
 namespace tiled {
 
@@ -399,7 +399,7 @@ bool ParseTmxText(const std::string& path, const uint8_t* bytes, size_t size, Ma
 // Names and values from the file may hold line breaks: the message is made one line here.
 bool ParseTmx(const std::string& path, const uint8_t* bytes, size_t size, Map& map, std::string& error) {
   if (ParseTmxText(path, bytes, size, map, error)) return true;
-  error = content::OneLine(error);
+  error = fileio::OneLine(error);
   return false;
 }
 

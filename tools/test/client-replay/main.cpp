@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/globals.h"
-#include "content/message_text.h"
 #include "content/png_image.h"
+#include "fileio/message_text.h"
 #include "hosts/memory/memory_host.h"
 #include "hosts/state/client_state.h"
 #include "options.h"
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
   g_finalStateWritten = true;
   // A state file asked for and not written is a failed run, whatever the client's own code.
   if (!options->statePath.empty() && !WriteState(options->statePath, host, result)) {
-    std::fprintf(stderr, "isowalk-replay: cannot write %s\n", content::OneLine(options->statePath).c_str());
+    std::fprintf(stderr, "isowalk-replay: cannot write %s\n", fileio::OneLine(options->statePath).c_str());
     return result == 0 ? 1 : result;
   }
   return result;
