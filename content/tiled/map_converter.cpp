@@ -18,6 +18,7 @@
 #include "content/tiled/start_placement.h"
 #include "content/tiled/tileset_files.h"
 #include "fileio/message_text.h"
+#include "sprite/sprite_list_writer.h"
 
 namespace tiled {
 
@@ -542,8 +543,7 @@ bool Converter::BuildSprites(std::string& error) {
   }
   // Sprite files, named after their tilesets and never after the walker or each other.
   std::set<std::string> names = {"walker.spr"};
-  std::string list;
-  int32_t listed = 1;
+  std::vector<SpriteListLine> list = {{kWalkerSpriteId, "walker.spr"}};
   for (const auto& [index, entries] : byTileset) {
     SpriteFileBuilder file{SpriteFile{}};
     // Room for every frame with a plane: pages a frame never fills are never touched.
@@ -555,8 +555,7 @@ bool Converter::BuildSprites(std::string& error) {
     for (int n = 2; names.count(name) != 0; ++n) name = stem + "_" + std::to_string(n) + ".spr";
     names.insert(name);
     const int32_t id = kFirstTilesetSpriteId + static_cast<int32_t>(index);
-    list += std::to_string(id) + " " + name + "\n";
-    ++listed;
+    list.push_back({id, name});
     const uint32_t frames = file.ActionCount();
     out_.files.push_back({name, file.Finish()});
     out_.notes.push_back("sprite " + std::to_string(id) + ": " + name + " from tileset " +
@@ -566,16 +565,13 @@ bool Converter::BuildSprites(std::string& error) {
     std::string name = "image_layers.spr";
     for (int n = 2; names.count(name) != 0; ++n) name = "image_layers_" + std::to_string(n) + ".spr";
     const int32_t id = ImageLayerSpriteId();
-    list += std::to_string(id) + " " + name + "\n";
-    ++listed;
+    list.push_back({id, name});
     const uint32_t frames = imageLayers_.ActionCount();
     out_.files.push_back({name, imageLayers_.Finish()});
     out_.notes.push_back("sprite " + std::to_string(id) + ": " + name + " from the image layers, " +
                          std::to_string(frames) + " frames");
   }
-  const std::string header = std::to_string(listed) + "\n" + std::to_string(kWalkerSpriteId) + " walker.spr\n";
-  const std::string whole = header + list;
-  out_.files.push_back({"SpriteList.txt", std::vector<uint8_t>(whole.begin(), whole.end())});
+  out_.files.push_back({"SpriteList.txt", EncodeSpriteList(list)});
   return true;
 }
 
