@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "content/byte_writer.h"
 #include "content/map_writer.h"
 #include "content/sprite_writer.h"
 #include "map/map.h"
 #include "sprite/sprite.h"
+#include "sprite/sprite_list_writer.h"
 #include "sprite/sprite_parser.h"
 
 namespace {
@@ -94,13 +96,9 @@ void BM_LoadSprite(benchmark::State& state) {
 // object at a time, through the whole list).
 const std::string& ListFile() {
   static const std::string path = [] {
-    std::string text = "2000\n";
-    for (int i = 0; i < 2000; ++i) text += std::to_string(i * 3 + 1) + " sprite_" + std::to_string(i) + ".spr\n";
-    FILE* file = std::fopen("bench_list.txt", "w");
-    if (file != nullptr) {
-      std::fputs(text.c_str(), file);
-      std::fclose(file);
-    }
+    std::vector<SpriteListLine> lines;
+    for (int i = 0; i < 2000; ++i) lines.push_back({i * 3 + 1, "sprite_" + std::to_string(i) + ".spr"});
+    content::WriteBytes("bench_list.txt", EncodeSpriteList(lines));
     return std::string("bench_list.txt");
   }();
   return path;

@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "content/message_text.h"
+#include "fileio/message_text.h"
 
 namespace cli {
 
@@ -14,12 +14,12 @@ std::string ParsedArgs::Value(const std::string& option, const std::string& fall
 }
 
 int Misuse(const char* tool, const std::string& message) {
-  std::fprintf(stderr, "%s: %s (try '%s --help')\n", tool, content::OneLine(message).c_str(), tool);
+  std::fprintf(stderr, "%s: %s (try '%s --help')\n", tool, fileio::OneLine(message).c_str(), tool);
   return 2;
 }
 
 int Fail(const char* tool, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", tool, content::OneLine(message).c_str());
+  std::fprintf(stderr, "%s: %s\n", tool, fileio::OneLine(message).c_str());
   return 1;
 }
 

@@ -1,6 +1,6 @@
 #include "content/byte_writer.h"
 
-#include "content/atomic_file.h"
+#include "fileio/atomic_file.h"
 
 namespace content {
 
@@ -10,7 +10,7 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  return WriteFileAtomically(path, bytes, error);
+  return fileio::WriteFileAtomically(path, bytes, error);
 }
 
 }  // namespace content

@@ -1,6 +1,7 @@
 // Little-endian field writers shared by the content file encoders.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,8 +33,33 @@ inline void PutName33(std::vector<uint8_t>& out, const std::string& name) {
   for (size_t i = 0; i < 33; ++i) out.push_back(i < 32 && i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
 }
 
+// Field writers over bytes already there, for a record whose format names each field's
+// offset: the record is appended whole, then its fields put where they lie.
+inline void PutU16At(std::vector<uint8_t>& out, size_t at, uint16_t value) {
+  out[at] = static_cast<uint8_t>(value);
+  out[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+inline void PutU32At(std::vector<uint8_t>& out, size_t at, uint32_t value) {
+  for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+inline void PutI16At(std::vector<uint8_t>& out, size_t at, int16_t value) {
+  PutU16At(out, at, static_cast<uint16_t>(value));
+}
+inline void PutI32At(std::vector<uint8_t>& out, size_t at, int32_t value) {
+  PutU32At(out, at, static_cast<uint32_t>(value));
+}
+
+// A name field of `fieldBytes` at `at`: the name cut to leave room for a zero, then zeros, so
+// it always ends in one.
+inline void PutNameAt(std::vector<uint8_t>& out, size_t at, const std::string& name, size_t fieldBytes) {
+  for (size_t i = 0; i < fieldBytes; ++i)
+    out[at + i] = i + 1 < fieldBytes && i < name.size() ? static_cast<uint8_t>(name[i]) : 0;
+}
+
 // Writes `bytes` as `path`, replacing it only once they are all on the disk (see
-// atomic_file.h); false, with the system's reason in `error`, when that cannot be done.
+// fileio/atomic_file.h); false, with the system's reason in `error`, when that cannot be done.
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 

@@ -1,42 +1,62 @@
 #include "content/map_writer.h"
 
+#include <algorithm>
+#include <type_traits>
+
 #include "content/byte_writer.h"
+#include "map/map_file.h"
 
 using namespace content;
 
+namespace {
+
+// Appends a record of `bytes` zeros, for its fields to be put where the format says they lie;
+// returns where it starts.
+size_t AddRecord(std::vector<uint8_t>& out, size_t bytes) {
+  const size_t at = out.size();
+  out.resize(at + bytes);
+  return at;
+}
+
+// A static or a dynamic object's record, laid out as the decoder's view of it reads it.
+template <class Record, class Object>
+void PutObject(std::vector<uint8_t>& out, const Object& object) {
+  const size_t at = AddRecord(out, Record::kBytes);
+  PutI16At(out, at + Record::kXAt, object.x);
+  PutI16At(out, at + Record::kYAt, object.y);
+  if constexpr (std::is_same_v<Record, MapFileDynamicRecord>) {
+    PutI16At(out, at + Record::kX2At, object.x2);
+    PutI16At(out, at + Record::kY2At, object.y2);
+  }
+  PutI16At(out, at + Record::kZAt, object.z);
+  PutI32At(out, at + Record::kSpriteIdAt, object.spriteId);
+  PutNameAt(out, at + Record::kNameAt, object.actionName, kMapActionNameBytes);
+  PutI32At(out, at + Record::kDirectionKeyAt, object.directionKey);
+}
+
+}  // namespace
+
 std::vector<uint8_t> EncodeMapFile(const MapFile& map) {
-  std::vector<uint8_t> out = {'M', 'A', 'P'};
-  PutU32(out, map.headerValue);
-  PutU16(out, map.width);
-  PutU16(out, map.height);
+  std::vector<uint8_t> out;
+  AddRecord(out, kMapHeaderBytes);
+  std::copy(std::begin(kMapMagic), std::end(kMapMagic), out.begin());
+  PutU32At(out, kMapHeaderValueAt, map.headerValue);
+  PutU16At(out, kMapWidthAt, map.width);
+  PutU16At(out, kMapHeightAt, map.height);
   const size_t tileCount = static_cast<size_t>(map.width) * map.height;
   for (size_t i = 0; i < tileCount; ++i) {
     static const MapFileTile kFreeTile;
     const MapFileTile& tile = i < map.tiles.size() ? map.tiles[i] : kFreeTile;
-    PutU8(out, tile.blocked);
-    PutU16(out, tile.reserved);
-    PutBlock(out, tile.extra);
+    const size_t at = AddRecord(out, kMapTileRecordBytes);
+    out[at + kMapTileBlockedAt] = tile.blocked;
+    PutU16At(out, at + kMapTileReservedAt, tile.reserved);
+    PutU32At(out, at + kMapTileExtraSizeAt, static_cast<uint32_t>(tile.extra.size()));
+    out.insert(out.end(), tile.extra.begin(), tile.extra.end());
   }
   PutI32(out, static_cast<int32_t>(map.statics.size()));
-  for (const MapFileStatic& object : map.statics) {
-    PutI16(out, object.x);
-    PutI16(out, object.y);
-    PutI16(out, object.z);
-    PutI32(out, object.spriteId);
-    PutName33(out, object.actionName);
-    PutI32(out, object.directionKey);
-  }
+  for (const MapFileStatic& object : map.statics) PutObject<MapFileStaticRecord>(out, object);
   PutI32(out, static_cast<int32_t>(map.dynamics.size()));
-  for (const MapFileDynamic& object : map.dynamics) {
-    PutI16(out, object.x);
-    PutI16(out, object.y);
-    PutI16(out, object.x2);
-    PutI16(out, object.y2);
-    PutI16(out, object.z);
-    PutI32(out, object.spriteId);
-    PutName33(out, object.actionName);
-    PutI32(out, object.directionKey);
-  }
+  for (const MapFileDynamic& object : map.dynamics) PutObject<MapFileDynamicRecord>(out, object);
   return out;
 }
 

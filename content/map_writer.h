@@ -1,5 +1,5 @@
-// Writes map files ("MAP" magic) from in-memory records. Used by tests to build exact
-// fixtures and by worldgen to write the sample world.
+// Writes map files from in-memory records, laid out as map/map_file.h defines them for its
+// decoder. Used by tests to build exact fixtures and by worldgen to write the sample world.
 #pragma once
 
 #include <cstdint>

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "content/atomic_file.h"
+#include "fileio/atomic_file.h"
 
-#include "content/file_reader.h"
+#include "fileio/file_reader.h"
 
 namespace content {
 
@@ -122,7 +122,7 @@ bool FinishRead(png_image& png, const ChunkSurvey& survey, uint64_t maxPixels, R
 
 bool ReadPngFile(const std::string& path, RgbaImage& image, std::string& error, uint64_t maxPixels) {
   std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(path, bytes, error)) {
+  if (!fileio::ReadFileBytes(path, bytes, error)) {
     image = RgbaImage{};
     return false;
   }
@@ -155,7 +155,7 @@ bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& 
     error = "image has no pixels or the wrong number of them";
     return false;
   }
-  AtomicFile file;
+  fileio::AtomicFile file;
   if (!file.Open(path, error)) return false;
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
@@ -221,7 +221,7 @@ bool WritePngPixelsFile(const std::string& path, const uint32_t* pixels, int32_t
 
 bool WritePngPixelsFile(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
                         int32_t pitchPixels, PngChannels channels, std::string& error) {
-  AtomicFile file;
+  fileio::AtomicFile file;
   if (!file.Open(path, error)) return false;
   if (!WritePngPixels(file.Stream(), pixels, width, height, pitchPixels, channels)) {
     error = std::ferror(file.Stream()) != 0 && errno != 0 ? std::strerror(errno) : "the picture could not be encoded";

@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "content/file_reader.h"
 #include "content/image_frame.h"
-#include "content/message_text.h"
 #include "content/picture_budget.h"
 #include "content/png_image.h"
+#include "fileio/file_reader.h"
+#include "fileio/message_text.h"
 
 namespace content {
 namespace {
@@ -47,7 +47,7 @@ std::string Field(const std::string& where, const std::string& key) {
 }
 
 // Text from the manifest stays on one line in a message.
-std::string Quoted(const std::string& text) { return "\"" + OneLine(text) + "\""; }
+std::string Quoted(const std::string& text) { return "\"" + fileio::OneLine(text) + "\""; }
 
 // Only the parse error's words; the DOM parser without exceptions gives none.
 class ParseErrorSax : public nlohmann::json_sax<Json> {
@@ -118,7 +118,7 @@ class ManifestCompiler {
       for (const char* key : allowed) known = known || item.key() == key;
       if (settingsAllowed)
         for (const char* key : kSettingKeys) known = known || item.key() == key;
-      if (!known) return Fail(Field(where, OneLine(item.key())), "unknown field");
+      if (!known) return Fail(Field(where, fileio::OneLine(item.key())), "unknown field");
     }
     return true;
   }
@@ -411,7 +411,7 @@ bool CompileSpriteManifestText(const std::string& text, const std::string& displ
 bool CompileSpriteManifest(const std::string& manifestPath, SpriteFile& sprite, std::string& error) {
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!ReadFileBytes(manifestPath, bytes, why)) {
+  if (!fileio::ReadFileBytes(manifestPath, bytes, why)) {
     error = manifestPath + ": cannot read: " + why;
     return false;
   }

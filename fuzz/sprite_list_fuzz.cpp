@@ -8,7 +8,7 @@
 
 CLIENT_FUZZ_TARGET(FuzzSpriteList) {
   SpriteList list;
-  ParseSpriteList(data, size, list);
+  list.AppendParsed(ParseSpriteList(data, size));
   FUZZ_CHECK(list.Count() >= 0 && list.Count() <= list.Capacity());
   // Each entry before the end of the text uses up at least one byte of it; past the end the
   // run of empty entries is bounded.

@@ -85,7 +85,7 @@ void CheckConversion(const tiled::Conversion& conversion) {
   Map map;
   FUZZ_CHECK(map.Parse(mapFile->data(), mapFile->size()));
   SpriteList list;
-  ParseSpriteList(listFile->data(), listFile->size(), list);
+  list.AppendParsed(ParseSpriteList(listFile->data(), listFile->size()));
   FUZZ_CHECK(list.Count() >= 1);
   for (int32_t i = 0; i < list.Count(); ++i) FUZZ_CHECK(names.count(list.Entry(i).fileName.get()) == 1);
 }

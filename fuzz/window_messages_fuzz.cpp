@@ -87,7 +87,7 @@ class World {
     list += " 5 " + folder_ + "/ground.spr";
     list += " 6 .";
     std::filesystem::create_directory(folder_ + "/folder.spr");
-    ParseSpriteList(reinterpret_cast<const uint8_t*>(list.data()), list.size(), g_map.Sprites());
+    g_map.Sprites().AppendParsed(ParseSpriteList(reinterpret_cast<const uint8_t*>(list.data()), list.size()));
     mapBytes_[0] = EncodeMapFile(MakeMap(/*brokenSprites=*/false));
     mapBytes_[1] = EncodeMapFile(MakeMap(/*brokenSprites=*/true));
   }

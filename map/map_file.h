@@ -17,27 +17,36 @@
 
 #include "fileio/byte_reader.h"
 
-// A tile record: blocked (8 bits), reserved (16), the size of its extra block (32), then the
-// block.
-inline constexpr size_t kMapTileRecordBytes = 7;
-inline constexpr size_t kMapActionNameBytes = 33;
-// x, y, z (16 bits each), sprite id (32), action name, direction key (32).
-inline constexpr size_t kMapStaticRecordBytes = 3 * 2 + 4 + kMapActionNameBytes + 4;
-// x, y, x2, y2, z (16 bits each), sprite id (32), action name, direction key (32).
-inline constexpr size_t kMapDynamicRecordBytes = 5 * 2 + 4 + kMapActionNameBytes + 4;
-static_assert(kMapStaticRecordBytes == 47 && kMapDynamicRecordBytes == 51);
+// The bytes the file starts with.
+inline constexpr char kMapMagic[3] = {'M', 'A', 'P'};
 
 struct MapFileHeader {
   uint32_t headerValue = 0;
   uint16_t width = 0;
   uint16_t height = 0;
 };
+// The header's layout: the magic, then MapFileHeader's fields in their order and at their
+// widths. The decoder reads them in that order; the writer puts them at these offsets.
+inline constexpr size_t kMapHeaderValueAt = sizeof kMapMagic;
+inline constexpr size_t kMapWidthAt = kMapHeaderValueAt + sizeof(MapFileHeader::headerValue);
+inline constexpr size_t kMapHeightAt = kMapWidthAt + sizeof(MapFileHeader::width);
+inline constexpr size_t kMapHeaderBytes = kMapHeightAt + sizeof(MapFileHeader::height);
 
 struct MapFileTileRecord {
   uint8_t blocked = 0;
   uint16_t reserved = 0;
   std::span<const uint8_t> extra;  // in the decoded bytes; empty when the block is
 };
+// A tile record: blocked (8 bits), reserved (16), the size of its extra block (32), then the
+// block. Read in this order, like the header.
+inline constexpr size_t kMapTileBlockedAt = 0;
+inline constexpr size_t kMapTileReservedAt = kMapTileBlockedAt + sizeof(MapFileTileRecord::blocked);
+inline constexpr size_t kMapTileExtraSizeAt = kMapTileReservedAt + sizeof(MapFileTileRecord::reserved);
+inline constexpr size_t kMapTileRecordBytes = kMapTileExtraSizeAt + sizeof(uint32_t);
+static_assert(kMapHeaderBytes == 11 && kMapTileRecordBytes == 7);
+
+// An object's action name: a fixed field whose zero ends the name within it.
+inline constexpr size_t kMapActionNameBytes = 33;
 
 // A static or a dynamic object's record, whole and with its name ended within its field: a
 // view of the decoded bytes whose fields are read as they are asked for, so that a visitor
@@ -45,21 +54,29 @@ struct MapFileTileRecord {
 template <bool kDynamic>
 class MapFileObjectRecord {
  public:
-  static constexpr size_t kBytes = kDynamic ? kMapDynamicRecordBytes : kMapStaticRecordBytes;
-  // Where the name field starts: after the 16-bit coordinates and the 32-bit sprite id.
-  static constexpr size_t kNameAt = (kDynamic ? 5 : 3) * 2 + 4;
+  // Where each field lies: x, y (and for a dynamic record the second corner x2, y2), z (16
+  // bits each), the sprite id (32), the action name, the direction key (32).
+  static constexpr size_t kXAt = 0;
+  static constexpr size_t kYAt = kXAt + sizeof(int16_t);
+  static constexpr size_t kX2At = kYAt + sizeof(int16_t);  // dynamic records only
+  static constexpr size_t kY2At = kX2At + sizeof(int16_t);  // dynamic records only
+  static constexpr size_t kZAt = (kDynamic ? kY2At : kYAt) + sizeof(int16_t);
+  static constexpr size_t kSpriteIdAt = kZAt + sizeof(int16_t);
+  static constexpr size_t kNameAt = kSpriteIdAt + sizeof(int32_t);
+  static constexpr size_t kDirectionKeyAt = kNameAt + kMapActionNameBytes;
+  static constexpr size_t kBytes = kDirectionKeyAt + sizeof(int32_t);
 
   explicit MapFileObjectRecord(const uint8_t* bytes) : bytes_(bytes) {}
 
-  int16_t X() const { return I16(0); }
-  int16_t Y() const { return I16(2); }
-  int16_t X2() const requires kDynamic { return I16(4); }
-  int16_t Y2() const requires kDynamic { return I16(6); }
-  int16_t Z() const { return I16(kDynamic ? 8 : 4); }
-  int32_t SpriteId() const { return I32(kNameAt - 4); }
+  int16_t X() const { return I16(kXAt); }
+  int16_t Y() const { return I16(kYAt); }
+  int16_t X2() const requires kDynamic { return I16(kX2At); }
+  int16_t Y2() const requires kDynamic { return I16(kY2At); }
+  int16_t Z() const { return I16(kZAt); }
+  int32_t SpriteId() const { return I32(kSpriteIdAt); }
   // The kMapActionNameBytes-byte field as the file holds it; a zero ends the name within it.
   const char* ActionName() const { return reinterpret_cast<const char*>(bytes_ + kNameAt); }
-  int32_t DirectionKey() const { return I32(kNameAt + kMapActionNameBytes); }
+  int32_t DirectionKey() const { return I32(kDirectionKeyAt); }
 
  private:
   int16_t I16(size_t offset) const {
@@ -77,8 +94,7 @@ class MapFileObjectRecord {
 };
 using MapFileStaticRecord = MapFileObjectRecord<false>;
 using MapFileDynamicRecord = MapFileObjectRecord<true>;
-static_assert(MapFileStaticRecord::kNameAt + kMapActionNameBytes + 4 == kMapStaticRecordBytes);
-static_assert(MapFileDynamicRecord::kNameAt + kMapActionNameBytes + 4 == kMapDynamicRecordBytes);
+static_assert(MapFileStaticRecord::kBytes == 47 && MapFileDynamicRecord::kBytes == 51);
 
 // What DecodeMapFile found. On failure `error` says what is wrong and `errorOffset` where (the
 // position the decoder had reached).
@@ -160,8 +176,8 @@ bool DecodeMapFile(std::span<const uint8_t> bytes, Visitor& visitor, MapFileRepo
   report = MapFileReport{};
   ByteReader reader(bytes);
 
-  char magic[3] = {};
-  if (!reader.ReadBytes(magic, sizeof magic) || std::memcmp(magic, "MAP", sizeof magic) != 0)
+  char magic[sizeof kMapMagic] = {};
+  if (!reader.ReadBytes(magic, sizeof magic) || std::memcmp(magic, kMapMagic, sizeof magic) != 0)
     return MapFileFailure(report, reader.Position(), "no \"MAP\" magic");
   MapFileHeader header;
   const bool headerWhole =

@@ -1,6 +1,7 @@
 #include "sprite/sprite_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -21,13 +22,26 @@ bool SpriteList::Load(const char* fileName) {
     ReportUnreadableFile(fileName);
     return false;
   }
-  ParseSpriteList(bytes.data.get(), bytes.size, *this);
+  AppendParsed(ParseSpriteList(bytes.data.get(), bytes.size));
   return true;
 }
 
 void SpriteList::Append(SpriteListEntry entry) {
   if (count_ == capacity_) Reallocate(count_ + std::max(count_, 1));
   entries_[count_++] = std::move(entry);
+}
+
+void SpriteList::AppendParsed(ParsedSpriteList parsed) {
+  if (parsed.ids.empty()) return;
+  char* names = KeepNames(std::move(parsed.names));
+  Reserve(static_cast<int32_t>(parsed.ids.size()));
+  for (const int32_t id : parsed.ids) {
+    SpriteListEntry entry;
+    entry.spriteId = id;
+    entry.fileName = SpriteListEntry::Name(names, SpriteNameDeleter::Borrowed());
+    names += std::strlen(names) + 1;
+    Append(std::move(entry));
+  }
 }
 
 void SpriteList::Reserve(int32_t more) {

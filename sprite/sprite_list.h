@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sprite/sprite.h"
+#include "sprite/sprite_list_parser.h"
 
 // Frees a name an entry owns alone (one made with new[], as std::make_unique makes it); names
 // read from a list file live in a block their SpriteList keeps, and are borrowed.
@@ -71,6 +72,9 @@ class SpriteList {
 
   // Appends one entry, growing the array to count + max(count, 1) when it is full.
   void Append(SpriteListEntry entry);
+  // Appends the entries of a parsed sprite list file, in their order, keeping its block of
+  // names for the list's life.
+  void AppendParsed(ParsedSpriteList parsed);
   // Grows the array at once to the capacity that `more` single Appends would reach.
   void Reserve(int32_t more);
   // Keeps a block of names for the list's life, for entries that borrow their names from it.

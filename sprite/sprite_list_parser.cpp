@@ -13,8 +13,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "sprite/sprite_list.h"
-
 namespace {
 
 constexpr size_t kMaxNameBytes = 1023;
@@ -107,22 +105,21 @@ class TextFields {
 
 }  // namespace
 
-void ParseSpriteList(const uint8_t* data, size_t size, SpriteList& list) {
+ParsedSpriteList ParseSpriteList(const uint8_t* data, size_t size) {
+  ParsedSpriteList parsed;
   TextFields fields(data, size);
   int32_t count = 0;
   fields.Int(count);
-  if (count <= 0) return;
+  if (count <= 0) return parsed;
 
-  // All the names go into one block that the list keeps, instead of one allocation a name.
   // Each entry before the end of the text uses up at least one of its bytes, so the names
   // and their terminators fit in the text's size plus one byte an entry.
   const size_t entryBound = std::min<size_t>(static_cast<size_t>(count), size + kMaxEntriesPastEnd + 1);
   std::unique_ptr<char[]> block(new (std::nothrow) char[size + entryBound]);
   std::vector<int32_t> ids;
   ids.reserve(entryBound);
-  if (!block) return;
-  char* names = block.get();
-  char* next = names;
+  if (!block) return parsed;
+  char* next = block.get();
   int32_t pastEnd = 0;
   for (int32_t i = 0; i < count; ++i) {
     int32_t id = 0;
@@ -139,14 +136,7 @@ void ParseSpriteList(const uint8_t* data, size_t size, SpriteList& list) {
     next += length + 1;
     ids.push_back(id);
   }
-
-  names = list.KeepNames(std::move(block));
-  list.Reserve(static_cast<int32_t>(ids.size()));
-  for (const int32_t id : ids) {
-    SpriteListEntry entry;
-    entry.spriteId = id;
-    entry.fileName = SpriteListEntry::Name(names, SpriteNameDeleter::Borrowed());
-    names += std::strlen(names) + 1;
-    list.Append(std::move(entry));
-  }
+  parsed.ids = std::move(ids);
+  parsed.names = std::move(block);
+  return parsed;
 }

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "content/message_text.h"
+#include "fileio/message_text.h"
 #include "content/tiled/convert/accept.h"
 #include "content/tiled/convert/pictures.h"
 #include "content/tiled/convert/placement.h"
@@ -49,7 +49,7 @@ bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, const WalkRu
   if (Convert(map, walker, rules, conversion, error)) return true;
   conversion = Conversion{};
   // Names from the map and its tilesets may hold line breaks; a message is one line.
-  error = content::OneLine(error);
+  error = fileio::OneLine(error);
   return false;
 }
 

@@ -3,7 +3,7 @@
 // business; what the values mean is decided here.
 #include <algorithm>
 
-#include "content/message_text.h"
+#include "fileio/message_text.h"
 #include "content/tiled/infinite_map.h"
 #include "content/tiled/staggered_map.h"
 #include "content/tiled/tiled_document.h"
@@ -311,7 +311,7 @@ bool ReadMapDocument(const std::string& path, const Document* document, Map& map
 
 // Names and values from the file may hold line breaks: the message is made one line here.
 bool OneLineOnFailure(bool read, std::string& error) {
-  if (!read) error = content::OneLine(error);
+  if (!read) error = fileio::OneLine(error);
   return read;
 }
 

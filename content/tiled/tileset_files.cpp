@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include "content/file_reader.h"
-#include "content/message_text.h"
+#include "fileio/file_reader.h"
+#include "fileio/message_text.h"
 
 namespace tiled {
 
 bool ReadTiledFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   std::string why;
-  if (content::ReadFileBytes(path, bytes, why)) return true;
-  error = content::OneLine(path + ": cannot open the file (" + why + ")");
+  if (fileio::ReadFileBytes(path, bytes, why)) return true;
+  error = fileio::OneLine(path + ": cannot open the file (" + why + ")");
   return false;
 }
 
@@ -166,7 +166,7 @@ bool ExternalTilesets::Read(const std::string& path, Tileset& tileset, std::stri
     it = read_.emplace(path, std::move(entry)).first;
   }
   if (held_ + it->second.bytes > kMaxTilesetBytes) {
-    error = content::OneLine(path + ": the map's external tilesets come to more than " +
+    error = fileio::OneLine(path + ": the map's external tilesets come to more than " +
                              std::to_string(kMaxTilesetBytes >> 20) + " MiB of files together");
     return false;
   }

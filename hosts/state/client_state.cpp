@@ -6,8 +6,8 @@
 #include "app/globals.h"
 #include "app/input.h"
 #include "character/map_refs.h"
-#include "content/atomic_file.h"
 #include "character/player_character.h"
+#include "fileio/atomic_file.h"
 #include "map/map.h"
 #include "platform/host.h"
 #include "ui/ime_edit_box.h"
@@ -91,5 +91,5 @@ bool WriteClientState(const std::string& path, const ClientRunFacts& run, std::s
   // Replaced rather than thrown: a stray byte in converted text must not lose the whole state.
   const std::string text = state.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
   // Written whole or not at all: a full disk leaves the earlier state file as it was.
-  return content::WriteFileAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error);
+  return fileio::WriteFileAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error);
 }

@@ -1,11 +1,13 @@
 #include "tests/support/replay_run.h"
 
+#include "content/byte_writer.h"
 #include "content/map_writer.h"
 #include "content/png_image.h"
 
 #include <cstdio>
 #include <fstream>
 
+#include "sprite/sprite_list_writer.h"
 #include "tests/support/process_run.h"
 #include "world_files.h"
 
@@ -48,7 +50,7 @@ std::filesystem::path FreshFolder(const std::string& name) {
 
 std::filesystem::path BareWorldFolder(const std::string& name) {
   const auto folder = FreshFolder(name);
-  std::ofstream(folder / "SpriteList.txt") << "0\n";
+  content::WriteBytes((folder / "SpriteList.txt").string(), EncodeSpriteList({}));
   MapFile map;
   map.width = 48;
   map.height = 48;

@@ -11,6 +11,7 @@
 #include "content/tiled/layer_paint.h"
 #include "content/tiled/resample.h"
 #include "fileio/start_tile.h"
+#include "sprite/sprite_list_writer.h"
 
 namespace tiled::convert {
 
@@ -159,8 +160,7 @@ bool BuildSprites(const Map& map, const FrameRequests& frames, SpriteFileBuilder
   if (!PlanFiles(map, frames, pictures, byTileset, mostBytes, error)) return false;
   // Sprite files, named after their tilesets and never after the walker or each other.
   std::set<std::string> names = {"walker.spr"};
-  std::string list;
-  int32_t listed = 1;
+  std::vector<SpriteListLine> list = {{kWalkerSpriteId, "walker.spr"}};
   for (const auto& [index, entries] : byTileset) {
     SpriteFileBuilder file{SpriteFile{}};
     // Room for every frame with a plane: pages a frame never fills are never touched.
@@ -169,8 +169,7 @@ bool BuildSprites(const Map& map, const FrameRequests& frames, SpriteFileBuilder
       if (!AddTileFrame(map, *request, *ref, pictures, file, error)) return false;
     const std::string name = FreeName(SafeFileStem(map.tilesets[index].name), names);
     const int32_t id = kFirstTilesetSpriteId + static_cast<int32_t>(index);
-    list += std::to_string(id) + " " + name + "\n";
-    ++listed;
+    list.push_back({id, name});
     const uint32_t frameCount = file.ActionCount();
     sprites.files.push_back({name, file.Finish()});
     sprites.notes.push_back("sprite " + std::to_string(id) + ": " + name + " from tileset " +
@@ -179,15 +178,13 @@ bool BuildSprites(const Map& map, const FrameRequests& frames, SpriteFileBuilder
   if (imageLayers.ActionCount() > 0) {
     const std::string name = FreeName("image_layers", names);
     const int32_t id = ImageLayerSpriteId(map);
-    list += std::to_string(id) + " " + name + "\n";
-    ++listed;
+    list.push_back({id, name});
     const uint32_t frameCount = imageLayers.ActionCount();
     sprites.files.push_back({name, imageLayers.Finish()});
     sprites.notes.push_back("sprite " + std::to_string(id) + ": " + name + " from the image layers, " +
                             std::to_string(frameCount) + " frames");
   }
-  const std::string whole = std::to_string(listed) + "\n" + std::to_string(kWalkerSpriteId) + " walker.spr\n" + list;
-  sprites.files.push_back({"SpriteList.txt", std::vector<uint8_t>(whole.begin(), whole.end())});
+  sprites.files.push_back({"SpriteList.txt", EncodeSpriteList(list)});
   return true;
 }
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "content/atomic_file.h"
-#include "content/file_reader.h"
-#include "content/folder_swap.h"
+#include "fileio/atomic_file.h"
+#include "fileio/file_reader.h"
+#include "fileio/folder_swap.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +41,7 @@ bool CutShort(const fs::path& mine, const fs::path& installed, uintmax_t install
   std::vector<uint8_t> have;
   std::vector<uint8_t> full;
   std::string why;
-  if (!content::ReadFileBytes(mine.string(), have, why) || !content::ReadFileBytes(installed.string(), full, why))
+  if (!fileio::ReadFileBytes(mine.string(), have, why) || !fileio::ReadFileBytes(installed.string(), full, why))
     return false;
   return have.size() < full.size() && std::equal(have.begin(), have.end(), full.begin());
 }
@@ -66,8 +66,8 @@ bool FillFrom(const fs::path& installedWorld, const fs::path& userWorld, std::st
     if (!missing && !CutShort(mine, it->path(), it->file_size(step))) continue;
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!content::ReadFileBytes(it->path().string(), bytes, why) ||
-        !content::WriteFileAtomically(mine.string(), bytes, why)) {
+    if (!fileio::ReadFileBytes(it->path().string(), bytes, why) ||
+        !fileio::WriteFileAtomically(mine.string(), bytes, why)) {
       error = "cannot copy " + it->path().string() + " to " + mine.string() + ": " + why;
       return false;
     }
@@ -104,14 +104,14 @@ bool MakeUserWorld(const fs::path& userWorld, const fs::path& installedWorld, st
     return false;
   }
   // First copies of runs that no longer exist were cut short (a kill, a crash).
-  content::RemoveLeftoversOfEndedRuns(userWorld.parent_path().string(), userWorld.filename().string() + kCopySuffix);
+  fileio::RemoveLeftoversOfEndedRuns(userWorld.parent_path().string(), userWorld.filename().string() + kCopySuffix);
   if (!fs::exists(userWorld, code)) {
     const fs::path fresh = userWorld.parent_path() / (userWorld.filename().string() + kCopySuffix + std::to_string(getpid()));
     fs::remove_all(fresh, code);
     fs::copy(installedWorld, fresh, fs::copy_options::recursive, code);
     if (!code) {
       MakeWritable(fresh);
-      content::SyncFolder(fresh.string());
+      fileio::SyncFolder(fresh.string());
       fs::rename(fresh, userWorld, code);
     }
     std::error_code ignored;

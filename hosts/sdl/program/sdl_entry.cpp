@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "app/globals.h"
-#include "content/message_text.h"
+#include "fileio/message_text.h"
 #include "hosts/sdl/desktop/command_line.h"
 #include "hosts/sdl/desktop/data_folder.h"
 #include "hosts/sdl/desktop/screenshot_writer.h"
@@ -118,7 +118,7 @@ int RunSdlClient(int argc, char** argv, bool fullScreen) {
     // A state file asked for and not written is a failed run, whatever the client's own code.
     if (std::string why; !WriteClientState(statePath.string(), run, why)) {
       std::fprintf(stderr, "%s: cannot write %s (%s)\n", program.c_str(),
-                   content::OneLine(statePath.string()).c_str(), why.c_str());
+                   fileio::OneLine(statePath.string()).c_str(), why.c_str());
       if (result == 0) result = 1;
     }
   }

@@ -115,7 +115,7 @@ TEST(SpriteListParseCompare, RandomTextsGiveTheReferenceEntriesAndCapacity) {
       byAppends.Append(SpriteListEntry{});
     }
     for (size_t i = 0; i < expected.size(); ++i) byAppends.Append(SpriteListEntry{});
-    ParseSpriteList(reinterpret_cast<const uint8_t*>(text.data()), text.size(), list);
+    list.AppendParsed(ParseSpriteList(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 
     ASSERT_EQ(list.Count(), existing + static_cast<int32_t>(expected.size())) << text;
     ASSERT_EQ(list.Capacity(), byAppends.Capacity()) << text;

@@ -1,10 +1,12 @@
 #include "world_files.h"
 
-#include <cstdio>
 #include <filesystem>
+#include <vector>
 
+#include "content/byte_writer.h"
 #include "content/map_writer.h"
 #include "content/sprite_writer.h"
+#include "sprite/sprite_list_writer.h"
 #include "world_layout.h"
 #include "world_sprites.h"
 
@@ -28,19 +30,16 @@ bool WriteSampleWorld(const std::string& folderName, std::string& error) {
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
 
-  std::string list = std::to_string(std::size(kSprites)) + "\n";
+  std::vector<SpriteListLine> list;
   for (const SpriteOutput& sprite : kSprites) {
     if (!WriteSpriteFile((folder / sprite.fileName).string(), sprite.make())) {
       error = (folder / sprite.fileName).string();
       return false;
     }
-    list += std::to_string(sprite.id) + " " + sprite.fileName + "\n";
+    list.push_back({sprite.id, sprite.fileName});
   }
   const std::string listPath = (folder / "SpriteList.txt").string();
-  FILE* file = std::fopen(listPath.c_str(), "w");
-  bool written = file != nullptr && std::fputs(list.c_str(), file) >= 0;
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) {
+  if (!content::WriteBytes(listPath, EncodeSpriteList(list))) {
     error = listPath;
     return false;
   }

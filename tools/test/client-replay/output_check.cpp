@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "content/atomic_file.h"
-#include "content/file_reader.h"
+#include "fileio/atomic_file.h"
+#include "fileio/file_reader.h"
 #include "sprite/sprite_list.h"
 #include "sprite/sprite_list_parser.h"
 
@@ -15,7 +15,7 @@ std::set<std::string> SpriteFileNames() {
   std::set<std::string> names;
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!content::ReadFileBytes("SpriteList.txt", bytes, why)) return names;
+  if (!fileio::ReadFileBytes("SpriteList.txt", bytes, why)) return names;
   SpriteList list;
   ParseSpriteList(bytes.data(), bytes.size(), list);
   for (int32_t i = 0; i < list.Count(); ++i) {
@@ -31,12 +31,12 @@ std::string OutputThatIsAnInput(const std::vector<std::string>& outputs, const s
   const std::set<std::string> sprites = SpriteFileNames();
   for (const std::string& output : outputs) {
     if (output.empty()) continue;
-    if (!scriptPath.empty() && content::SameFile(output, scriptPath))
+    if (!scriptPath.empty() && fileio::SameFile(output, scriptPath))
       return output + ": is the script itself; choose another output";
     for (const char* input : {"SpriteList.txt", "map_01.map"})
-      if (content::SameFile(output, input)) return output + ": is the data folder's " + input + "; choose another output";
+      if (fileio::SameFile(output, input)) return output + ": is the data folder's " + input + "; choose another output";
     for (const std::string& sprite : sprites)
-      if (content::SameFile(output, sprite))
+      if (fileio::SameFile(output, sprite))
         return output + ": is the sprite file " + sprite + " of the data folder; choose another output";
   }
   return {};

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "content/file_reader.h"
+#include "fileio/file_reader.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::istream& in, std::string
 std::optional<std::vector<ScriptStep>> ReadScriptFile(const std::string& path, std::string& error) {
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!content::ReadFileBytes(path, bytes, why)) {
+  if (!fileio::ReadFileBytes(path, bytes, why)) {
     error = path + ": cannot open the file (" + why + ")";
     return std::nullopt;
   }

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "content/atomic_file.h"
-#include "content/file_reader.h"
-#include "content/folder_swap.h"
-#include "content/message_text.h"
 #include "content/sprite_writer.h"
 #include "content/tiled/map_converter.h"
 #include "content/tiled/tiled_map.h"
+#include "fileio/atomic_file.h"
+#include "fileio/file_reader.h"
+#include "fileio/folder_swap.h"
+#include "fileio/message_text.h"
 #include "fileio/start_tile.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_parser.h"
@@ -95,7 +95,7 @@ int Main(int argc, char** argv) {
   std::vector<uint8_t> walker;
   if (args->Has("--walker")) {
     const std::string path = args->Value("--walker");
-    if (std::string why; !content::ReadFileBytes(path, walker, why))
+    if (std::string why; !fileio::ReadFileBytes(path, walker, why))
       return cli::Fail(kTool, path + ": cannot open the file (" + why + ")");
     if (!CheckWalker(path, walker, error)) return cli::Fail(kTool, error);
   } else {
@@ -111,17 +111,17 @@ int Main(int argc, char** argv) {
   const std::filesystem::path folder = output;
   for (const tiled::OutputFile& file : conversion.files) {
     const std::string path = (folder / file.name).string();
-    if (content::SameFile(path, args->positional[0]) ||
-        (args->Has("--walker") && content::SameFile(path, args->Value("--walker"))))
+    if (fileio::SameFile(path, args->positional[0]) ||
+        (args->Has("--walker") && fileio::SameFile(path, args->Value("--walker"))))
       return cli::Fail(kTool, path + ": is one of the inputs; choose another output folder");
   }
   // Only now, with everything converted, is the folder touched, and as a whole: a world is
   // either the old one or the new one.
-  std::vector<content::FolderFile> files;
+  std::vector<fileio::FolderFile> files;
   for (const tiled::OutputFile& file : conversion.files) files.push_back({file.name, &file.bytes});
-  if (!content::WriteFolderAtomically(output, files, error)) return cli::Fail(kTool, error);
-  for (const std::string& note : conversion.notes) std::printf("%s\n", content::OneLine(note).c_str());
-  std::printf("wrote %zu files to %s\n", conversion.files.size(), content::OneLine(output).c_str());
+  if (!fileio::WriteFolderAtomically(output, files, error)) return cli::Fail(kTool, error);
+  for (const std::string& note : conversion.notes) std::printf("%s\n", fileio::OneLine(note).c_str());
+  std::printf("wrote %zu files to %s\n", conversion.files.size(), fileio::OneLine(output).c_str());
   return 0;
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "content/file_reader.h"
 #include "content/map_reader.h"
+#include "fileio/file_reader.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int Main(int argc, char** argv) {
   const std::string path = args->positional[0];
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!content::ReadFileBytes(path, bytes, why)) {
+  if (!fileio::ReadFileBytes(path, bytes, why)) {
     return cli::Fail(kTool, path + ": cannot open the file (" + why + ")");
   }
 

@@ -16,11 +16,11 @@
 #include "app/globals.h"
 #include "app/world_setup.h"
 #include "cli/command_line.h"
-#include "content/atomic_file.h"
-#include "content/file_reader.h"
 #include "content/map_reader.h"
-#include "content/message_text.h"
 #include "content/png_image.h"
+#include "fileio/atomic_file.h"
+#include "fileio/file_reader.h"
+#include "fileio/message_text.h"
 #include "fileio/start_tile.h"
 #include "hosts/memory/memory_host.h"
 #include "map/map.h"
@@ -106,7 +106,7 @@ bool SpritesHaveTheirMagic(const std::filesystem::path& folder, std::string& ref
     if (name != nullptr && !checked.insert(name).second) continue;
     std::vector<uint8_t> head;
     // A file that cannot be read is drawn as the client draws it: not at all.
-    if (std::string why; name == nullptr || !content::ReadFileBytes(name, head, why)) continue;
+    if (std::string why; name == nullptr || !fileio::ReadFileBytes(name, head, why)) continue;
     if (!HasSpriteMagic(head.data(), head.size())) {
       refusal = (folder / name).string() + ": not a sprite file (no \"SPRITE\" magic)";
       return false;
@@ -145,7 +145,7 @@ int Main(int argc, char** argv) {
   // The map is read first with the client's decoder in its describing mode, so a damaged file
   // gets a message saying what and where instead of the client's message box.
   std::vector<uint8_t> bytes;
-  if (std::string why; !content::ReadFileBytes((folder / "map_01.map").string(), bytes, why))
+  if (std::string why; !fileio::ReadFileBytes((folder / "map_01.map").string(), bytes, why))
     return Fail((folder / "map_01.map").string() + ": cannot open the file (" + why + ")");
   MapFile checked;
   MapFileReport report;
@@ -154,10 +154,10 @@ int Main(int argc, char** argv) {
   // Checked here rather than left to the client's start-up, which would log the failure into
   // ErrLog.txt: mapshot writes nothing into the folder it reads.
   std::vector<uint8_t> list;
-  if (std::string why; !content::ReadFileBytes((folder / "SpriteList.txt").string(), list, why))
+  if (std::string why; !fileio::ReadFileBytes((folder / "SpriteList.txt").string(), list, why))
     return Fail((folder / "SpriteList.txt").string() + ": cannot open the file (" + why + ")");
   for (const char* input : {"map_01.map", "SpriteList.txt"})
-    if (content::SameFile(outputPath.string(), (folder / input).string()))
+    if (fileio::SameFile(outputPath.string(), (folder / input).string()))
       return Fail(output + ": is the data folder's " + input + "; choose another output");
   if (std::error_code error; !std::filesystem::is_directory(folder, error) || chdir(folder.c_str()) != 0)
     return Fail(folder.string() + ": cannot enter the folder");
@@ -207,7 +207,7 @@ int Main(int argc, char** argv) {
   std::set<std::string> named;
   for (int32_t i = 0; i < g_map.Sprites().Count(); ++i) {
     const char* name = g_map.Sprites().Entry(i).fileName.get();
-    if (name != nullptr && named.insert(name).second && content::SameFile(outputPath.string(), name))
+    if (name != nullptr && named.insert(name).second && fileio::SameFile(outputPath.string(), name))
       return Fail(output + ": is the sprite file " + name + " of the data folder; choose another output");
   }
 
@@ -224,7 +224,7 @@ int Main(int argc, char** argv) {
   if (std::string why; !content::WritePngPixelsFile(outputPath.string(), pixels.data(), width, height, width,
                                                      content::PngChannels::Rgb, why))
     return Fail(output + ": cannot write the picture (" + why + ")");
-  std::printf("%s: %d x %d\n", content::OneLine(output).c_str(), width, height);
+  std::printf("%s: %d x %d\n", fileio::OneLine(output).c_str(), width, height);
   return 0;
 }
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "content/atomic_file.h"
 #include "content/byte_writer.h"
-#include "content/message_text.h"
 #include "content/sprite_manifest.h"
 #include "content/sprite_writer.h"
+#include "fileio/atomic_file.h"
+#include "fileio/message_text.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ int Main(int argc, char** argv) {
   if (!args->Has("-o")) return cli::Misuse("isowalk-spritec", "missing -o OUT.spr");
   const std::string output = args->Value("-o");
 
-  if (content::SameFile(output, args->positional[0]))
+  if (fileio::SameFile(output, args->positional[0]))
     return cli::Fail(kTool, output + ": is the manifest itself; choose another output");
 
   SpriteFile sprite;
@@ -40,7 +40,7 @@ int Main(int argc, char** argv) {
     return cli::Fail(kTool, "cannot write " + output + " (" + error + ")");
   size_t frames = 0;
   for (const auto& action : sprite.actions) frames += action.frames.size();
-  std::printf("isowalk-spritec: wrote %s: %zu action%s, %zu frame%s, pixel format %u\n", content::OneLine(output).c_str(),
+  std::printf("isowalk-spritec: wrote %s: %zu action%s, %zu frame%s, pixel format %u\n", fileio::OneLine(output).c_str(),
               sprite.actions.size(), sprite.actions.size() == 1 ? "" : "s", frames, frames == 1 ? "" : "s",
               unsigned{sprite.pixelFormat});
   return 0;

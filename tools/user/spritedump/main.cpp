@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "content/atomic_file.h"
-#include "content/file_reader.h"
+#include "fileio/atomic_file.h"
+#include "fileio/file_reader.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_parser.h"
 #include "sprite_json.h"
@@ -32,12 +32,12 @@ int Main(int argc, char** argv) {
   if (!args) return exitCode;
   const std::string path = args->positional[0];
 
-  if (args->Has("-o") && content::SameFile(args->Value("-o"), path))
+  if (args->Has("-o") && fileio::SameFile(args->Value("-o"), path))
     return Fail(args->Value("-o") + ": is the sprite file itself; choose another output");
 
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!content::ReadFileBytes(path, bytes, why)) return Fail(path + ": cannot read: " + why);
+  if (!fileio::ReadFileBytes(path, bytes, why)) return Fail(path + ": cannot read: " + why);
 
   // 32 bits a pixel, as the client loads; the conversion does not change any size shown.
   Sprite sprite;
@@ -57,7 +57,7 @@ int Main(int argc, char** argv) {
     return 0;
   }
   const std::string output = args->Value("-o");
-  content::AtomicFile file;
+  fileio::AtomicFile file;
   if (!file.Open(output, why)) return Fail("cannot write " + output + " (" + why + ")");
   WriteSpriteJson(path, bytes.size(), sprite, file.Stream());
   if (!file.Commit(why)) return Fail("cannot write " + output + " (" + why + ")");

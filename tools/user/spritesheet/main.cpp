@@ -6,9 +6,9 @@
 
 #include "cli/command_line.h"
 #include "contact_sheet.h"
-#include "content/atomic_file.h"
-#include "content/file_reader.h"
 #include "content/png_image.h"
+#include "fileio/atomic_file.h"
+#include "fileio/file_reader.h"
 #include "sprite/frame_globals.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_parser.h"
@@ -50,11 +50,11 @@ int Main(int argc, char** argv) {
     return cli::Misuse("isowalk-spritesheet", "--background wants a colour #RRGGBB");
   const std::string path = args->positional[0];
   const std::string output = args->Value("-o");
-  if (content::SameFile(output, path)) return Fail(output + ": is the sprite file itself; choose another output");
+  if (fileio::SameFile(output, path)) return Fail(output + ": is the sprite file itself; choose another output");
 
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!content::ReadFileBytes(path, bytes, why)) return Fail(path + ": cannot read: " + why);
+  if (!fileio::ReadFileBytes(path, bytes, why)) return Fail(path + ": cannot read: " + why);
 
   // Parsed from the bytes rather than through LoadSprite, whose wrong-magic path writes
   // ErrLog.txt and ends the process; the parse and the drawing are the client's own.

@@ -1,7 +1,7 @@
 // The temporaries of outputs: a run killed while it writes leaves its temporary behind, and the
 // next run that writes the same output removes it; what another live run is writing, files
 // that only look alike, symlinks and other users' files are left alone.
-#include "content/atomic_file.h"
+#include "fileio/atomic_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ std::set<std::string> Listing(const fs::path& folder) {
 bool Write(const fs::path& path, const std::string& text) {
   std::string error;
   const bool written =
-      content::WriteFileAtomically(path.string(), reinterpret_cast<const uint8_t*>(text.data()), text.size(), error);
+      fileio::WriteFileAtomically(path.string(), reinterpret_cast<const uint8_t*>(text.data()), text.size(), error);
   EXPECT_TRUE(written) << error;
   return written;
 }
@@ -99,7 +99,7 @@ TEST(AtomicFile, AKilledRunsTemporaryGoesWithTheNextWriteAndALiveRunsStays) {
   const pid_t killed = fork();
   ASSERT_GE(killed, 0);
   if (killed == 0) {
-    content::AtomicFile file;
+    fileio::AtomicFile file;
     std::string error;
     if (!file.Open(out.string(), error)) _exit(3);
     std::fputs("half of it", file.Stream());
@@ -120,7 +120,7 @@ TEST(AtomicFile, AKilledRunsTemporaryGoesWithTheNextWriteAndALiveRunsStays) {
   const pid_t writer = fork();
   ASSERT_GE(writer, 0);
   if (writer == 0) {
-    content::AtomicFile file;
+    fileio::AtomicFile file;
     std::string error;
     if (!file.Open(out.string(), error)) _exit(3);
     std::fputs("from the live run", file.Stream());

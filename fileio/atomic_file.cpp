@@ -1,4 +1,4 @@
-#include "content/atomic_file.h"
+#include "fileio/atomic_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace content {
+namespace fileio {
 
 namespace {
 
@@ -204,4 +204,4 @@ void SyncFolder(const std::string& folder) {
   close(fd);
 }
 
-}  // namespace content
+}  // namespace fileio

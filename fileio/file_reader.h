@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace content {
+namespace fileio {
 
 // The bytes of `path`; false with the reason (for example "No such file or directory" or
 // "Is a directory") in `error`.
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
-}  // namespace content
+}  // namespace fileio

@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace content {
+namespace fileio {
 
 // `text` with its control characters written as JSON writes them ("\n", "\t", "\u0001"), so
 // that a message quoting it stays on one line. Text without them comes back unchanged.
 std::string OneLine(const std::string& text);
 
-}  // namespace content
+}  // namespace fileio

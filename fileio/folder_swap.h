@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace content {
+namespace fileio {
 
 struct FolderFile {
   std::string name;  // a plain file name inside the folder
@@ -26,4 +26,4 @@ bool WriteFolderAtomically(const std::string& folder, const std::vector<FolderFi
 // and anything else are left alone.
 void RemoveLeftoversOfEndedRuns(const std::string& folder, const std::string& prefix);
 
-}  // namespace content
+}  // namespace fileio

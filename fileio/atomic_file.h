@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace content {
+namespace fileio {
 
 class AtomicFile {
  public:
@@ -55,4 +55,4 @@ bool SameFile(const std::string& a, const std::string& b);
 // file system can sync a folder, and the rename itself has already happened.
 void SyncFolder(const std::string& folder);
 
-}  // namespace content
+}  // namespace fileio

@@ -1,6 +1,6 @@
-#include "content/message_text.h"
+#include "fileio/message_text.h"
 
-namespace content {
+namespace fileio {
 
 std::string OneLine(const std::string& text) {
   std::string out;
@@ -25,4 +25,4 @@ std::string OneLine(const std::string& text) {
   return out;
 }
 
-}  // namespace content
+}  // namespace fileio

@@ -1,10 +1,10 @@
-#include "content/file_reader.h"
+#include "fileio/file_reader.h"
 
 #include <cstring>
 
 #include "fileio/read_data_file.h"
 
-namespace content {
+namespace fileio {
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   bytes.clear();
@@ -18,4 +18,4 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
   return true;
 }
 
-}  // namespace content
+}  // namespace fileio

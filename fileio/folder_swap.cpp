@@ -1,4 +1,4 @@
-#include "content/folder_swap.h"
+#include "fileio/folder_swap.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <set>
 
-#include "content/atomic_file.h"
+#include "fileio/atomic_file.h"
 
-namespace content {
+namespace fileio {
 
 namespace fs = std::filesystem;
 
@@ -160,4 +160,4 @@ bool WriteFolderAtomically(const std::string& folder, const std::vector<FolderFi
   return true;
 }
 
-}  // namespace content
+}  // namespace fileio
