@@ -22,6 +22,26 @@ Properties ReadProperties(const Element& owner) {
   return properties;
 }
 
+// A tileset's or image layer's picture: its file and transparent colour. `what` names the
+// owner in messages (tileset "NAME", image layer "NAME").
+bool ReadImage(const Element& node, const std::string& file, const std::string& what, std::string& imagePath,
+               bool& hasTransparentColor, uint32_t& transparentColor, std::string& error) {
+  const ImageReference image = node.Image();
+  if (image.embedded) {
+    error = file + ": " + what + ": images embedded in the file are not supported";
+    return false;
+  }
+  if (image.source) imagePath = ResolveBeside(file, *image.source);
+  if (image.transparent) {
+    if (!ParseColor(*image.transparent, transparentColor)) {
+      error = file + ": " + what + ": bad transparent colour \"" + *image.transparent + "\"";
+      return false;
+    }
+    hasTransparentColor = true;
+  }
+  return true;
+}
+
 // A tileset's own content (everything but firstgid and source).
 bool ReadTilesetElement(const Element& node, const std::string& file, Tileset& tileset, std::string& error) {
   tileset.origin = file;
@@ -44,19 +64,9 @@ bool ReadTilesetElement(const Element& node, const std::string& file, Tileset& t
     }
     tileset.alignmentGiven = *alignment != "unspecified";
   }
-  const ImageReference image = node.Image();
-  if (image.embedded) {
-    error = file + ": tileset \"" + tileset.name + "\": images embedded in the file are not supported";
+  if (!ReadImage(node, file, "tileset \"" + tileset.name + "\"", tileset.imagePath, tileset.hasTransparentColor,
+                 tileset.transparentColor, error))
     return false;
-  }
-  if (image.source) tileset.imagePath = ResolveBeside(file, *image.source);
-  if (image.transparent) {
-    if (!ParseColor(*image.transparent, tileset.transparentColor)) {
-      error = file + ": tileset \"" + tileset.name + "\": bad transparent colour \"" + *image.transparent + "\"";
-      return false;
-    }
-    tileset.hasTransparentColor = true;
-  }
   node.Each(Items::kTiles, [&](const Element& tile) {
     TilesetTile& entry = tileset.tiles[tile.Unsigned("id", 0)];
     entry.properties = ReadProperties(tile);
@@ -213,19 +223,9 @@ bool ReadLayer(const Element& node, const std::string& file, const GroupState& g
   switch (type) {
     case LayerType::kImage: {
       layer.kind = Layer::Kind::Image;
-      const ImageReference image = node.Image();
-      if (image.embedded) {
-        error = file + ": image layer \"" + layer.name + "\": images embedded in the file are not supported";
+      if (!ReadImage(node, file, "image layer \"" + layer.name + "\"", layer.imagePath, layer.hasTransparentColor,
+                     layer.transparentColor, error))
         return false;
-      }
-      if (image.source) layer.imagePath = ResolveBeside(file, *image.source);
-      if (image.transparent) {
-        if (!ParseColor(*image.transparent, layer.transparentColor)) {
-          error = file + ": image layer \"" + layer.name + "\": bad transparent colour \"" + *image.transparent + "\"";
-          return false;
-        }
-        layer.hasTransparentColor = true;
-      }
       layer.repeatX = node.Flag("repeatx", false);
       layer.repeatY = node.Flag("repeaty", false);
       break;
