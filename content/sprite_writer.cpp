@@ -1,6 +1,9 @@
 #include "content/sprite_writer.h"
 
+#include <iterator>
+
 #include "content/byte_writer.h"
+#include "sprite/sprite_file_format.h"
 
 using namespace content;
 
@@ -49,11 +52,9 @@ uint16_t PackRgb565(uint32_t rgb) {
   return static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
 }
 
-// The header holds the action count at this offset: filled in when the file is finished.
-constexpr size_t kActionCountOffset = 12;
-
 SpriteFileBuilder::SpriteFileBuilder(const SpriteFile& header) : pixelFormat_(header.pixelFormat) {
-  bytes_ = {'S', 'P', 'R', 'I', 'T', 'E'};
+  // The action count is filled in when the file is finished.
+  bytes_.assign(std::begin(kSpriteMagic), std::end(kSpriteMagic));
   PutU32(bytes_, header.headerValue);
   PutU8(bytes_, header.pixelFormat);
   PutU8(bytes_, header.headerByte);
@@ -69,7 +70,7 @@ void SpriteFileBuilder::Add(const SpriteFileAction& action) {
 }
 
 std::vector<uint8_t> SpriteFileBuilder::Finish() {
-  for (size_t i = 0; i < 4; ++i) bytes_[kActionCountOffset + i] = static_cast<uint8_t>(actionCount_ >> (8 * i));
+  for (size_t i = 0; i < 4; ++i) bytes_[kSpriteActionCountAt + i] = static_cast<uint8_t>(actionCount_ >> (8 * i));
   std::vector<uint8_t> bytes = std::move(bytes_);
   bytes_.clear();
   actionCount_ = 0;
@@ -77,10 +78,10 @@ std::vector<uint8_t> SpriteFileBuilder::Finish() {
 }
 
 uint64_t SingleFrameActionBytes(uint32_t width, uint32_t height, uint8_t pixelFormat, bool plane) {
-  // Name, direction and frame count; the frame's fields; its pixels; the plane's and the extra
-  // block's sizes.
+  // The action's header, the frame's fields and block sizes, its pixels and its plane.
   const uint64_t pixels = uint64_t{width} * height;
-  return 33 + 4 + 4 + 32 + pixels * (pixelFormat == 0 ? 2 : 3) + 4 + (plane ? pixels : 0) + 4;
+  return kSpriteActionHeaderBytes + kSpriteFrameMinimumBytes + pixels * SpriteFilePixelBytes(pixelFormat) +
+         (plane ? pixels : 0);
 }
 
 std::vector<uint8_t> EncodeSpriteFile(const SpriteFile& sprite) {

@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr size_t kActionHeaderBytes = 41;
-// A frame without pixel data, plane or extra block: the fixed part and the two sizes.
-constexpr size_t kFrameMinimumBytes = 40;
-
 // A block size read from the file: not negative and no larger than the bytes left.
 bool BlockFits(int32_t size, const ByteReader& in) {
   return size >= 0 && static_cast<uint64_t>(size) <= in.Remaining();
@@ -28,7 +24,7 @@ bool ReadBlock(ByteReader& in, int32_t size, std::unique_ptr<uint8_t[]>& out) {
 
 bool ReadPixels(ByteReader& in, uint8_t pixelFormat, uint8_t bitsPerPixel, SpriteFrame& frame) {
   const uint64_t count = uint64_t{frame.width} * frame.height;
-  const uint64_t fileBytes = count * (pixelFormat == 0 ? 2 : 3);
+  const uint64_t fileBytes = count * SpriteFilePixelBytes(pixelFormat);
   const uint64_t screenBytes = count * (bitsPerPixel / 8);
   if (fileBytes > in.Remaining() || screenBytes > uint64_t{std::numeric_limits<int32_t>::max()}) {
     return false;
@@ -75,7 +71,7 @@ bool ReadAction(ByteReader& in, uint8_t pixelFormat, uint8_t bitsPerPixel, Sprit
   action.name[sizeof action.name - 1] = '\0';  // an unterminated name is cut at 32 characters
   if (!in.ReadI32(action.directionKey) || !in.ReadI32(action.frameCount)) return false;
   if (action.frameCount < 0 ||
-      static_cast<uint64_t>(action.frameCount) * kFrameMinimumBytes > in.Remaining()) {
+      static_cast<uint64_t>(action.frameCount) * kSpriteFrameMinimumBytes > in.Remaining()) {
     return false;
   }
   const size_t frameCount = static_cast<size_t>(action.frameCount);
@@ -99,7 +95,7 @@ bool ReadBody(ByteReader& in, uint8_t bitsPerPixel, Sprite& sprite) {
   }
   if (sprite.pixelFormat > 1 || (bitsPerPixel != 16 && bitsPerPixel != 32)) return false;
   if (sprite.actionCount < 0 ||
-      static_cast<uint64_t>(sprite.actionCount) * kActionHeaderBytes > in.Remaining()) {
+      static_cast<uint64_t>(sprite.actionCount) * kSpriteActionHeaderBytes > in.Remaining()) {
     return false;
   }
   const size_t actionCount = static_cast<size_t>(sprite.actionCount);

@@ -3,10 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-class Sprite;
+#include "sprite/sprite_file_format.h"
 
-// The first six bytes of every sprite file.
-inline constexpr char kSpriteMagic[] = {'S', 'P', 'R', 'I', 'T', 'E'};
+class Sprite;
 
 enum class SpriteParseResult {
   kLoaded,

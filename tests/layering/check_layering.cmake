@@ -18,7 +18,7 @@ set(rules
   "ui=platform"
   "app=character,map,sprite,render,platform,ui,fileio,drawdll"
   "cli=fileio"
-  "content=map,fileio"
+  "content=map,sprite,fileio"
   "content/tiled=content,sprite,map,fileio"
   "hosts/memory=platform"
   "hosts/linux_ime=platform"
