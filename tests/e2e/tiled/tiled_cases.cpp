@@ -4,25 +4,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "map/map.h"
+#include "tests/support/scratch_files.h"
 #include "tool_run.h"
 
 namespace tiledcases {
 
 namespace fs = std::filesystem;
+using testsupport::ReadText;
 
 namespace {
 
 constexpr size_t kLineWidth = 100;
 constexpr const char* kAsInTheFirstRun = "as in the first run";
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

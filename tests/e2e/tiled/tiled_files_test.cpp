@@ -8,16 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/replay_run.h"
+#include "tests/support/scratch_files.h"
 #include "tiled_cases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadText;
 using tiledcases::Case;
 
 const fs::path kCases = TILED_CASES_DIR;
@@ -25,11 +26,6 @@ const fs::path kCases = TILED_CASES_DIR;
 bool Updating() {
   const char* update = std::getenv("TILED_CASES_UPDATE");
   return update != nullptr && std::string(update) == "1";
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class TiledFiles : public testing::TestWithParam<Case> {};

@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -23,12 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using testsupport::EmptyFolder;
+using testsupport::ReadText;
 using testsupport::WriteText;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::set<std::string> Listing(const fs::path& folder) {
   std::set<std::string> names;
