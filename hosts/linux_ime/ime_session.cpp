@@ -13,7 +13,7 @@ ImeSession::ImeSession(const ImeSystem& system, bool rawKeys, Clock now)
 ImeSession::ImeSession(Probe probe, Connect connect, bool rawKeys, Clock now)
     : probe_(std::move(probe)), connect_(std::move(connect)), now_(std::move(now)) {
   if (rawKeys) bridge_ = connect_();
-  name_ = bridge_ ? bridge_->EngineName() : probe_();
+  RefreshEngineName();
   // A framework that is there but did not answer (still starting, or busy) is tried again as
   // one that restarted: SDL's own clients are kept out for it, so ours is the only way its
   // input method can reach the window.
