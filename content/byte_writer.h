@@ -28,11 +28,6 @@ inline void PutBlock(std::vector<uint8_t>& out, const std::vector<uint8_t>& bloc
   out.insert(out.end(), block.begin(), block.end());
 }
 
-// A 33-byte name field: the name cut at 32 characters, then zeros, so it always ends in one.
-inline void PutName33(std::vector<uint8_t>& out, const std::string& name) {
-  for (size_t i = 0; i < 33; ++i) out.push_back(i < 32 && i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
-}
-
 // Field writers over bytes already there, for a record whose format names each field's
 // offset: the record is appended whole, then its fields put where they lie.
 inline void PutU16At(std::vector<uint8_t>& out, size_t at, uint16_t value) {
@@ -56,6 +51,13 @@ inline void PutI32At(std::vector<uint8_t>& out, size_t at, int32_t value) {
 inline void PutNameAt(std::vector<uint8_t>& out, size_t at, const std::string& name, size_t fieldBytes) {
   for (size_t i = 0; i < fieldBytes; ++i)
     out[at + i] = i + 1 < fieldBytes && i < name.size() ? static_cast<uint8_t>(name[i]) : 0;
+}
+
+// The same field appended.
+inline void PutName(std::vector<uint8_t>& out, const std::string& name, size_t fieldBytes) {
+  const size_t at = out.size();
+  out.resize(at + fieldBytes);
+  PutNameAt(out, at, name, fieldBytes);
 }
 
 // Writes `bytes` as `path`, replacing it only once they are all on the disk (see

@@ -62,7 +62,7 @@ SpriteFileBuilder::SpriteFileBuilder(const SpriteFile& header) : pixelFormat_(he
 }
 
 void SpriteFileBuilder::Add(const SpriteFileAction& action) {
-  PutName33(bytes_, action.name);
+  PutName(bytes_, action.name, kSpriteActionNameBytes);
   PutU32(bytes_, static_cast<uint32_t>(action.directionKey));
   PutU32(bytes_, static_cast<uint32_t>(action.frames.size()));
   for (const SpriteFileFrame& frame : action.frames) PutFrame(bytes_, frame, pixelFormat_);
