@@ -37,10 +37,9 @@ bool EachTile(const Map& map, const Layer& layer, Pictures& pictures, const Visi
       const auto where = [&] {
         return "layer " + Quote(layer.name) + ", tile (" + std::to_string(tx) + ", " + std::to_string(ty) + ")";
       };
-      if (!CheckFlags(map, gid, where, error)) return false;
       size_t tileset = 0;
       uint32_t localId = 0;
-      Resolve(map, gid, tileset, localId);
+      if (!CheckTile(map, gid, where, tileset, localId, error)) return false;
       const content::RgbaImage* image = pictures.Tile(tileset, localId, error);
       if (image == nullptr) return false;
       visit(LayerTile{tx, ty, gid, tileset, localId, *image});

@@ -45,10 +45,9 @@ bool PlaceTileObject(const Map& map, size_t layerIndex, const Object& object, co
     error = map.path + ": " + where + " is rotated; rotated tile objects are not supported";
     return false;
   }
-  if (!CheckFlags(map, object.gid, [&] { return where; }, error)) return false;
   size_t tileset = 0;
   uint32_t localId = 0;
-  Resolve(map, object.gid, tileset, localId);
+  if (!CheckTile(map, object.gid, [&] { return where; }, tileset, localId, error)) return false;
   const content::RgbaImage* image = pictures.Tile(tileset, localId, error);
   if (image == nullptr) return false;
   const double width = object.width > 0 ? object.width : image->width;

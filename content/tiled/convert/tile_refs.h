@@ -16,18 +16,17 @@ bool Resolve(const Map& map, uint32_t gid, size_t& tileset, uint32_t& localId);
 // A tileset holds the ids below its tile count, or, for image collections, the tiles it lists.
 bool Holds(const Tileset& tileset, uint32_t localId);
 
-// False with `error` when the tile is rotated or no tileset holds it. `where` makes the
-// message's prefix, only when there is something to say: building it for every tile costs
-// the layer name's length times the tiles.
+// The tileset and tile of `gid`; false with `error` when the tile is rotated or no tileset
+// holds it. `where` makes the message's prefix, only when there is something to say: building
+// it for every tile costs the layer name's length times the tiles.
 template <class Where>
-bool CheckFlags(const Map& map, uint32_t gid, const Where& where, std::string& error) {
+bool CheckTile(const Map& map, uint32_t gid, const Where& where, size_t& tileset, uint32_t& localId,
+               std::string& error) {
   if ((gid & (kFlipDiagonal | kRotateHexagonal)) != 0) {
     error = map.path + ": " + where() + " is rotated (flipped diagonally); rotated tiles are not supported, only "
                                       "horizontal and vertical flips";
     return false;
   }
-  size_t tileset = 0;
-  uint32_t localId = 0;
   if (!Resolve(map, gid, tileset, localId) || !Holds(map.tilesets[tileset], localId)) {
     error = map.path + ": " + where() + " has tile id " + std::to_string(gid & kGidMask) + ", which no tileset holds";
     return false;
