@@ -1,11 +1,10 @@
 #include "output_check.h"
 
-#include <cstring>
 #include <set>
 
 #include "fileio/atomic_file.h"
 #include "fileio/file_reader.h"
-#include "sprite/sprite_list_parser.h"
+#include "sprite/sprite_list.h"
 
 namespace {
 
@@ -16,11 +15,12 @@ std::set<std::string> SpriteFileNames() {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!fileio::ReadFileBytes("SpriteList.txt", bytes, why)) return names;
-  const ParsedSpriteList list = ParseSpriteList(bytes.data(), bytes.size());
-  // The names lie one after the other, each ended by a zero byte.
-  const char* name = list.names.get();
-  for (size_t i = 0; i < list.ids.size(); ++i, name += std::strlen(name) + 1)
-    if (*name != '\0') names.insert(name);
+  SpriteList list;
+  list.AppendParsed(ParseSpriteList(bytes.data(), bytes.size()));
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const char* name = list.Entry(i).fileName.get();
+    if (name != nullptr && *name != '\0') names.insert(name);
+  }
   return names;
 }
 
