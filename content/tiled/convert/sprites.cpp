@@ -11,6 +11,7 @@
 #include "content/tiled/layer_paint.h"
 #include "content/tiled/resample.h"
 #include "fileio/start_tile.h"
+#include "sprite/sprite_file_format.h"
 #include "sprite/sprite_list_writer.h"
 
 namespace tiled::convert {
@@ -121,7 +122,7 @@ bool PlanFiles(const Map& map, const FrameRequests& frames, Pictures& pictures, 
     });
     const Tileset& tileset = map.tilesets[index];
     uint64_t& most = mostBytes[index];
-    most = 16;  // the file's header
+    most = kSpriteHeaderBytes;
     for (const auto& [request, ref] : entries) {
       const content::RgbaImage* image = pictures.Tile(index, request->localId, error);
       if (image == nullptr) return false;
