@@ -28,6 +28,7 @@ bool Convert(const Map& map, const std::vector<uint8_t>& walker, const WalkRules
   if (!MarkObjects(map, walls, error)) return false;
   Placement placement;
   if (!PlaceMap(map, walls.walk, placement, error)) return false;
+  NoteReach(map, placement.startX, placement.startY, walls);
   Grid grid = LayGrid(map, walls.walk, placement.shift);
   Pictures pictures(map);
   Scenery scenery;
@@ -38,6 +39,7 @@ bool Convert(const Map& map, const std::vector<uint8_t>& walker, const WalkRules
   Sprites sprites;
   if (!BuildSprites(map, scenery.frames, std::move(scenery.imageLayers), pictures, sprites, error)) return false;
   conversion = Write(map, scale, walls, placement, std::move(grid), std::move(scenery), walker, std::move(sprites));
+  for (const std::string& note : pictures.Notes()) conversion.notes.push_back(note);
   return true;
 }
 

@@ -111,6 +111,7 @@ struct Layer {
   Kind kind = Kind::Tiles;
   std::string name;
   bool visible = true;
+  bool collision = false;  // chosen by the user as a layer of marks (mapc --collision-layer)
   Properties properties;
   double offsetX = 0;  // screen pixels, group offsets included
   double offsetY = 0;

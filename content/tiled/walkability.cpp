@@ -14,20 +14,43 @@ bool SameText(const std::string& a, const std::string& b) {
   return true;
 }
 
+bool Contains(const std::string& text, const std::string& part) {
+  if (part.size() > text.size()) return false;
+  for (size_t at = 0; at + part.size() <= text.size(); ++at)
+    if (SameText(text.substr(at, part.size()), part)) return true;
+  return false;
+}
+
+bool RuleMatches(const BlockRule& rule, const std::string& value);
+
 bool ValueMatches(const std::string& value, const std::string& wanted) {
   if (SameText(wanted, "true")) return SameText(value, "true") || value == "1";
   if (SameText(wanted, "false")) return SameText(value, "false") || value == "0";
   return SameText(value, wanted);
 }
 
+bool RuleMatches(const BlockRule& rule, const std::string& value) {
+  // "CollisionType" left empty says no more than "none".
+  if (rule.unless) return !value.empty() && !ValueMatches(value, rule.value);
+  return ValueMatches(value, rule.value);
+}
+
 }  // namespace
 
 WalkRules DefaultWalkRules() {
   WalkRules rules;
-  for (const char* name : {"blocked", "solid", "collides", "collision", "obstacle"}) rules.rules.push_back({name, "true"});
-  for (const char* name : {"walkable", "passable"}) rules.rules.push_back({name, "false"});
-  rules.classes = {"blocked", "solid", "collides", "collision", "obstacle"};
+  for (const char* name : {"blocked", "solid", "collides", "collision", "obstacle", "noStand"})
+    rules.rules.push_back({name, "true"});
+  for (const char* name : {"walkable", "isWalkable", "passable"}) rules.rules.push_back({name, "false"});
+  rules.rules.push_back({"CollisionType", "none", true});
+  rules.classes = {"blocked", "solid", "collides", "collision", "obstacle", "collider", "BoxCollider"};
   return rules;
+}
+
+bool CollisionLayerName(const std::string& name) {
+  for (const char* part : {"collision", "collider", "walkability", "blocking", "boundary", "boundry"})
+    if (Contains(name, part)) return true;
+  return false;
 }
 
 bool ParseBlockRule(const std::string& text, BlockRule& rule, std::string& error) {
@@ -51,7 +74,8 @@ Walkability::Walkability(const Map& map, const WalkRules& rules)
         layer.gids.size() != cells)
       continue;
     const bool collision = IsCollisionLayer(layer);
-    const int32_t layerReason = collision && rules_.collisionLayer ? Label("the layer \"" + layer.name + "\"")
+    const int32_t layerReason = collision && (rules_.collisionLayer || layer.collision)
+                                    ? Label("the layer \"" + layer.name + "\"")
                                                                    : Match(layer.properties, "layer");
     // Shapes on every tile of a layer covering half the map or more: floor, not obstacles.
     bool shapes = rules_.shapes;
@@ -73,18 +97,38 @@ Walkability::Walkability(const Map& map, const WalkRules& rules)
       for (int32_t x = 0; x < width_; ++x) {
         const uint32_t gid = layer.gids[Index(x, y)];
         if ((gid & kGidMask) == 0) continue;
-        if (layer.visible && !collision) ground_[Index(x, y)] = 1;
+        if (layer.visible && !collision) ground_[Index(x, y)] |= kGroundTile;
         Block(x, y, layerReason >= 0 ? layerReason : TileReason(gid, shapes));
       }
     }
   }
 }
 
-bool IsCollisionLayer(const Layer& layer) {
-  return layer.kind == Layer::Kind::Tiles && SameText(layer.name, "collision");
+bool IsCollisionLayer(const Layer& layer) { return layer.collision || CollisionLayerName(layer.name); }
+
+void Walkability::AddTileObject(uint32_t gid, int64_t x, int64_t y, bool marks, bool drawn) {
+  if (drawn && x >= 0 && y >= 0 && x < width_ && y < height_)
+    ground_[Index(static_cast<int32_t>(x), static_cast<int32_t>(y))] |= kOtherDrawing;
+  Block(x, y, marks ? (shapeReason_ >= 0 ? shapeReason_ : (shapeReason_ = Label("collision objects")))
+                    : TileReason(gid, rules_.shapes));
 }
 
-void Walkability::AddTileObject(uint32_t gid, int64_t x, int64_t y) { Block(x, y, TileReason(gid, rules_.shapes)); }
+void Walkability::AddDrawn(int32_t x, int32_t y) {
+  if (x >= 0 && y >= 0 && x < width_ && y < height_) ground_[Index(x, y)] |= kOtherDrawing;
+}
+
+void Walkability::BlockVoid(const Map& map) {
+  const int32_t reason = Label("nothing drawn there");
+  for (int32_t y = 0; y < height_; ++y)
+    for (int32_t x = 0; x < width_; ++x)
+      if (ground_[Index(x, y)] == 0 && map.OnMap(x, y)) Block(x, y, reason);
+}
+
+int64_t Walkability::BlockedCells() const {
+  int64_t total = 0;
+  for (int64_t count : counts_) total += count;
+  return total;
+}
 
 int32_t Walkability::Label(const std::string& label) {
   for (size_t i = 0; i < labels_.size(); ++i)
@@ -97,7 +141,7 @@ int32_t Walkability::Label(const std::string& label) {
 const BlockRule* Walkability::MatchedRule(const Properties& properties) const {
   for (const BlockRule& rule : rules_.rules) {
     for (const Property& property : properties) {
-      if (SameText(property.name, rule.property) && ValueMatches(property.value, rule.value)) return &rule;
+      if (SameText(property.name, rule.property) && RuleMatches(rule, property.value)) return &rule;
     }
   }
   return nullptr;
@@ -105,11 +149,13 @@ const BlockRule* Walkability::MatchedRule(const Properties& properties) const {
 
 int32_t Walkability::Match(const Properties& properties, const char* owner) {
   const BlockRule* rule = MatchedRule(properties);
-  return rule == nullptr ? -1 : Label(std::string("the ") + owner + " property " + rule->property + " = " + rule->value);
+  if (rule == nullptr) return -1;
+  return Label(std::string("the ") + owner + " property " + rule->property +
+               (rule->unless ? " other than " : " = ") + rule->value);
 }
 
 bool Walkability::MarksShapes(const Layer& layer) const {
-  return (rules_.collisionLayer && SameText(layer.name, "collision")) || MatchedRule(layer.properties) != nullptr;
+  return layer.collision || (rules_.collisionLayer && IsCollisionLayer(layer)) || MatchedRule(layer.properties) != nullptr;
 }
 
 Cover Walkability::AddShapeObject(const Object& object, bool layerMarks, bool& marked) {

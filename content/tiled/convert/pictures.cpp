@@ -61,26 +61,32 @@ bool Pictures::SheetTile(const Tileset& tileset, uint32_t localId, const std::st
   const content::RgbaImage& picture = *sheet;
   const int64_t pitchX = int64_t{tileset.tileWidth} + tileset.spacing;
   const int64_t pitchY = int64_t{tileset.tileHeight} + tileset.spacing;
+  // Tiled cuts the tiles from the image as it is: an image narrower than the tileset's columns
+  // need holds fewer columns, and the ids run through those.
+  const int64_t fitting = pitchX > 0 ? std::max<int64_t>(0, (picture.width - tileset.margin + tileset.spacing) / pitchX) : 0;
   int64_t columns = tileset.columns;
-  if (columns <= 0) columns = pitchX > 0 ? (picture.width - 2 * int64_t{tileset.margin} + tileset.spacing) / pitchX : 0;
-  if (columns <= 0 || (tileset.tileCount > 0 && localId >= static_cast<uint32_t>(tileset.tileCount))) {
+  const bool narrower = columns > 0 && fitting < columns;
+  if (narrower) columns = fitting;
+  if (columns <= 0 && !narrower)
+    columns = pitchX > 0 ? (picture.width - 2 * int64_t{tileset.margin} + tileset.spacing) / pitchX : 0;
+  if ((columns <= 0 && !narrower) || (tileset.tileCount > 0 && localId >= static_cast<uint32_t>(tileset.tileCount))) {
     error = where + ": the tile is not in the tileset";
     return false;
   }
-  const int64_t x = tileset.margin + static_cast<int64_t>(localId % columns) * pitchX;
-  const int64_t y = tileset.margin + static_cast<int64_t>(localId / columns) * pitchY;
   if (tileset.tileWidth > kMaxTileImageSide || tileset.tileHeight > kMaxTileImageSide) {
     error = where + ": tiles larger than " + std::to_string(kMaxTileImageSide) + " pixels a side are not supported";
-    return false;
-  }
-  if (x < 0 || y < 0 || x + tileset.tileWidth > picture.width || y + tileset.tileHeight > picture.height) {
-    error = where + ": the tile lies outside the tileset image " + tileset.imagePath;
     return false;
   }
   if (!budget_.Take(uint64_t(tileset.tileWidth) * uint64_t(tileset.tileHeight) * 4, where, error)) return false;
   image.width = tileset.tileWidth;
   image.height = tileset.tileHeight;
-  image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+  image.rgba.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4, 0);
+  const int64_t x = columns > 0 ? tileset.margin + static_cast<int64_t>(localId % columns) * pitchX : -1;
+  const int64_t y = columns > 0 ? tileset.margin + static_cast<int64_t>(localId / columns) * pitchY : -1;
+  if (narrower || x < 0 || y < 0 || x + tileset.tileWidth > picture.width || y + tileset.tileHeight > picture.height)
+    NoteSmallImage(tileset, picture);
+  // A tile beyond the image is empty, as Tiled draws what the image holds.
+  if (x < 0 || y < 0 || x + tileset.tileWidth > picture.width || y + tileset.tileHeight > picture.height) return true;
   for (int32_t row = 0; row < image.height; ++row) {
     const uint8_t* from = &picture.rgba[(static_cast<size_t>(y + row) * static_cast<size_t>(picture.width) +
                                          static_cast<size_t>(x)) * 4];
@@ -88,6 +94,13 @@ bool Pictures::SheetTile(const Tileset& tileset, uint32_t localId, const std::st
               &image.rgba[static_cast<size_t>(row) * static_cast<size_t>(image.width) * 4]);
   }
   return true;
+}
+
+void Pictures::NoteSmallImage(const Tileset& tileset, const content::RgbaImage& picture) {
+  const std::string note = "warning: tileset " + Quote(tileset.name) + ": the image " + tileset.imagePath + " (" +
+                           std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                           ") holds fewer tiles than the tileset says: the tiles it lacks are drawn empty";
+  if (std::find(notes_.begin(), notes_.end(), note) == notes_.end()) notes_.push_back(note);
 }
 
 const content::RgbaImage* Pictures::Decoded(const std::string& path, const Tileset& tileset, std::string& error) {

@@ -1,4 +1,5 @@
 // Tile layers as objects: the part of DrawLayers (scenery.h) that reads tiles.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -26,12 +27,20 @@ struct LayerTile {
   const content::RgbaImage& image;
 };
 
-// Every tile `layer` draws, handed to `visit`; false with `error` at the first that is
-// unsupported or whose image cannot be had.
+// Every tile `layer` draws, handed to `visit` row by row, or with `screenOrder` in the order
+// Tiled draws an isometric layer whatever its render order: by rows of the screen (x + y),
+// each from left to right (x up). False with `error` at the first tile that is unsupported or
+// whose image cannot be had.
 template <class Visit>
-bool EachTile(const Map& map, const Layer& layer, Pictures& pictures, const Visit& visit, std::string& error) {
-  for (int32_t ty = 0; ty < layer.height; ++ty) {
-    for (int32_t tx = 0; tx < layer.width; ++tx) {
+bool EachTile(const Map& map, const Layer& layer, Pictures& pictures, const Visit& visit, std::string& error,
+              bool screenOrder = false) {
+  const int64_t rows = screenOrder ? int64_t{layer.width} + layer.height - 1 : layer.height;
+  for (int64_t row = 0; row < rows; ++row) {
+    const int64_t first = screenOrder ? std::max<int64_t>(0, row - (layer.height - 1)) : 0;
+    const int64_t last = screenOrder ? std::min<int64_t>(row, layer.width - 1) : layer.width - 1;
+    for (int64_t column = first; column <= last; ++column) {
+      const int32_t tx = static_cast<int32_t>(column);
+      const int32_t ty = static_cast<int32_t>(screenOrder ? row - column : row);
       const uint32_t gid = layer.gids[static_cast<size_t>(ty) * static_cast<size_t>(layer.width) + static_cast<size_t>(tx)];
       if ((gid & kGidMask) == 0) continue;
       const auto where = [&] {
@@ -104,10 +113,21 @@ FrameRequest TileFrame(const Map& map, const Layer& layer, const LayerTile& tile
   return request;
 }
 
+// Whether a tile of `layer` is wider than the map's tiles. Only then can two tiles of the layer
+// that Tiled draws in another order than row by row overlap: such a pair lies a tile's width
+// or more apart across the screen.
+bool OverlapsAcross(const Map& map, const Layer& layer, Pictures& pictures, bool& wide, std::string& error) {
+  wide = false;
+  return EachTile(map, layer, pictures, [&](const LayerTile& tile) { wide = wide || tile.image.width > map.tileWidth; },
+                  error);
+}
+
 // A shown tile layer: its standing tiles placed for the depth sort, the rest static ground.
 bool DrawTileLayer(const Map& map, size_t layerIndex, const Scale& scale, const Shift& shift, double groundRise,
                    Pictures& pictures, Rises& rises, Scenery& scenery, std::string& error) {
   const Layer& layer = map.layers[layerIndex];
+  bool wide = false;
+  if (!OverlapsAcross(map, layer, pictures, wide, error)) return false;
   const auto draw = [&](const LayerTile& tile) {
     if (OpacityByte(layer.opacity) == 0) return;
     const FrameRequest request = TileFrame(map, layer, tile, scale);
@@ -125,7 +145,8 @@ bool DrawTileLayer(const Map& map, size_t layerIndex, const Scale& scale, const 
     object.directionKey = ref.key;
     scenery.statics.push_back(object);
   };
-  return EachTile(map, layer, pictures, draw, error);
+  // Tiles that overlap their neighbours go in Tiled's order, so the same one lies on top.
+  return EachTile(map, layer, pictures, draw, error, wide);
 }
 
 }  // namespace
@@ -137,7 +158,7 @@ bool DrawLayers(const Map& map, const Scale& scale, const Shift& shift, Pictures
   if (!FindGroundRise(map, pictures, rises, groundRise, error)) return false;
   for (size_t layerIndex = 0; layerIndex < map.layers.size(); ++layerIndex) {
     const Layer& layer = map.layers[layerIndex];
-    if (layer.kind == Layer::Kind::Image && layer.visible) {
+    if (layer.kind == Layer::Kind::Image && layer.visible && !IsCollisionLayer(layer)) {
       if (!AddImageLayer(map, layer, scale, shift, pictures.Budget(), scenery.statics, scenery.imageLayers, error))
         return false;
       continue;

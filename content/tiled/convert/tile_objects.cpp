@@ -5,6 +5,7 @@
 #include "content/tiled/convert/scenery.h"
 #include "content/tiled/convert/tile_refs.h"
 #include "content/tiled/layer_paint.h"
+#include "content/tiled/walkability.h"
 
 namespace tiled::convert {
 
@@ -81,7 +82,7 @@ bool PlaceTileObjects(const Map& map, const Scale& scale, const Shift& shift, Pi
                       std::string& error) {
   for (size_t layerIndex = 0; layerIndex < map.layers.size(); ++layerIndex) {
     const Layer& layer = map.layers[layerIndex];
-    if (layer.kind != Layer::Kind::Objects || !layer.visible) continue;
+    if (layer.kind != Layer::Kind::Objects || !layer.visible || IsCollisionLayer(layer)) continue;
     for (const Object& object : layer.objects) {
       if (object.name == "start" || !object.visible || object.gid == 0) continue;
       if (!PlaceTileObject(map, layerIndex, object, scale, shift, pictures, scenery, error)) return false;

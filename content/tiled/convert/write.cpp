@@ -40,6 +40,7 @@ Conversion Write(const Map& map, const Scale& scale, const Walls& walls, const P
                       std::to_string(scenery.standing) + " dynamic (standing up) from tile layers, " +
                       std::to_string(scenery.tileObjects) + " dynamic from tile objects");
   for (const std::string& note : walls.walk.Notes()) out.notes.push_back(note);
+  for (const std::string& warning : walls.warnings) out.notes.push_back(warning);
   for (std::string& note : sprites.notes) out.notes.push_back(std::move(note));
 
   MapFile file;

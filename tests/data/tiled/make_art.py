@@ -52,6 +52,26 @@ def wall():
     return image(64, 96, at)
 
 
+def wide_blocks():
+    # Four blocks of 96 x 48 with dark edges, each wider and taller than a 64 x 32 diamond, so
+    # that neighbours in one layer overlap and the order they are drawn in shows.
+    colours = [0xC82828, 0x28A028, 0x2828C8, 0xDCC828]
+
+    def at(x, y):
+        inside_x = x % 96
+        if inside_x < 3 or y < 3 or inside_x >= 93 or y >= 45:
+            return rgb(0x101010)
+        return rgb(colours[x // 96])
+
+    return image(4 * 96, 48, at)
+
+
+def short_sheet():
+    # One column of two diamonds: a tileset that says 2 x 2 of them holds only these.
+    colours = [0x3C9A3C, 0xF0D020]
+    return image(64, 64, lambda x, y: rgb(colours[y // 32]) if in_diamond(x, y % 32) else CLEAR)
+
+
 def write_png(path, picture):
     width, height, rows = picture
     raw = b"".join(b"\0" + bytes(channel for pixel in row for channel in pixel) for row in rows)
@@ -77,6 +97,10 @@ PICTURES = {
     "walk/post.png": solid(16, 64, 0xE0C000),
     "walk/crate.png": diamond(0x966432),
     "walk/ice.png": diamond(0xD0F0FF),
+    "walk/lava.png": diamond(0xE06010),
+    "walk/sand.png": diamond(0xE0C890),
+    "wide.png": wide_blocks(),
+    "short_sheet.png": short_sheet(),
 }
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 #include "content/sprite_writer.h"
+#include "content/tiled/layer_choice.h"
 #include "content/tiled/map_converter.h"
 #include "content/tiled/tiled_map.h"
 #include "fileio/atomic_file.h"
@@ -26,7 +27,7 @@ constexpr const char* kTool = "isowalk-mapc";
 
 std::string Usage() {
   return "usage: isowalk-mapc MAP.tmx|MAP.tmj -o DIR [--walker FILE.spr] [--block PROPERTY[=VALUE]]...\n"
-         "                    [--no-default-blocks]\n"
+         "                    [--no-default-blocks] [--hide-layer NAME]... [--collision-layer NAME]...\n"
          "Converts a Tiled map in isometric or staggered orientation into DIR (made when missing):\n"
          "map_01.map, SpriteList.txt, walker.spr (sprite id " + std::to_string(kWalkerSpriteId) +
          ", the figures), one sprite file per tileset\n"
@@ -38,20 +39,29 @@ std::string Usage() {
          "Drawing: the ground becomes static objects; tiles rising above their diamond (walls, trees)\n"
          "and tile objects become dynamic objects, drawn in depth order with the figures.\n"
          "Blocked cells: a tile (in any tile layer, hidden ones too) or its whole tile layer with the\n"
-         "property blocked, solid, collides, collision or obstacle true, or walkable or passable\n"
-         "false (names and values ignore case; true is also 1, false 0); a tile layer named\n"
-         "\"collision\" (never drawn); a tile with collision shapes, except in a layer where every\n"
-         "tile has them and that covers half the map or more (an outlined floor); a rectangle,\n"
-         "ellipse, polygon or polyline in an object layer named \"collision\", or whose layer's or own\n"
-         "properties match a rule, or of class blocked, solid, collides, collision or obstacle: the\n"
-         "cells whose centres it covers (a polyline's: the cells it passes through), hidden or not.\n"
+         "property blocked, solid, collides, collision, obstacle or noStand true, walkable, isWalkable\n"
+         "or passable false, or CollisionType other than none (names and values ignore case; true is\n"
+         "also 1, false 0); every cell a collision layer covers: a layer whose name contains\n"
+         "collision, collider, walkability, blocking, boundary or boundry (ignoring case), never\n"
+         "drawn; a tile with collision shapes, except in a layer where every tile has them and that\n"
+         "covers half the map or more (an outlined floor); a rectangle, ellipse, polygon or polyline in\n"
+         "a collision layer, or whose layer's or own properties match a rule, or of class blocked,\n"
+         "solid, collides, collision, obstacle, collider or BoxCollider: the cells whose centres it\n"
+         "covers (a polyline's: the cells it passes through), hidden or not; a cell with nothing drawn\n"
+         "on it (no tile of a shown layer, no shown tile object's foot, no shown picture).\n"
+         "mapc warns when every cell is blocked, or when no cell next to the start is free.\n"
          "  -o DIR                      the data folder to write\n"
          "  --walker FILE.spr           the figures' sprite (default: the sample world's walker)\n"
          "  --block PROPERTY[=VALUE]    a tile, layer or shape property that blocks too (VALUE: true\n"
          "                              when left out); may be given more than once\n"
          "  --no-default-blocks         only the --block rules block: no common spellings, no\n"
          "                              collision layer (still not drawn), no collision shapes,\n"
-         "                              no shape classes\n";
+         "                              no shape classes; cells with nothing drawn still block\n"
+         "  --hide-layer NAME           the layers so named (ignoring case) are not drawn; their\n"
+         "                              marks still count; may be given more than once\n"
+         "  --collision-layer NAME      the layers so named (ignoring case) are collision layers,\n"
+         "                              whatever the rules; may be given more than once\n"
+         "A NAME no layer has is refused (group names match nothing: name the layers in them).\n";
 }
 
 // The walker must load in the client and walk in all eight directions.
@@ -74,7 +84,8 @@ bool CheckWalker(const std::string& path, const std::vector<uint8_t>& bytes, std
 
 int Main(int argc, char** argv) {
   int exitCode = 0;
-  const auto args = cli::Parse(argc, argv, {{"-o", true}, {"--output", true}, {"--walker", true}, {"--block", true}, {"--no-default-blocks", false}}, 1, 1, kTool,
+  const auto args = cli::Parse(argc, argv, {{"-o", true}, {"--output", true}, {"--walker", true}, {"--block", true}, {"--no-default-blocks", false},
+                                {"--hide-layer", true}, {"--collision-layer", true}}, 1, 1, kTool,
                                Usage().c_str(), exitCode);
   if (!args) return exitCode;
   const std::string output = args->Value("-o", args->Value("--output"));
@@ -104,7 +115,12 @@ int Main(int argc, char** argv) {
 
   tiled::Map map;
   tiled::Conversion conversion;
-  if (!tiled::ReadMap(args->positional[0], map, error) || !tiled::ConvertMap(map, walker, rules, conversion, error))
+  const auto named = [&](const char* option) {
+    return args->Has(option) ? args->values.at(option) : std::vector<std::string>{};
+  };
+  if (!tiled::ReadMap(args->positional[0], map, error) ||
+      !tiled::ChooseLayers(map, named("--hide-layer"), named("--collision-layer"), error) ||
+      !tiled::ConvertMap(map, walker, rules, conversion, error))
     return cli::Fail(kTool, error);
 
   // An output that is one of the inputs would replace what it was made from.
