@@ -25,7 +25,7 @@ bool EachNamed(Map& map, const std::vector<std::string>& names, const char* opti
       found = true;
     }
     if (!found) {
-      error = map.path + ": " + option + " \"" + name + "\": the map has no layer of that name";
+      error = std::string(option) + " \"" + name + "\": the map has no layer of that name";
       return false;
     }
   }

@@ -74,7 +74,7 @@ Walkability::Walkability(const Map& map, const WalkRules& rules)
         layer.gids.size() != cells)
       continue;
     const bool collision = IsCollisionLayer(layer);
-    const int32_t layerReason = collision && (rules_.collisionLayer || layer.collision)
+    const int32_t layerReason = collision && CollisionMarks(layer)
                                     ? Label("the layer \"" + layer.name + "\"")
                                                                    : Match(layer.properties, "layer");
     // Shapes on every tile of a layer covering half the map or more: floor, not obstacles.
@@ -155,7 +155,7 @@ int32_t Walkability::Match(const Properties& properties, const char* owner) {
 }
 
 bool Walkability::MarksShapes(const Layer& layer) const {
-  return layer.collision || (rules_.collisionLayer && IsCollisionLayer(layer)) || MatchedRule(layer.properties) != nullptr;
+  return CollisionMarks(layer) || MatchedRule(layer.properties) != nullptr;
 }
 
 Cover Walkability::AddShapeObject(const Object& object, bool layerMarks, bool& marked) {

@@ -60,7 +60,8 @@ class Walkability {
   Walkability(const Map& map, const WalkRules& rules);
 
   // A tile object's tile on the Tiled cell (x, y), which may lie outside the map; `marks`: it
-  // lies in a collision layer, so it blocks whatever its tile says; `drawn`: it is shown there.
+  // lies in a collision layer that blocks (CollisionMarks), so it blocks whatever its tile
+  // says; `drawn`: it is shown there.
   void AddTileObject(uint32_t gid, int64_t x, int64_t y, bool marks = false, bool drawn = false);
   // The cell (x, y) shows something besides tiles (a shown image layer's picture over its centre).
   void AddDrawn(int32_t x, int32_t y);
@@ -69,6 +70,9 @@ class Walkability {
   void BlockVoid(const Map& map);
   // Whether an object layer's name or properties mark all of its shapes as walls.
   bool MarksShapes(const Layer& layer) const;
+  // Whether a collision layer blocks what it covers: one the user chose, or one so named while
+  // the rules keep collision layers.
+  bool CollisionMarks(const Layer& layer) const { return layer.collision || (rules_.collisionLayer && IsCollisionLayer(layer)); }
   // A shape object of an object layer (`layerMarks`: MarksShapes of it): `marked` says whether
   // it blocks. Not Done when it does but its position, size or points are unusable, or the
   // map's shapes together take more than kMaxCoverWork to fill.

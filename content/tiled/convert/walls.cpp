@@ -16,9 +16,11 @@ constexpr uint64_t kMaxCoverPicturePixels = uint64_t{4096} * 4096;
 void MarkTileObjects(const Map& map, Walkability& walk) {
   for (const Layer& layer : map.layers) {
     if (layer.kind != Layer::Kind::Objects) continue;
-    // A collision layer's tile objects are marks, hidden or not, and never drawn.
-    const bool marks = IsCollisionLayer(layer);
-    if (!marks && !layer.visible) continue;
+    // A collision layer's tile objects are never drawn; they are marks, hidden or not, while
+    // the rules keep collision layers.
+    const bool collision = IsCollisionLayer(layer);
+    const bool marks = collision && walk.CollisionMarks(layer);
+    if (!marks && (collision || !layer.visible)) continue;
     for (const Object& object : layer.objects) {
       int64_t a = 0;
       int64_t b = 0;

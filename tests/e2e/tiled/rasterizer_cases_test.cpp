@@ -44,7 +44,8 @@ TEST(TiledRasterizer, FileCasesLookAsTiledDrawsThem) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const fs::path cases = TILED_CASES_DIR;
   const fs::path folder = testsupport::FreshFolder("rasterizer_cases");
-  fs::copy(cases / "shared", folder, fs::copy_options::recursive);
+  // The maps name their tilesets and images as "../shared/...".
+  fs::copy(cases / "shared", folder / "shared", fs::copy_options::recursive);
   // Tiled draws isometric maps in one order whatever their render order says: so must we.
   const std::vector<FileCase> files = {
       {"renderorder", "right-down.tmx"},
@@ -54,17 +55,19 @@ TEST(TiledRasterizer, FileCasesLookAsTiledDrawsThem) {
   };
   for (const FileCase& c : files) {
     SCOPED_TRACE(c.map);
-    fs::copy(cases / c.folder / c.map, folder / c.map, fs::copy_options::overwrite_existing);
+    fs::create_directories(folder / c.folder);
+    const fs::path map = folder / c.folder / c.map;
+    fs::copy(cases / c.folder / c.map, map, fs::copy_options::overwrite_existing);
     const std::string stem = fs::path(c.map).stem().string() + fs::path(c.map).extension().string().substr(1);
     const fs::path data = folder / (stem + "_data");
-    const auto convert = testsupport::RunTool(testsupport::MapcPath(), {(folder / c.map).string(), "-o", data.string()});
+    const auto convert = testsupport::RunTool(testsupport::MapcPath(), {map.string(), "-o", data.string()});
     ASSERT_EQ(convert.exitCode, 0) << convert.errors;
     const fs::path mine = folder / (stem + "_mapshot.png");
     const auto shot = testsupport::RunTool(testsupport::MapshotPath(), {data.string(), "-o", mine.string()});
     ASSERT_EQ(shot.exitCode, 0) << shot.errors;
     const fs::path reference = folder / (stem + "_tiled.png");
     const testsupport::ProcessResult tiled = testsupport::RunProcess(
-        {rasterizer.string(), "--scale", "0.625", (folder / c.map).string(), reference.string()}, folder);
+        {rasterizer.string(), "--scale", "0.625", map.string(), reference.string()}, folder);
     ASSERT_TRUE(tiled.exited && tiled.exitCode == 0) << tiled.err;
     content::RgbaImage a, b;
     std::string error;
