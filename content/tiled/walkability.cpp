@@ -124,11 +124,6 @@ void Walkability::BlockVoid(const Map& map) {
       if (ground_[Index(x, y)] == 0 && map.OnMap(x, y)) Block(x, y, reason);
 }
 
-int64_t Walkability::BlockedCells() const {
-  int64_t total = 0;
-  for (int64_t count : counts_) total += count;
-  return total;
-}
 
 int32_t Walkability::Label(const std::string& label) {
   for (size_t i = 0; i < labels_.size(); ++i)

@@ -83,9 +83,6 @@ class Walkability {
   bool HasGround(int32_t x, int32_t y) const { return (ground_[Index(x, y)] & kGroundTile) != 0; }
   // Whether anything is drawn on the cell (HasGround, or AddTileObject / AddDrawn said so).
   bool Drawn(int32_t x, int32_t y) const { return ground_[Index(x, y)] != 0; }
-  // How many cells the map has, and how many of them are blocked.
-  int64_t Cells() const { return static_cast<int64_t>(reason_.size()); }
-  int64_t BlockedCells() const;
 
   // "blocked: 12 cells: 8 by the tile property walkable = false, 4 by the layer "collision"";
   // then a line for each layer whose shapes were read as floor.
