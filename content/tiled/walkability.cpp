@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "content/tiled/layer_paint.h"
+
 namespace tiled {
 
 namespace {
@@ -74,6 +76,8 @@ Walkability::Walkability(const Map& map, const WalkRules& rules)
         layer.gids.size() != cells)
       continue;
     const bool collision = IsCollisionLayer(layer);
+    // Drawn: shown, not marks only, and not wholly transparent.
+    const bool shown = layer.visible && !collision && OpacityByte(layer.opacity) > 0;
     const int32_t layerReason = collision && CollisionMarks(layer)
                                     ? Label("the layer \"" + layer.name + "\"")
                                                                    : Match(layer.properties, "layer");
@@ -97,7 +101,7 @@ Walkability::Walkability(const Map& map, const WalkRules& rules)
       for (int32_t x = 0; x < width_; ++x) {
         const uint32_t gid = layer.gids[Index(x, y)];
         if ((gid & kGidMask) == 0) continue;
-        if (layer.visible && !collision) ground_[Index(x, y)] |= kGroundTile;
+        if (shown) ground_[Index(x, y)] |= kGroundTile;
         Block(x, y, layerReason >= 0 ? layerReason : TileReason(gid, shapes));
       }
     }

@@ -79,7 +79,8 @@ class Walkability {
   Cover AddShapeObject(const Object& object, bool layerMarks, bool& marked);
 
   bool Blocked(int32_t x, int32_t y) const { return reason_[Index(x, y)] >= 0; }
-  // Whether a drawn tile layer (not a collision layer) holds a tile on the cell.
+  // Whether a drawn tile layer (shown, not a collision layer, not wholly transparent) holds a
+  // tile on the cell.
   bool HasGround(int32_t x, int32_t y) const { return (ground_[Index(x, y)] & kGroundTile) != 0; }
   // Whether anything is drawn on the cell (HasGround, or AddTileObject / AddDrawn said so).
   bool Drawn(int32_t x, int32_t y) const { return ground_[Index(x, y)] != 0; }

@@ -5,6 +5,7 @@
 #include "content/png_image.h"
 #include "content/tiled/convert/quote.h"
 #include "content/tiled/convert/tile_refs.h"
+#include "content/tiled/layer_paint.h"
 
 namespace tiled::convert {
 
@@ -25,7 +26,7 @@ void MarkTileObjects(const Map& map, Walkability& walk) {
       int64_t a = 0;
       int64_t b = 0;
       if (object.name != "start" && (marks || object.visible) && object.gid != 0 && FootCell(map, object, a, b))
-        walk.AddTileObject(object.gid, a, b, marks, !marks);
+        walk.AddTileObject(object.gid, a, b, marks, !marks && OpacityByte(layer.opacity) > 0);
     }
   }
 }
@@ -35,7 +36,7 @@ void MarkTileObjects(const Map& map, Walkability& walk) {
 void MarkPictures(const Map& map, Walkability& walk) {
   for (const Layer& layer : map.layers) {
     if (layer.kind != Layer::Kind::Image || !layer.visible || IsCollisionLayer(layer) || layer.imagePath.empty() ||
-        !(layer.opacity > 0))
+        OpacityByte(layer.opacity) == 0)
       continue;
     content::RgbaImage picture;
     std::string ignored;

@@ -116,6 +116,12 @@ TEST(CollisionVocabulary, CellsWithNothingDrawnBlock) {
   hidden.visible = false;
   hidden.gids = {0, 1, 0, 0, 0};
   map.layers.push_back(hidden);
+  Layer clear = hidden;  // shown, but drawn at no opacity
+  clear.name = "clear";
+  clear.visible = true;
+  clear.opacity = 0;
+  clear.gids = {0, 0, 0, 1, 0};
+  map.layers.push_back(clear);
   Layer things;
   things.kind = Layer::Kind::Objects;
   things.name = "things";
@@ -124,7 +130,7 @@ TEST(CollisionVocabulary, CellsWithNothingDrawnBlock) {
   crate.x = 2.5 * 32;
   crate.y = 0.5 * 32;
   things.objects.push_back(crate);
-  Object hiddenCrate = crate;  // on cell (3, 0), but hidden
+  Object hiddenCrate = crate;  // on cell (3, 0) too, but hidden
   hiddenCrate.x = 3.5 * 32;
   hiddenCrate.visible = false;
   things.objects.push_back(hiddenCrate);
