@@ -72,7 +72,9 @@ class Walkability {
   bool MarksShapes(const Layer& layer) const;
   // Whether a collision layer blocks what it covers: one the user chose, or one so named while
   // the rules keep collision layers.
-  bool CollisionMarks(const Layer& layer) const { return layer.collision || (rules_.collisionLayer && IsCollisionLayer(layer)); }
+  bool CollisionMarks(const Layer& layer) const {
+    return layer.collision || (rules_.collisionLayer && IsCollisionLayer(layer));
+  }
   // A shape object of an object layer (`layerMarks`: MarksShapes of it): `marked` says whether
   // it blocks. Not Done when it does but its position, size or points are unusable, or the
   // map's shapes together take more than kMaxCoverWork to fill.

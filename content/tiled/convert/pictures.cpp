@@ -63,7 +63,8 @@ bool Pictures::SheetTile(const Tileset& tileset, uint32_t localId, const std::st
   const int64_t pitchY = int64_t{tileset.tileHeight} + tileset.spacing;
   // Tiled cuts the tiles from the image as it is: an image narrower than the tileset's columns
   // need holds fewer columns, and the ids run through those.
-  const int64_t fitting = pitchX > 0 ? std::max<int64_t>(0, (picture.width - tileset.margin + tileset.spacing) / pitchX) : 0;
+  const int64_t fitting =
+      pitchX > 0 ? std::max<int64_t>(0, (picture.width - tileset.margin + tileset.spacing) / pitchX) : 0;
   int64_t columns = tileset.columns;
   const bool narrower = columns > 0 && fitting < columns;
   if (narrower) columns = fitting;
