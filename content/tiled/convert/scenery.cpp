@@ -7,8 +7,15 @@
 namespace tiled::convert {
 
 void Place(Scenery& scenery, const FrameRequest& request, int64_t ourX, int64_t ourY, size_t layer, double depth) {
+  PlaceInRow(scenery, request, ourX, ourY, ourX - ourY, layer, depth);
+}
+
+void PlaceInRow(Scenery& scenery, const FrameRequest& request, int64_t ourX, int64_t ourY, int64_t row, size_t layer,
+                double depth, bool above) {
   const ActionRef ref = scenery.frames.Request(request);
   Placed entry;
+  entry.row = row;
+  entry.above = above;
   entry.object.x = entry.object.x2 = static_cast<int16_t>(ourX);
   entry.object.y = entry.object.y2 = static_cast<int16_t>(ourY);
   entry.object.spriteId = kFirstTilesetSpriteId + static_cast<int32_t>(request.tileset);
@@ -21,11 +28,20 @@ void Place(Scenery& scenery, const FrameRequest& request, int64_t ourX, int64_t 
 
 void SortBackToFront(std::vector<Placed>& placed) {
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& p, const Placed& q) {
-    const int32_t rowP = p.object.x - p.object.y;
-    const int32_t rowQ = q.object.x - q.object.y;
-    if (rowP != rowQ) return rowP < rowQ;
-    return p.layer != q.layer ? p.layer < q.layer : p.depth < q.depth;
+    if (p.row != q.row) return p.row < q.row;
+    if (p.layer != q.layer) return p.layer < q.layer;
+    return p.above != q.above ? q.above : p.depth < q.depth;
   });
+}
+
+void BlockUnderRaisedGround(const Scenery& scenery, const Shift& shift, Grid& grid) {
+  for (const Cell& cell : scenery.underRaised) {
+    if (scenery.raised.count(cell) != 0) continue;
+    const int64_t x = cell.first + shift.x;
+    const int64_t y = shift.y - cell.second;
+    if (x < 0 || y < 0 || x >= grid.width || y >= grid.height) continue;
+    grid.tiles[static_cast<size_t>(y) * grid.width + static_cast<size_t>(x)].blocked = 1;
+  }
 }
 
 }  // namespace tiled::convert

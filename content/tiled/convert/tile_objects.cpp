@@ -1,10 +1,12 @@
 // Tile objects as dynamic objects: PlaceTileObjects (scenery.h).
+#include <algorithm>
 #include <cmath>
 
 #include "content/tiled/convert/quote.h"
 #include "content/tiled/convert/scenery.h"
 #include "content/tiled/convert/tile_refs.h"
 #include "content/tiled/layer_paint.h"
+#include "content/tiled/layer_shift.h"
 
 namespace tiled::convert {
 
@@ -12,17 +14,18 @@ namespace {
 
 // An object's frame: its image scaled to the object's size, its alignment point on the foot
 // point, which lies in the diamond of Tiled's cell (a, b).
+// `restX` and `restY`: the layer's offset less the cells it moves the object by.
 FrameRequest ObjectFrame(const Map& map, const Layer& layer, const Object& object, size_t tileset, uint32_t localId,
                          const content::RgbaImage& image, double width, double height, int64_t a, int64_t b,
-                         const Scale& scale) {
+                         double restX, double restY, const Scale& scale) {
   const Tileset& set = map.tilesets[tileset];
   const double halfW = map.tileWidth / 2.0;
   const double halfH = map.tileHeight / 2.0;
   // The foot point relative to that tile's centre, in Tiled's screen pixels.
   const double du = object.x / map.tileHeight - (a + 0.5);
   const double dv = object.y / map.tileHeight - (b + 0.5);
-  const double footX = (du - dv) * halfW + layer.offsetX + set.offsetX;
-  const double footY = (du + dv) * halfH + layer.offsetY + set.offsetY;
+  const double footX = (du - dv) * halfW + restX + set.offsetX;
+  const double footY = (du + dv) * halfH + restY + set.offsetY;
   FrameRequest request;
   request.tileset = tileset;
   request.localId = localId;
@@ -58,20 +61,34 @@ bool PlaceTileObject(const Map& map, size_t layerIndex, const Object& object, co
     error = map.path + ": " + where + " has an unusable position or size";
     return false;
   }
-  const int64_t ourX = a + shift.x;
-  const int64_t ourY = shift.y - b;
+  // On the cell it is drawn over (layer_shift.h), sorted in the row of the ground beneath.
+  const Layer& layer = map.layers[layerIndex];
+  const CellShift cells = LayerCellShift(map, layer);
+  const Cell foot{a + cells.dx, b + cells.dy};
+  const int64_t ourX = foot.first + shift.x;
+  const int64_t ourY = shift.y - foot.second;
   if (ourX < INT16_MIN || ourX > INT16_MAX || ourY < INT16_MIN || ourY > INT16_MAX) {
     error = map.path + ": " + where + " lies too far outside the map";
     return false;
   }
-  const Layer& layer = map.layers[layerIndex];
-  const FrameRequest request = ObjectFrame(map, layer, object, tileset, localId, *image, width, height, a, b, scale);
+  const FrameRequest request =
+      ObjectFrame(map, layer, object, tileset, localId, *image, width, height, a, b, cells.restX, cells.restY, scale);
   if (request.scaleX <= 0 || request.scaleY <= 0) {
     error = map.path + ": " + where + " has no size";
     return false;
   }
   ++scenery.tileObjects;
-  Place(scenery, request, ourX, ourY, layerIndex, object.x / map.tileHeight + object.y / map.tileHeight);
+  int64_t row = a + b + shift.x - shift.y;
+  size_t sortLayer = layerIndex;
+  bool above = false;
+  // On raised ground: drawn after it, in its row, not hidden by the ground it stands on.
+  const auto raised = scenery.raised.find(foot);
+  if (raised != scenery.raised.end() && raised->second.lift > cells.Lift()) {
+    row = raised->second.row;
+    sortLayer = std::max(sortLayer, raised->second.layer);
+    above = true;
+  }
+  PlaceInRow(scenery, request, ourX, ourY, row, sortLayer, object.x / map.tileHeight + object.y / map.tileHeight, above);
   return true;
 }
 

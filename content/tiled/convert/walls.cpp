@@ -2,6 +2,7 @@
 
 #include "content/tiled/convert/quote.h"
 #include "content/tiled/convert/tile_refs.h"
+#include "content/tiled/layer_shift.h"
 
 namespace tiled::convert {
 
@@ -10,11 +11,12 @@ namespace {
 void MarkTileObjects(const Map& map, Walkability& walk) {
   for (const Layer& layer : map.layers) {
     if (layer.kind != Layer::Kind::Objects || !layer.visible) continue;
+    const CellShift cells = LayerCellShift(map, layer);  // on the cell it is drawn over
     for (const Object& object : layer.objects) {
       int64_t a = 0;
       int64_t b = 0;
       if (object.name != "start" && object.visible && object.gid != 0 && FootCell(map, object, a, b))
-        walk.AddTileObject(object.gid, a, b);
+        walk.AddTileObject(object.gid, a + cells.dx, b + cells.dy);
     }
   }
 }
