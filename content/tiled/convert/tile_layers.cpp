@@ -114,7 +114,7 @@ bool FindGroundRise(const Map& map, Pictures& pictures, Rises& rises, double& gr
 
 // The frame of a layer's tile: the image's bottom-left on the diamond's left and bottom
 // corners, plus the offsets (`restX`, `restY`: the layer's, once its cells are moved), drawn
-// from the tile `cellsBack` cells of Tiled's (x, y) from the one it lies on.
+// from a tile `cellsBack` cells of Tiled's (x, y) in front of the one it lies on.
 FrameRequest TileFrame(const Map& map, const Layer& layer, const LayerTile& tile, const Scale& scale, double restX,
                        double restY, Cell cellsBack = {0, 0}) {
   const Tileset& set = map.tilesets[tile.tileset];
@@ -271,7 +271,7 @@ bool DrawTileLayer(const Map& map, size_t layerIndex, bool groundLayer, const Sc
       }
       const Cell behind{top.first - 1, top.second - 1};
       const FrameRequest from = TileFrame(map, layer, d.tile, scale, cells.restX, cells.restY,
-                                          {d.cell.first - behind.first, d.cell.second - behind.second});
+                                          {behind.first - d.cell.first, behind.second - d.cell.second});
       PlaceInRow(scenery, from, behind.first + shift.x, shift.y - behind.second, rowOf(d.cell), layerIndex, depth);
       continue;
     }
