@@ -34,13 +34,15 @@ void SortBackToFront(std::vector<Placed>& placed) {
   });
 }
 
-void BlockUnderRaisedGround(const Scenery& scenery, const Shift& shift, Grid& grid) {
+void BlockUnderRaisedGround(Scenery& scenery, const Shift& shift, Grid& grid) {
   for (const Cell& cell : scenery.underRaised) {
     if (scenery.raised.count(cell) != 0) continue;
     const int64_t x = cell.first + shift.x;
     const int64_t y = shift.y - cell.second;
     if (x < 0 || y < 0 || x >= grid.width || y >= grid.height) continue;
-    grid.tiles[static_cast<size_t>(y) * grid.width + static_cast<size_t>(x)].blocked = 1;
+    MapFileTile& tile = grid.tiles[static_cast<size_t>(y) * grid.width + static_cast<size_t>(x)];
+    scenery.blockedUnderRaised += tile.blocked == 0 ? 1 : 0;
+    tile.blocked = 1;
   }
 }
 

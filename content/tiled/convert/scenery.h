@@ -54,6 +54,7 @@ struct Scenery {
   size_t props = 0;         // the props they make up
   std::map<Cell, RaisedFloor> raised;  // by the cell each lies on (the last layer's wins)
   std::vector<Cell> underRaised;       // cells a block that carries raised ground stands on
+  size_t blockedUnderRaised = 0;       // of those, the ones blocked: no raised ground on them
   std::vector<std::string> notes;      // layers moved to whole cells, or rounded to them
 };
 
@@ -76,7 +77,7 @@ void PlaceInRow(Scenery& scenery, const FrameRequest& request, int64_t ourX, int
 
 // The cells under blocks that carry raised ground (Scenery::underRaised) blocked on `grid`,
 // unless raised ground lies on them too.
-void BlockUnderRaisedGround(const Scenery& scenery, const Shift& shift, Grid& grid);
+void BlockUnderRaisedGround(Scenery& scenery, const Shift& shift, Grid& grid);
 
 // Back to front: by the screen row of the ground beneath (our x - y); within a row, in
 // Tiled's drawing order: layer by layer, and within a layer by the foot point.

@@ -42,7 +42,9 @@ Conversion Write(const Map& map, const Scale& scale, const Walls& walls, const P
   for (std::string& note : scenery.notes) out.notes.push_back(std::move(note));
   if (scenery.raisedFloors > 0)
     out.notes.push_back("raised ground: " + Count(scenery.raisedFloors, "flat tile", "flat tiles") +
-                        " of lifted layers, dynamic, drawn under the figures on them");
+                        " of lifted layers, dynamic, drawn under the figures on them; " +
+                        Count(scenery.blockedUnderRaised, "cell", "cells") +
+                        " inside the blocks that carry it blocked");
   if (scenery.props > 0)
     out.notes.push_back("props in pieces: " + Count(scenery.pieces, "tile", "tiles") + " of tile layers make up " +
                         Count(scenery.props, "prop", "props") + ", each ordered as one object");
