@@ -1,6 +1,10 @@
 #include "content/tiled/convert/scenery.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <queue>
+#include <vector>
 
 #include "content/tiled/map_converter.h"
 
@@ -32,6 +36,50 @@ void SortBackToFront(std::vector<Placed>& placed) {
     if (p.layer != q.layer) return p.layer < q.layer;
     return p.above != q.above ? q.above : p.depth < q.depth;
   });
+  // Each object layer's places, in the list's order.
+  std::map<size_t, std::vector<size_t>> places;
+  for (size_t i = 0; i < placed.size(); ++i)
+    if (placed[i].objectLayer != SIZE_MAX) places[placed[i].objectLayer].push_back(i);
+  for (const auto& [layer, at] : places) {
+    const size_t n = at.size();
+    const auto tiledBefore = [&](size_t u, size_t v) {
+      const Placed& p = placed[at[u]];
+      const Placed& q = placed[at[v]];
+      return p.drawKey != q.drawKey ? p.drawKey < q.drawKey : p.listed < q.listed;
+    };
+    // Overlapping pairs, found by a sweep over the pictures' left edges.
+    std::vector<size_t> byLeft(n);
+    for (size_t k = 0; k < n; ++k) byLeft[k] = k;
+    std::sort(byLeft.begin(), byLeft.end(), [&](size_t u, size_t v) { return placed[at[u]].box[0] < placed[at[v]].box[0]; });
+    std::vector<std::vector<size_t>> after(n);
+    std::vector<size_t> waitingFor(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+      const double* a = placed[at[byLeft[i]]].box;
+      for (size_t j = i + 1; j < n; ++j) {
+        const double* b = placed[at[byLeft[j]]].box;
+        if (b[0] >= a[2]) break;
+        if (b[1] >= a[3] || a[1] >= b[3]) continue;
+        size_t u = byLeft[i], v = byLeft[j];
+        if (tiledBefore(v, u)) std::swap(u, v);
+        after[u].push_back(v);
+        ++waitingFor[v];
+      }
+    }
+    // The earliest place first among those whose overlaps drawn before them are placed.
+    std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> ready;
+    for (size_t k = 0; k < n; ++k)
+      if (waitingFor[k] == 0) ready.push(k);
+    std::vector<Placed> ordered;
+    ordered.reserve(n);
+    while (!ready.empty()) {
+      const size_t k = ready.top();
+      ready.pop();
+      ordered.push_back(placed[at[k]]);
+      for (size_t v : after[k])
+        if (--waitingFor[v] == 0) ready.push(v);
+    }
+    for (size_t k = 0; k < n; ++k) placed[at[k]] = std::move(ordered[k]);
+  }
 }
 
 void BlockUnderRaisedGround(Scenery& scenery, const Shift& shift, Grid& grid) {

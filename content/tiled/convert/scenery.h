@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <map>
 #include <string>
 #include <utility>
@@ -28,6 +29,12 @@ struct Placed {
   size_t layer = 0;  // the Tiled layer it comes from
   bool above = false;  // it stands on raised ground of its layer: drawn after that ground
   double depth = 0;  // its foot point's x + y in Tiled's cells
+  // Tile objects: their object layer, and where Tiled draws them within it (their y, or their
+  // place in the list for a layer drawn as listed), then their place in the list.
+  size_t objectLayer = SIZE_MAX;
+  double drawKey = 0;
+  size_t listed = 0;
+  double box[4] = {0, 0, 0, 0};  // tile objects: the picture's left, top, right, bottom in our pixels
 };
 
 // A tile of a lifted layer (layer_shift.h) that lies flat: ground `lift` levels up, on the
@@ -80,7 +87,10 @@ void PlaceInRow(Scenery& scenery, const FrameRequest& request, int64_t ourX, int
 void BlockUnderRaisedGround(Scenery& scenery, const Shift& shift, Grid& grid);
 
 // Back to front: by the screen row of the ground beneath (our x - y); within a row, in
-// Tiled's drawing order: layer by layer, and within a layer by the foot point.
+// Tiled's drawing order: layer by layer, and within a layer by the foot point. Then, within
+// each object layer, tile objects whose pictures overlap are drawn in the order Tiled draws
+// them (by y, or as listed): the layer's objects take the places they got in an order that
+// keeps theirs wherever no overlap says otherwise.
 void SortBackToFront(std::vector<Placed>& placed);
 
 }  // namespace tiled::convert

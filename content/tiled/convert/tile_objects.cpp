@@ -7,6 +7,7 @@
 #include "content/tiled/convert/tile_refs.h"
 #include "content/tiled/layer_paint.h"
 #include "content/tiled/layer_shift.h"
+#include "content/tiled/map_converter.h"
 
 namespace tiled::convert {
 
@@ -41,8 +42,9 @@ FrameRequest ObjectFrame(const Map& map, const Layer& layer, const Object& objec
   return request;
 }
 
-bool PlaceTileObject(const Map& map, size_t layerIndex, const Object& object, const Scale& scale, const Shift& shift,
-                     Pictures& pictures, Scenery& scenery, std::string& error) {
+// `listed`: the object's place in its layer's list.
+bool PlaceTileObject(const Map& map, size_t layerIndex, const Object& object, size_t listed, const Scale& scale,
+                     const Shift& shift, Pictures& pictures, Scenery& scenery, std::string& error) {
   const std::string where = "object " + std::to_string(object.id) + (object.name.empty() ? "" : " " + Quote(object.name));
   if (object.rotation != 0) {
     error = map.path + ": " + where + " is rotated; rotated tile objects are not supported";
@@ -89,6 +91,17 @@ bool PlaceTileObject(const Map& map, size_t layerIndex, const Object& object, co
     above = true;
   }
   PlaceInRow(scenery, request, ourX, ourY, row, sortLayer, object.x / map.tileHeight + object.y / map.tileHeight, above);
+  Placed& placed = scenery.placed.back();
+  placed.objectLayer = layerIndex;
+  placed.listed = listed;
+  placed.drawKey = layer.indexOrder ? static_cast<double>(listed) : object.y;
+  // Its picture on our screen: the tile's drawing point, the frame's place and size.
+  const double pointX = static_cast<double>(ourX + ourY) * (kTileWidth / 2);
+  const double pointY = static_cast<double>(ourX - ourY) * (kTileHeight / 2);
+  placed.box[0] = pointX + request.left / 256.0;
+  placed.box[1] = pointY + request.top / 256.0;
+  placed.box[2] = placed.box[0] + image->width * (request.scaleX / 65536.0);
+  placed.box[3] = placed.box[1] + image->height * (request.scaleY / 65536.0);
   return true;
 }
 
@@ -99,9 +112,10 @@ bool PlaceTileObjects(const Map& map, const Scale& scale, const Shift& shift, Pi
   for (size_t layerIndex = 0; layerIndex < map.layers.size(); ++layerIndex) {
     const Layer& layer = map.layers[layerIndex];
     if (layer.kind != Layer::Kind::Objects || !layer.visible) continue;
-    for (const Object& object : layer.objects) {
+    for (size_t listed = 0; listed < layer.objects.size(); ++listed) {
+      const Object& object = layer.objects[listed];
       if (object.name == "start" || !object.visible || object.gid == 0) continue;
-      if (!PlaceTileObject(map, layerIndex, object, scale, shift, pictures, scenery, error)) return false;
+      if (!PlaceTileObject(map, layerIndex, object, listed, scale, shift, pictures, scenery, error)) return false;
     }
   }
   return true;
