@@ -53,11 +53,16 @@ void SortBackToFront(std::vector<Placed>& placed) {
     std::sort(byLeft.begin(), byLeft.end(), [&](size_t u, size_t v) { return placed[at[u]].box[0] < placed[at[v]].box[0]; });
     std::vector<std::vector<size_t>> after(n);
     std::vector<size_t> waitingFor(n, 0);
-    for (size_t i = 0; i < n; ++i) {
+    // A layer whose pictures pile up beyond this keeps the depth order: its overlaps would cost
+    // more than a map's conversion should.
+    constexpr size_t kMaxPairs = size_t{1} << 22;
+    size_t pairs = 0;
+    for (size_t i = 0; i < n && pairs <= kMaxPairs; ++i) {
       const double* a = placed[at[byLeft[i]]].box;
-      for (size_t j = i + 1; j < n; ++j) {
+      for (size_t j = i + 1; j < n && pairs <= kMaxPairs; ++j) {
         const double* b = placed[at[byLeft[j]]].box;
         if (b[0] >= a[2]) break;
+        ++pairs;
         if (b[1] >= a[3] || a[1] >= b[3]) continue;
         size_t u = byLeft[i], v = byLeft[j];
         if (tiledBefore(v, u)) std::swap(u, v);
@@ -65,6 +70,7 @@ void SortBackToFront(std::vector<Placed>& placed) {
         ++waitingFor[v];
       }
     }
+    if (pairs > kMaxPairs) continue;
     // The earliest place first among those whose overlaps drawn before them are placed.
     std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> ready;
     for (size_t k = 0; k < n; ++k)
