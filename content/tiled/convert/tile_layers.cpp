@@ -230,6 +230,17 @@ bool DrawTileLayer(const Map& map, size_t layerIndex, bool groundLayer, const Sc
     drawn.push_back(d);
   };
   if (!EachTile(map, layer, pictures, classify, error)) return false;
+  // The map's own cells fit (PlaceMap): a moved layer's may not.
+  for (const Drawn& d : drawn) {
+    if (cells.dx == 0 && cells.dy == 0) break;
+    const int64_t x = d.cell.first + shift.x;
+    const int64_t y = shift.y - d.cell.second;
+    // One cell of room for raised ground, whose tile is set a cell behind.
+    if (x - 1 < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y + 1 > INT16_MAX) {
+      error = map.path + ": layer " + Quote(layer.name) + ": its offset moves tiles too far for 16-bit tile coordinates";
+      return false;
+    }
+  }
   // Sorted in the row of the ground beneath: the tile's own cell before the lift.
   const auto rowOf = [&](const Cell& cell) {
     return cell.first - cells.dx + cell.second - cells.dy + shift.x - shift.y;
