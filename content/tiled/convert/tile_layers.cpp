@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -142,11 +143,10 @@ FrameRequest TileFrame(const Map& map, const Layer& layer, const LayerTile& tile
 // What a drawn tile is to the depth order.
 enum class Role { Ground, Stands, Piece, RaisedFloor };
 
-struct Drawn {
-  LayerTile tile;
-  Cell cell;       // the cell it is drawn over
+// A tile that may belong to a prop: it stands, is a piece, or lies right below a piece.
+struct PropTile {
+  Cell cell;  // the cell it is drawn over
   Role role = Role::Ground;
-  double rise = 0;
 };
 
 // Props cut into grid-sized pieces: larger groups are walls or whole woods, whose pieces are
@@ -156,25 +156,27 @@ constexpr size_t kMaxPropPieces = 64;
 
 // The props of a layer: 8-connected groups of its upright tiles (those that stand and the
 // pieces) holding at least one piece, with the tiles right below a piece (the trunk under a
-// crown, a wall's foot) that belong to its picture. Each group by its tiles' indices.
-std::vector<std::vector<size_t>> FindProps(const std::vector<Drawn>& drawn) {
+// crown, a wall's foot) that belong to its picture; groups too large for one prop left out.
+// Each prop's cells with the front corner of its cells (greatest x and y): one depth for the
+// whole prop, so that a figure behind any piece is behind all of it.
+std::map<Cell, Cell> FindProps(const std::vector<PropTile>& tiles) {
   std::map<Cell, size_t> at;
-  for (size_t i = 0; i < drawn.size(); ++i) at[drawn[i].cell] = i;
-  const auto upright = [&](size_t i) { return drawn[i].role == Role::Stands || drawn[i].role == Role::Piece; };
-  std::vector<int8_t> seen(drawn.size(), 0);
-  std::vector<std::vector<size_t>> props;
-  for (size_t first = 0; first < drawn.size(); ++first) {
-    if (seen[first] != 0 || drawn[first].role != Role::Piece) continue;
+  for (size_t i = 0; i < tiles.size(); ++i) at[tiles[i].cell] = i;
+  const auto upright = [&](size_t i) { return tiles[i].role == Role::Stands || tiles[i].role == Role::Piece; };
+  std::vector<int8_t> seen(tiles.size(), 0);
+  std::map<Cell, Cell> fronts;
+  for (size_t first = 0; first < tiles.size(); ++first) {
+    if (seen[first] != 0 || tiles[first].role != Role::Piece) continue;
     std::vector<size_t> group = {first};
     seen[first] = 1;
     for (size_t next = 0; next < group.size(); ++next) {
-      const Drawn& here = drawn[group[next]];
+      const PropTile& here = tiles[group[next]];
       if (!upright(group[next])) continue;  // a foot joins, but leads nowhere
       for (int64_t dy = -1; dy <= 1; ++dy) {
         for (int64_t dx = -1; dx <= 1; ++dx) {
           const auto it = at.find({here.cell.first + dx, here.cell.second + dy});
           if (it == at.end() || seen[it->second] != 0) continue;
-          const bool below = here.role == Role::Piece && dx == 1 && dy == 1 && drawn[it->second].role == Role::Ground;
+          const bool below = here.role == Role::Piece && dx == 1 && dy == 1;
           if (!upright(it->second) && !below) continue;
           seen[it->second] = 1;
           group.push_back(it->second);
@@ -185,122 +187,127 @@ std::vector<std::vector<size_t>> FindProps(const std::vector<Drawn>& drawn) {
       seen[first] = 0;  // a lone piece stands alone
       continue;
     }
-    props.push_back(std::move(group));
+    Cell low{INT64_MAX, INT64_MAX};
+    Cell front{INT64_MIN, INT64_MIN};
+    for (size_t i : group) {
+      low = {std::min(low.first, tiles[i].cell.first), std::min(low.second, tiles[i].cell.second)};
+      front = {std::max(front.first, tiles[i].cell.first), std::max(front.second, tiles[i].cell.second)};
+    }
+    if (group.size() > kMaxPropPieces || front.first - low.first >= kMaxPropSide ||
+        front.second - low.second >= kMaxPropSide)
+      continue;
+    for (size_t i : group) fronts[tiles[i].cell] = front;
   }
-  return props;
+  return fronts;
 }
 
-bool FitsOneProp(const std::vector<Drawn>& drawn, const std::vector<size_t>& group) {
-  if (group.size() > kMaxPropPieces) return false;
-  int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-  for (size_t i : group) {
-    minX = std::min(minX, drawn[i].cell.first), maxX = std::max(maxX, drawn[i].cell.first);
-    minY = std::min(minY, drawn[i].cell.second), maxY = std::max(maxY, drawn[i].cell.second);
-  }
-  return maxX - minX < kMaxPropSide && maxY - minY < kMaxPropSide;
-}
-
-// Whether the standing tile `d` is a block carrying raised ground on its top: a flat tile of
-// a layer after `layerIndex`, lifted by as many levels as the block rises, lies on the cell
-// it is drawn over. `top` is then that cell.
-bool CarriesRaisedGround(const Map& map, const Scenery& scenery, size_t layerIndex, const Drawn& d, Cell& top) {
-  const int64_t levels = std::llround(d.rise / map.tileHeight);
-  if (levels < 1 ||
-      std::fabs(d.rise - static_cast<double>(levels) * map.tileHeight) > std::max(1.0, map.tileHeight / 8.0))
+// Whether the standing tile on `cell`, rising `rise`, is a block carrying raised ground on its
+// top: a flat tile of a layer after `layerIndex`, lifted by as many levels as the block rises,
+// lies on the cell it is drawn over. `top` is then that cell.
+bool CarriesRaisedGround(const Map& map, const Scenery& scenery, size_t layerIndex, const Cell& cell, double rise,
+                         Cell& top) {
+  const int64_t levels = std::llround(rise / map.tileHeight);
+  if (levels < 1 || std::fabs(rise - static_cast<double>(levels) * map.tileHeight) > std::max(1.0, map.tileHeight / 8.0))
     return false;
-  top = {d.cell.first - levels, d.cell.second - levels};
+  top = {cell.first - levels, cell.second - levels};
   const auto it = scenery.raised.find(top);
   return it != scenery.raised.end() && it->second.lift == levels && it->second.layer > layerIndex;
 }
 
 // A shown tile layer: its standing tiles and props placed for the depth sort, raised ground
-// placed so that figures on it are drawn over it, the rest static ground.
+// placed so that figures on it are drawn over it, the rest static ground. Two passes over the
+// layer: the first finds its props, keeping only the tiles that may belong to one; the second
+// places every tile in the layer's order.
 bool DrawTileLayer(const Map& map, size_t layerIndex, bool groundLayer, const Scale& scale, const Shift& shift,
                    double groundRise, Pictures& pictures, Rises& rises, Scenery& scenery, std::string& error) {
   const Layer& layer = map.layers[layerIndex];
   if (OpacityByte(layer.opacity) == 0) return EachTile(map, layer, pictures, [](const LayerTile&) {}, error);
   const CellShift cells = LayerCellShift(map, layer);
-  std::vector<Drawn> drawn;
-  const auto classify = [&](const LayerTile& tile) {
-    Drawn d{tile, {int64_t{tile.x} + cells.dx, int64_t{tile.y} + cells.dy}};
-    d.rise = rises.Of(tile, cells.restY);
-    if (Stands(d.rise, groundRise, map.tileHeight)) d.role = Role::Stands;
-    else if (cells.Lift() > 0) d.role = Role::RaisedFloor;
-    else if (!groundLayer && Upright(rises.Reach(tile, cells.restX, cells.restY), map.tileHeight)) d.role = Role::Piece;
-    drawn.push_back(d);
+  const auto cellOf = [&](const LayerTile& tile) { return Cell{int64_t{tile.x} + cells.dx, int64_t{tile.y} + cells.dy}; };
+  const auto roleOf = [&](const LayerTile& tile, double rise) {
+    if (Stands(rise, groundRise, map.tileHeight)) return Role::Stands;
+    if (cells.Lift() > 0) return Role::RaisedFloor;
+    if (!groundLayer && Upright(rises.Reach(tile, cells.restX, cells.restY), map.tileHeight)) return Role::Piece;
+    return Role::Ground;
   };
-  if (!EachTile(map, layer, pictures, classify, error)) return false;
-  // The map's own cells fit (PlaceMap): a moved layer's may not.
-  for (const Drawn& d : drawn) {
-    if (cells.dx == 0 && cells.dy == 0) break;
-    const int64_t x = d.cell.first + shift.x;
-    const int64_t y = shift.y - d.cell.second;
-    // One cell of room for raised ground, whose tile is set a cell behind.
-    if (x - 1 < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y + 1 > INT16_MAX) {
-      error = map.path + ": layer " + Quote(layer.name) + ": its offset moves tiles too far for 16-bit tile coordinates";
-      return false;
-    }
+  std::vector<PropTile> upright;
+  std::set<Cell> pieces;
+  bool tooFar = false;
+  const auto find = [&](const LayerTile& tile) {
+    const Cell cell = cellOf(tile);
+    // The map's own cells fit (PlaceMap); a moved layer's may not. One cell of room for raised
+    // ground, whose tile is set a cell behind.
+    const int64_t x = cell.first + shift.x;
+    const int64_t y = shift.y - cell.second;
+    if ((cells.dx != 0 || cells.dy != 0) && (x - 1 < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y + 1 > INT16_MAX))
+      tooFar = true;
+    const Role role = roleOf(tile, rises.Of(tile, cells.restY));
+    if (role == Role::Piece) pieces.insert(cell);
+    // Row by row: the piece above a tile (one cell back on both axes) came before it.
+    if (role == Role::Stands || role == Role::Piece ||
+        (role == Role::Ground && pieces.count({cell.first - 1, cell.second - 1}) != 0))
+      upright.push_back({cell, role});
+  };
+  if (!EachTile(map, layer, pictures, find, error)) return false;
+  if (tooFar) {
+    error = map.path + ": layer " + Quote(layer.name) + ": its offset moves tiles too far for 16-bit tile coordinates";
+    return false;
   }
+  const std::map<Cell, Cell> props = pieces.empty() ? std::map<Cell, Cell>{} : FindProps(upright);
+  upright = {};
+  std::set<Cell> propsCounted;
   // Sorted in the row of the ground beneath: the tile's own cell before the lift.
-  const auto rowOf = [&](const Cell& cell) {
-    return cell.first - cells.dx + cell.second - cells.dy + shift.x - shift.y;
-  };
-  std::vector<int8_t> done(drawn.size(), 0);
-  for (const std::vector<size_t>& group : FindProps(drawn)) {
-    if (!FitsOneProp(drawn, group)) continue;
-    // One depth for the whole prop: its front corner, so that a figure behind any piece is
-    // behind all of it.
-    Cell front{INT64_MIN, INT64_MIN};
-    for (size_t i : group) front = {std::max(front.first, drawn[i].cell.first), std::max(front.second, drawn[i].cell.second)};
-    ++scenery.props;
-    for (size_t i : group) {
-      const Drawn& d = drawn[i];
-      const Cell back{front.first - d.cell.first, front.second - d.cell.second};
-      const FrameRequest request = TileFrame(map, layer, d.tile, scale, cells.restX, cells.restY, back);
+  const auto rowOf = [&](const Cell& cell) { return cell.first - cells.dx + cell.second - cells.dy + shift.x - shift.y; };
+  const auto place = [&](const LayerTile& tile) {
+    const Cell cell = cellOf(tile);
+    const double rise = rises.Of(tile, cells.restY);
+    const Role role = roleOf(tile, rise);
+    const double depth = static_cast<double>(cell.first + cell.second + 1);
+    const auto prop = props.find(cell);
+    if (prop != props.end()) {
+      const Cell& front = prop->second;
+      if (propsCounted.insert(front).second) ++scenery.props;
+      ++scenery.pieces;
+      const FrameRequest request = TileFrame(map, layer, tile, scale, cells.restX, cells.restY,
+                                             {front.first - cell.first, front.second - cell.second});
       PlaceInRow(scenery, request, front.first + shift.x, shift.y - front.second, rowOf(front), layerIndex,
                  static_cast<double>(front.first + front.second + 1));
-      ++scenery.pieces;
-      done[i] = 1;
+      return;
     }
-  }
-  for (size_t i = 0; i < drawn.size(); ++i) {
-    if (done[i] != 0) continue;
-    const Drawn& d = drawn[i];
-    const FrameRequest request = TileFrame(map, layer, d.tile, scale, cells.restX, cells.restY);
-    const double depth = static_cast<double>(d.cell.first + d.cell.second + 1);
     Cell top;
-    if (d.role == Role::RaisedFloor || (d.role == Role::Stands && CarriesRaisedGround(map, scenery, layerIndex, d, top))) {
+    if (role == Role::RaisedFloor || (role == Role::Stands && CarriesRaisedGround(map, scenery, layerIndex, cell, rise, top))) {
       // Raised ground is ground to the figures on it and beside it: its place in the list is
       // that of the cell beneath, its tile one cell behind the one it shows, so that no figure
       // on or next to it is drawn under it.
-      if (d.role == Role::RaisedFloor) {
-        top = d.cell;
+      if (role == Role::RaisedFloor) {
+        top = cell;
         ++scenery.raisedFloors;
       } else {
-        scenery.underRaised.push_back(d.cell);
+        scenery.underRaised.push_back(cell);
         ++scenery.standing;
       }
       const Cell behind{top.first - 1, top.second - 1};
-      const FrameRequest from = TileFrame(map, layer, d.tile, scale, cells.restX, cells.restY,
-                                          {behind.first - d.cell.first, behind.second - d.cell.second});
-      PlaceInRow(scenery, from, behind.first + shift.x, shift.y - behind.second, rowOf(d.cell), layerIndex, depth);
-      continue;
+      const FrameRequest request = TileFrame(map, layer, tile, scale, cells.restX, cells.restY,
+                                             {behind.first - cell.first, behind.second - cell.second});
+      PlaceInRow(scenery, request, behind.first + shift.x, shift.y - behind.second, rowOf(cell), layerIndex, depth);
+      return;
     }
-    if (d.role == Role::Stands || d.role == Role::Piece) {
+    const FrameRequest request = TileFrame(map, layer, tile, scale, cells.restX, cells.restY);
+    if (role == Role::Stands || role == Role::Piece) {
       ++scenery.standing;
-      PlaceInRow(scenery, request, d.cell.first + shift.x, shift.y - d.cell.second, rowOf(d.cell), layerIndex, depth);
-      continue;
+      PlaceInRow(scenery, request, cell.first + shift.x, shift.y - cell.second, rowOf(cell), layerIndex, depth);
+      return;
     }
     const ActionRef ref = scenery.frames.Request(request);
     MapFileStatic object;
-    object.x = static_cast<int16_t>(d.cell.first + shift.x);
-    object.y = static_cast<int16_t>(shift.y - d.cell.second);
-    object.spriteId = kFirstTilesetSpriteId + static_cast<int32_t>(d.tile.tileset);
+    object.x = static_cast<int16_t>(cell.first + shift.x);
+    object.y = static_cast<int16_t>(shift.y - cell.second);
+    object.spriteId = kFirstTilesetSpriteId + static_cast<int32_t>(tile.tileset);
     object.actionName = ref.name;
     object.directionKey = ref.key;
     scenery.statics.push_back(object);
-  }
-  return true;
+  };
+  return EachTile(map, layer, pictures, place, error);
 }
 
 // The flat tiles of lifted layers, by the cell they lie on, before any layer is placed: a
