@@ -316,7 +316,9 @@ bool FindRaisedGround(const Map& map, Pictures& pictures, Rises& rises, double g
                       Scenery& scenery, std::string& error) {
   for (size_t layerIndex = 0; layerIndex < map.layers.size(); ++layerIndex) {
     const Layer& layer = map.layers[layerIndex];
-    if (layer.kind != Layer::Kind::Tiles || !layer.visible || IsCollisionLayer(layer)) continue;
+    // Only ground that is drawn carries figures.
+    if (layer.kind != Layer::Kind::Tiles || !layer.visible || IsCollisionLayer(layer) || OpacityByte(layer.opacity) == 0)
+      continue;
     const CellShift cells = LayerCellShift(map, layer);
     if (cells.Lift() == 0) continue;
     const auto floor = [&](const LayerTile& tile) {
