@@ -54,7 +54,84 @@ content::RgbaImage Tree() {
   return image;
 }
 
+// A block one level high: its top diamond one cell up, its sides down to the diamond below.
+content::RgbaImage Block() {
+  content::RgbaImage image = Picture(64, 64);
+  for (int32_t y = 0; y < 64; ++y)
+    for (int32_t x = 0; x < 64; ++x) {
+      const double half = 16 * (1 - std::fabs(x + 0.5 - 32) / 32);
+      if (y + 0.5 >= 16 - half && y + 0.5 <= 48 + half) Put(image, x, y, x < 32 ? 0x8A6A4A : 0x6A4A2A);
+    }
+  return image;
+}
+
+// The map's tilesets and ground: grass (gid 1), tree (2), block (3).
+tiled::Map ForestMap(const std::string& folder) {
+  tiled::Map map;
+  map.path = folder + "/forest.tmx";
+  map.orientation = "isometric";
+  map.width = map.height = kSide;
+  map.tileWidth = 64;
+  map.tileHeight = 32;
+  tiled::Tileset tileset;
+  tileset.name = "forest";
+  tileset.origin = map.path;
+  tileset.tileWidth = 64;
+  tileset.tileHeight = 128;
+  tileset.tiles[0].imagePath = folder + "/art/grass.png";
+  tileset.tiles[1].imagePath = folder + "/art/tree.png";
+  tileset.tiles[2].imagePath = folder + "/art/block.png";
+  map.tilesets.push_back(tileset);
+  return map;
+}
+
+bool WriteArt(const std::string& folder, std::string& error) {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  std::filesystem::create_directories(folder + "/art", ignored);
+  return content::WritePngFile(folder + "/art/grass.png", Grass(), error) &&
+         content::WritePngFile(folder + "/art/tree.png", Tree(), error) &&
+         content::WritePngFile(folder + "/art/block.png", Block(), error);
+}
+
+bool WriteConversion(const std::string& folder, tiled::Conversion& conversion, std::string& error) {
+  for (tiled::OutputFile& file : conversion.files) {
+    if (!content::WriteBytes(folder + "/" + file.name, file.bytes)) {
+      error = "cannot write " + folder + "/" + file.name;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+bool WriteTiledLevels(const std::string& folder, std::string& error) {
+  if (!WriteArt(folder, error)) return false;
+  tiled::Map map = ForestMap(folder);
+  tiled::Layer ground;
+  ground.name = "ground";
+  ground.width = ground.height = kSide;
+  ground.gids.assign(static_cast<size_t>(kSide) * kSide, 1);
+  tiled::Layer blocks = ground;
+  blocks.name = "blocks";
+  tiled::Layer raised = ground;
+  raised.name = "level 1";
+  raised.offsetY = -32;
+  tiled::Layer trees = raised;
+  trees.name = "level 1 trees";
+  std::mt19937 random(7);
+  for (size_t i = 0; i < ground.gids.size(); ++i) {
+    const bool plateau = i % kSide < kSide / 2;
+    blocks.gids[i] = plateau ? 3 : 0;
+    raised.gids[i] = plateau ? 1 : 0;
+    trees.gids[i] = plateau && random() % 3 == 0 ? 2 : 0;
+  }
+  map.layers = {ground, blocks, raised, trees};
+  tiled::Conversion conversion;
+  return tiled::ConvertMap(map, EncodeSpriteFile(MakeWalkerSprite()), conversion, error) &&
+         WriteConversion(folder, conversion, error);
+}
 
 bool WriteTiledForest(const std::string& folder, bool flatTrees, std::string& error) {
   std::error_code ignored;

@@ -8,3 +8,8 @@
 // or, with `flatTrees`, drawn as ground (static objects after the grass, as mapc made them
 // before).
 bool WriteTiledForest(const std::string& folder, bool flatTrees, std::string& error);
+
+// The same forest with its left half raised by one level: blocks one level high under a layer
+// of grass lifted by one level (offset -32), and the trees there in a lifted layer too, as
+// mapc makes them (the raised grass and the blocks dynamic, ordered under the figures on them).
+bool WriteTiledLevels(const std::string& folder, std::string& error);

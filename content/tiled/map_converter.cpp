@@ -35,6 +35,7 @@ bool Convert(const Map& map, const std::vector<uint8_t>& walker, const WalkRules
   if (!DrawLayers(map, scale, placement.shift, pictures, scenery, error) ||
       !PlaceTileObjects(map, scale, placement.shift, pictures, scenery, error))
     return false;
+  BlockUnderRaisedGround(scenery, placement.shift, grid);
   SortBackToFront(scenery.placed);
   Sprites sprites;
   if (!BuildSprites(map, scenery.frames, std::move(scenery.imageLayers), pictures, sprites, error)) return false;

@@ -9,7 +9,11 @@
 //
 // Depth: the client draws static objects first, then the dynamic ones back to front with the
 // figures among them. Ground tiles become static objects; tiles that stand up from the ground
-// (standing_tiles.h) and tile objects become dynamic ones.
+// (standing_tiles.h) and tile objects become dynamic ones. A layer offset by whole cells puts
+// its tiles on the cells they are drawn over (layer_shift.h): a lifted layer's flat tiles are
+// raised ground, dynamic and set one cell behind the cell they show, as are the blocks that
+// carry them, so that no figure on or beside them is drawn under them. Props cut into
+// grid-sized pieces are ordered as one object from the front corner of their cells.
 #pragma once
 
 #include <cstdint>

@@ -24,4 +24,12 @@ double GroundRise(std::vector<double> rises);
 
 bool Stands(double rise, double groundRise, int32_t tileHeight);
 
+// How far the picture reaches above the upper edges of its diamond, in pixels (0 when it stays
+// inside them): `left` and `top` place the image's top-left corner (flipped as said) from the
+// diamond's centre. A tile no taller than the grid that reaches above its diamond by more
+// than Stands' allowance is a piece of something upright cut into grid-sized tiles.
+double ReachAboveDiamond(const content::RgbaImage& image, bool flipH, bool flipV, double left, double top,
+                         int32_t tileWidth, int32_t tileHeight);
+bool Upright(double reach, int32_t tileHeight);
+
 }  // namespace tiled

@@ -122,8 +122,9 @@ struct Layer {
   int32_t height = 0;
   std::vector<uint32_t> gids;
   std::vector<Chunk> chunks;  // infinite maps only, until cropped into `gids`
-  // Object layers.
+  // Object layers: the objects, drawn as listed ("index") or by their y ("topdown").
   std::vector<Object> objects;
+  bool indexOrder = false;
   // Image layers: the picture (empty: none) and whether it repeats across the map's area.
   std::string imagePath;
   bool hasTransparentColor = false;

@@ -247,6 +247,7 @@ bool ReadLayer(const Element& node, const std::string& file, const GroupState& g
       break;
     case LayerType::kObjects: {
       layer.kind = Layer::Kind::Objects;
+      layer.indexOrder = node.TextOr("draworder") == "index";
       const bool objectsRead = node.Each(Items::kObjects, [&](const Element& element) {
         Object object;
         if (!ReadObject(element, file, map, read, object, error)) return false;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "content/tiled/layer_paint.h"
+#include "content/tiled/layer_shift.h"
 
 namespace tiled {
 
@@ -97,12 +98,17 @@ Walkability::Walkability(const Map& map, const WalkRules& rules)
         floorLayers_.push_back(layer.name);
       }
     }
+    // A layer's marks lie on the cells its tiles are drawn over.
+    const CellShift moved = LayerCellShift(map, layer);
     for (int32_t y = 0; y < height_; ++y) {
       for (int32_t x = 0; x < width_; ++x) {
         const uint32_t gid = layer.gids[Index(x, y)];
         if ((gid & kGidMask) == 0) continue;
-        if (shown) ground_[Index(x, y)] |= kGroundTile;
-        Block(x, y, layerReason >= 0 ? layerReason : TileReason(gid, shapes));
+        const int64_t mx = int64_t{x} + moved.dx;
+        const int64_t my = int64_t{y} + moved.dy;
+        if (shown && mx >= 0 && my >= 0 && mx < width_ && my < height_)
+          ground_[Index(static_cast<int32_t>(mx), static_cast<int32_t>(my))] |= kGroundTile;
+        Block(mx, my, layerReason >= 0 ? layerReason : TileReason(gid, shapes));
       }
     }
   }

@@ -279,6 +279,20 @@ content::RgbaImage Wall() {
   return image;
 }
 
+// A block one level high: its top diamond one cell up, its two sides down to the diamond below.
+content::RgbaImage Block() {
+  content::RgbaImage image = Blank(64, 64);
+  for (int32_t y = 0; y < 64; ++y)
+    for (int32_t x = 0; x < 64; ++x) {
+      const double px = x + 0.5;
+      const double py = y + 0.5;
+      const double half = 16 * (1 - std::fabs(px - 32) / 32);
+      if (InDiamond(px, py, 32, 16)) Put(image, x, y, kBlockTopColor);
+      else if (py >= 16 - half && py <= 48 + half) Put(image, x, y, kBlockColor);
+    }
+  return image;
+}
+
 const char kShape[] = R"(<objectgroup draworder="index"><object id="1" x="8" y="4"><polygon points="0,0 48,0 24,24"/></object></objectgroup>)";
 
 }  // namespace
@@ -293,6 +307,8 @@ void WriteWalkTileset(const std::filesystem::path& folder) {
   WritePng(folder / "art/post.png", Solid(16, 64, kPostColor));
   WritePng(folder / "art/crate.png", FlatDiamond(0x966432));
   WritePng(folder / "art/ice.png", FlatDiamond(0xD0F0FF));
+  WritePng(folder / "art/block.png", Block());
+  WritePng(folder / "art/piece.png", Solid(64, 32, kPieceColor));
   auto tile = [](int id, const char* image, int width, int height, const std::string& inside) {
     return " <tile id=\"" + std::to_string(id) + "\">\n  " + inside + "<image width=\"" + std::to_string(width) +
            "\" height=\"" + std::to_string(height) + "\" source=\"art/" + image + "\"/>\n </tile>\n";
@@ -302,14 +318,14 @@ void WriteWalkTileset(const std::filesystem::path& folder) {
   };
   WriteText(folder / "walk.tsx",
             std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.10" name="walk" tilewidth="64" tileheight="96" tilecount="8" columns="0">
+<tileset version="1.10" name="walk" tilewidth="64" tileheight="96" tilecount="10" columns="0">
  <grid orientation="orthogonal" width="1" height="1"/>
 )") + tile(0, "grass.png", 64, 32, "") +
                 tile(1, "outlined.png", 64, 32, kShape) + tile(2, "rock.png", 64, 32, kShape) +
                 tile(3, "water.png", 64, 32, properties("walkable", "bool", "false")) +
                 tile(4, "wall.png", 64, 96, properties("Solid", "int", "1")) + tile(5, "post.png", 16, 64, "") +
                 tile(6, "crate.png", 64, 32, "") + tile(7, "ice.png", 64, 32, properties("terrain", "string", "ice")) +
-                "</tileset>\n");
+                tile(8, "block.png", 64, 64, "") + tile(9, "piece.png", 64, 32, "") + "</tileset>\n");
 }
 
 std::string WalkMapTmx(int32_t width, int32_t height, const std::vector<TileLayerSpec>& layers,
@@ -325,7 +341,8 @@ std::string WalkMapTmx(int32_t width, int32_t height, const std::vector<TileLaye
     std::string data;
     for (size_t i = 0; i < layer.gids.size(); ++i) data += (i == 0 ? "" : ",") + std::to_string(layer.gids[i]);
     text += " <layer id=\"" + std::to_string(id++) + "\" name=\"" + layer.name + "\" width=\"" + std::to_string(width) +
-            "\" height=\"" + std::to_string(height) + "\">\n";
+            "\" height=\"" + std::to_string(height) + "\"" + (layer.attributes.empty() ? "" : " " + layer.attributes) +
+            ">\n";
     text += "  <data encoding=\"csv\">" + data + "</data>\n </layer>\n";
   }
   if (!objectsXml.empty())

@@ -63,13 +63,19 @@ enum WalkTile : uint32_t {
   kPost = 6,      // 16 x 64: a thin post standing on the diamond's centre, no property
   kCrate = 7,     // flat, no property
   kIce = 8,       // flat, `terrain` = "ice"
+  kBlock = 9,     // 64 x 64: a block one level high (its top one cell up), no property
+  kPiece = 10,    // 64 x 32, opaque all over: a piece of a prop cut into grid-sized tiles
 };
 inline constexpr uint32_t kWallColor = 0xB03020;
 inline constexpr uint32_t kPostColor = 0xE0C000;
+inline constexpr uint32_t kBlockColor = 0x8A6A4A;     // the block's sides
+inline constexpr uint32_t kBlockTopColor = 0xB89A70;  // its top
+inline constexpr uint32_t kPieceColor = 0x2E6E30;
 
 struct TileLayerSpec {
   std::string name;
   std::vector<uint32_t> gids;  // width x height, row by row
+  std::string attributes = "";  // more of the layer's attributes: offsety="-32"
 };
 
 // Writes walk.tsx and its images into `folder`.

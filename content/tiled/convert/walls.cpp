@@ -6,6 +6,7 @@
 #include "content/tiled/convert/quote.h"
 #include "content/tiled/convert/tile_refs.h"
 #include "content/tiled/layer_paint.h"
+#include "content/tiled/layer_shift.h"
 
 namespace tiled::convert {
 
@@ -22,11 +23,12 @@ void MarkTileObjects(const Map& map, Walkability& walk) {
     const bool collision = IsCollisionLayer(layer);
     const bool marks = collision && walk.CollisionMarks(layer);
     if (!marks && (collision || !layer.visible)) continue;
+    const CellShift cells = LayerCellShift(map, layer);  // on the cell it is drawn over
     for (const Object& object : layer.objects) {
       int64_t a = 0;
       int64_t b = 0;
       if (object.name != "start" && (marks || object.visible) && object.gid != 0 && FootCell(map, object, a, b))
-        walk.AddTileObject(object.gid, a, b, marks, !marks && OpacityByte(layer.opacity) > 0);
+        walk.AddTileObject(object.gid, a + cells.dx, b + cells.dy, marks, !marks && OpacityByte(layer.opacity) > 0);
     }
   }
 }

@@ -39,6 +39,15 @@ Conversion Write(const Map& map, const Scale& scale, const Walls& walls, const P
   out.notes.push_back("objects: " + std::to_string(scenery.statics.size()) + " static (the ground) and " +
                       std::to_string(scenery.standing) + " dynamic (standing up) from tile layers, " +
                       std::to_string(scenery.tileObjects) + " dynamic from tile objects");
+  for (std::string& note : scenery.notes) out.notes.push_back(std::move(note));
+  if (scenery.raisedFloors > 0)
+    out.notes.push_back("raised ground: " + Count(scenery.raisedFloors, "flat tile", "flat tiles") +
+                        " of lifted layers, dynamic, drawn under the figures on them; " +
+                        Count(scenery.blockedUnderRaised, "cell", "cells") +
+                        " inside the blocks that carry it blocked");
+  if (scenery.props > 0)
+    out.notes.push_back("props in pieces: " + Count(scenery.pieces, "tile", "tiles") + " of tile layers make up " +
+                        Count(scenery.props, "prop", "props") + ", each ordered as one object");
   for (const std::string& note : walls.walk.Notes()) out.notes.push_back(note);
   for (const std::string& warning : walls.warnings) out.notes.push_back(warning);
   for (std::string& note : sprites.notes) out.notes.push_back(std::move(note));

@@ -72,6 +72,22 @@ def short_sheet():
     return image(64, 64, lambda x, y: rgb(colours[y // 32]) if in_diamond(x, y % 32) else CLEAR)
 
 
+def block():
+    # A block one level high: its top diamond one cell up, its two sides down to the diamond below.
+    def at(x, y):
+        half = 16 * (1 - abs(x + 0.5 - 32) / 32)
+        if in_diamond(x, y):
+            return rgb(0xB89A70)
+        return rgb(0x8A6A4A) if 16 - half <= y + 0.5 <= 48 + half else CLEAR
+
+    return image(64, 64, at)
+
+
+def piece(colour):
+    # A grid-sized piece of a prop: opaque all over, a darker rim, so the pieces show apart.
+    return image(64, 32, lambda x, y: rgb(colour if 1 <= x < 63 and 1 <= y < 31 else 0x1E4E20))
+
+
 def write_png(path, picture):
     width, height, rows = picture
     raw = b"".join(b"\0" + bytes(channel for pixel in row for channel in pixel) for row in rows)
@@ -101,6 +117,9 @@ PICTURES = {
     "walk/sand.png": diamond(0xE0C890),
     "wide.png": wide_blocks(),
     "short_sheet.png": short_sheet(),
+    "levels/block.png": block(),
+    "levels/piece.png": piece(0x2E6E30),
+    "levels/roof.png": piece(0xA03830),
 }
 
 if __name__ == "__main__":

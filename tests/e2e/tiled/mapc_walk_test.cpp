@@ -119,7 +119,9 @@ testsupport::Image Shot(const fs::path& data, bool figures, const std::string& n
 
 // A wall (or post) on a cell next to the start (2, 2) of a 6 x 6 grass map: where it covers the
 // figures' pixels, the wall shows when it stands in front of them and the figures when it
-// stands behind. A flat crate on the start tile itself stays under the figures.
+// stands behind. A flat crate on the start tile itself stays under the figures. A prop cut
+// into grid-sized pieces hides the figures with all of its pieces when they stand behind any
+// of them, and with none when they stand in front of it.
 TEST(MapcWalk, TilesStandingInFrontOfTheFiguresHideThem) {
   constexpr int32_t kSide = 6;
   const std::string start = R"(  <object id="1" name="start" x="80" y="80"><point/></object>
@@ -129,27 +131,45 @@ TEST(MapcWalk, TilesStandingInFrontOfTheFiguresHideThem) {
   ASSERT_EQ(plain.run.exitCode, 0) << plain.run.errors;
   const testsupport::Image ground = Shot(plain.data, false, "ground.png");
   const testsupport::Image figures = Shot(plain.data, true, "figures.png");
+  // A tree of two pieces stacked up the screen, its foot on the first cell; a house of four,
+  // two side by side (the second cell, one step right on the screen) under two.
+  const auto tree = [](Cell foot) { return std::vector<Cell>{foot, {foot.first - 1, foot.second - 1}}; };
+  const auto house = [](Cell left) {
+    return std::vector<Cell>{left, {left.first + 1, left.second - 1}, {left.first - 1, left.second - 1},
+                             {left.first, left.second - 2}};
+  };
   struct Case {
     const char* name;
-    Cell cell;
+    std::vector<Cell> cells;
     uint32_t tile;
     bool upperLayer;
     uint32_t color;
     bool hides;
   } cases[] = {
-      {"wall in front, left", {2, 3}, tiledfixture::kWall, true, tiledfixture::kWallColor, true},
-      {"wall in front, right", {3, 2}, tiledfixture::kWall, true, tiledfixture::kWallColor, true},
-      {"wall in front, in the ground layer", {2, 3}, tiledfixture::kWall, false, tiledfixture::kWallColor, true},
-      {"post in front", {3, 2}, tiledfixture::kPost, true, tiledfixture::kPostColor, true},
-      {"wall behind, left", {1, 2}, tiledfixture::kWall, true, tiledfixture::kWallColor, false},
-      {"wall behind, right", {2, 1}, tiledfixture::kWall, true, tiledfixture::kWallColor, false},
-      {"crate under the figures", {2, 2}, tiledfixture::kCrate, true, 0x966432, false},
+      {"wall in front, left", {{2, 3}}, tiledfixture::kWall, true, tiledfixture::kWallColor, true},
+      {"wall in front, right", {{3, 2}}, tiledfixture::kWall, true, tiledfixture::kWallColor, true},
+      {"wall in front, in the ground layer", {{2, 3}}, tiledfixture::kWall, false, tiledfixture::kWallColor, true},
+      {"post in front", {{3, 2}}, tiledfixture::kPost, true, tiledfixture::kPostColor, true},
+      {"wall behind, left", {{1, 2}}, tiledfixture::kWall, true, tiledfixture::kWallColor, false},
+      {"wall behind, right", {{2, 1}}, tiledfixture::kWall, true, tiledfixture::kWallColor, false},
+      {"crate under the figures", {{2, 2}}, tiledfixture::kCrate, true, 0x966432, false},
+      {"tree in pieces in front", tree({3, 3}), tiledfixture::kPiece, true, tiledfixture::kPieceColor, true},
+      {"tree in pieces in front, right", tree({3, 2}), tiledfixture::kPiece, true, tiledfixture::kPieceColor, true},
+      {"tree in pieces behind", tree({2, 1}), tiledfixture::kPiece, true, tiledfixture::kPieceColor, false},
+      {"house in pieces, the figures behind its left half", house({3, 2}), tiledfixture::kPiece, true,
+       tiledfixture::kPieceColor, true},
+      {"house in pieces, the figures behind its right half", house({2, 3}), tiledfixture::kPiece, true,
+       tiledfixture::kPieceColor, true},
+      // The figures on the front corner of the house's box, between its two lower pieces, count
+      // as behind it: one depth for the whole house cannot tell that cell from those behind it.
+      {"house in pieces, the figures on the front corner of its box", house({1, 2}), tiledfixture::kPiece, true,
+       tiledfixture::kPieceColor, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint32_t> groundGids = Filled(kSide, kSide, tiledfixture::kGrass);
     std::vector<uint32_t> upper = Filled(kSide, kSide, 0);
-    Put(c.upperLayer ? upper : groundGids, kSide, c.cell, c.tile);
+    for (const Cell& cell : c.cells) Put(c.upperLayer ? upper : groundGids, kSide, cell, c.tile);
     const Converted converted =
         ConvertWalkMap("depth", tiledfixture::WalkMapTmx(kSide, kSide, {{"ground", groundGids}, {"upper", upper}}, start));
     ASSERT_EQ(converted.run.exitCode, 0) << converted.run.errors;
@@ -169,6 +189,51 @@ TEST(MapcWalk, TilesStandingInFrontOfTheFiguresHideThem) {
     ASSERT_GT(overlap, 20);
     EXPECT_EQ(tileShows, c.hides ? overlap : 0);
   }
+}
+
+// A plateau of blocks one level high under a layer of grass lifted by one level (offset
+// -tileHeight), the figures starting on its top: they are drawn whole, over the blocks and
+// the raised grass; the cells at the plateau's foot, inside the blocks, are blocked.
+TEST(MapcWalk, FiguresOnRaisedGroundStandOnIt) {
+  constexpr int32_t kSide = 8;
+  std::vector<uint32_t> blocks = Filled(kSide, kSide, 0);
+  std::vector<uint32_t> raised = Filled(kSide, kSide, 0);
+  for (int32_t y = 3; y <= 5; ++y)
+    for (int32_t x = 3; x <= 5; ++x) Put(blocks, kSide, {x, y}, tiledfixture::kBlock), Put(raised, kSide, {x, y}, tiledfixture::kGrass);
+  // The block on Tiled (4, 4) carries the raised grass of (4, 4), drawn over the cell (3, 3).
+  const std::string start = R"(  <object id="1" name="start" x="112" y="112"><point/></object>
+)";
+  const Converted plain = ConvertWalkMap(
+      "plateau_plain", tiledfixture::WalkMapTmx(kSide, kSide, {{"ground", Filled(kSide, kSide, tiledfixture::kGrass)}}, start));
+  ASSERT_EQ(plain.run.exitCode, 0) << plain.run.errors;
+  const Converted plateau = ConvertWalkMap(
+      "plateau", tiledfixture::WalkMapTmx(kSide, kSide,
+                                          {{"ground", Filled(kSide, kSide, tiledfixture::kGrass)},
+                                           {"blocks", blocks},
+                                           {"level 1", raised, "offsety=\"-32\""}},
+                                          start));
+  ASSERT_EQ(plateau.run.exitCode, 0) << plateau.run.errors;
+  EXPECT_NE(plateau.run.output.find("layer \"level 1\": offset (0, -32) draws tile (x, y) over cell (x - 1, y - 1), "
+                                    "1 level(s) up"),
+            std::string::npos)
+      << plateau.run.output;
+  // The figures' pixels: all of them on flat ground, and as many on the plateau.
+  const auto figurePixels = [](const Converted& converted, const char* name) {
+    const testsupport::Image alone = Shot(converted.data, false, std::string(name) + "_alone.png");
+    const testsupport::Image together = Shot(converted.data, true, std::string(name) + "_together.png");
+    int32_t count = 0;
+    for (int32_t y = 0; y < alone.height; ++y)
+      for (int32_t x = 0; x < alone.width; ++x) count += alone.At(x, y) != together.At(x, y);
+    return count;
+  };
+  const int32_t onFlatGround = figurePixels(plain, "plain");
+  ASSERT_GT(onFlatGround, 100);
+  EXPECT_GE(figurePixels(plateau, "plateau"), onFlatGround * 97 / 100);
+  // The plateau's top (the cells (2..4, 2..4) the raised grass is drawn over) is free; the
+  // blocks' feet not under raised grass (x or y 5) are blocked.
+  std::set<Cell> expected;
+  for (int32_t i = 3; i <= 5; ++i) expected.insert({5, i}), expected.insert({i, 5});
+  EXPECT_EQ(BlockedCells(plateau, kSide, kSide), expected);
 }
 
 }  // namespace

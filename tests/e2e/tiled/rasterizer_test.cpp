@@ -200,6 +200,53 @@ std::string TintTmx() {
          CsvLayer("ground", tiledfixture::GroundGids(), "tintcolor=\"#ff8040\"") + " </group>\n</map>\n";
 }
 
+// Tiles of walk.tsx (firstgid 6, after the ground's five): its grass, block, piece, post.
+constexpr uint32_t kWalkFirst = 6;
+uint32_t Walk(uint32_t tile) { return kWalkFirst - 1 + tile; }
+
+std::vector<uint32_t> Cells(std::initializer_list<std::pair<int32_t, int32_t>> cells, uint32_t gid) {
+  std::vector<uint32_t> gids(30, 0);
+  for (const auto& [x, y] : cells) gids[static_cast<size_t>(y * 6 + x)] = gid;
+  return gids;
+}
+
+// Blocks one level high under grass in a group lifted by one level, a post on the raised grass
+// and a tile object standing on it.
+std::string RaisedTmx() {
+  return MapHead(R"(orientation="isometric" infinite="0")") + " <tileset firstgid=\"6\" source=\"walk.tsx\"/>\n" +
+         CsvLayer("ground", tiledfixture::GroundGids()) +
+         CsvLayer("blocks", Cells({{2, 2}, {3, 2}, {2, 3}, {3, 3}, {5, 1}}, Walk(tiledfixture::kBlock))) +
+         " <group name=\"level 1\" offsety=\"-32\">\n" +
+         CsvLayer("raised", Cells({{2, 2}, {3, 2}, {2, 3}, {3, 3}}, Walk(tiledfixture::kGrass))) +
+         CsvLayer("posts", Cells({{3, 3}}, Walk(tiledfixture::kPost))) + " </group>\n" +
+         R"( <objectgroup name="things">
+  <object id="1" gid="11" x="80" y="48" width="16" height="64"/>
+ </objectgroup>
+</map>
+)";
+}
+
+// A house and a tree cut into grid-sized pieces over the ground.
+std::string PiecesTmx() {
+  std::vector<uint32_t> props = Cells({{2, 3}, {3, 2}, {1, 2}, {2, 1}}, Walk(tiledfixture::kPiece));
+  props[4 * 6 + 5] = props[3 * 6 + 4] = Walk(tiledfixture::kPiece);
+  return MapHead(R"(orientation="isometric" infinite="0")") + " <tileset firstgid=\"6\" source=\"walk.tsx\"/>\n" +
+         CsvLayer("ground", tiledfixture::GroundGids()) + CsvLayer("props", props) + "</map>\n";
+}
+
+// A wall and a post behind it, overlapping on the screen, the wall listed first: Tiled draws
+// an object layer's objects by their y ("topdown", the default: the wall over the post) or as
+// listed ("index": the post over the wall).
+std::string DrawOrderTmx(const std::string& order) {
+  return MapHead(R"(orientation="isometric" infinite="0")") + " <tileset firstgid=\"6\" source=\"walk.tsx\"/>\n" +
+         CsvLayer("ground", tiledfixture::GroundGids()) + " <objectgroup name=\"things\" draworder=\"" + order + "\">\n" +
+         R"(  <object id="1" gid="10" x="112" y="112" width="64" height="96"/>
+  <object id="2" gid="11" x="96" y="88" width="16" height="64"/>
+ </objectgroup>
+</map>
+)";
+}
+
 void WriteArt(const fs::path& folder) {
   tiledfixture::Write(folder);
   content::RgbaImage pattern;
@@ -228,6 +275,7 @@ void WriteArt(const fs::path& folder) {
   content::WritePngFile((folder / "art" / "pattern.png").string(), pattern, error);
   content::WritePngFile((folder / "art" / "sign.png").string(), sign, error);
   tiledfixture::WriteTemplates(folder);
+  tiledfixture::WriteWalkTileset(folder);
 }
 
 struct Case {
@@ -286,6 +334,10 @@ TEST(TiledRasterizer, ConvertedMapsLookAsTiledDrawsThem) {
       {"image-layers", "image.tmx", ImageLayerTmx, {"pattern", "sign"}},
       {"opacity", "opacity.tmx", OpacityTmx},
       {"tint", "tint.tmx", TintTmx},
+      {"raised", "raised.tmx", RaisedTmx},
+      {"pieces", "pieces.tmx", PiecesTmx},
+      {"draworder-topdown", "topdown.tmx", [] { return DrawOrderTmx("topdown"); }},
+      {"draworder-index", "index.tmx", [] { return DrawOrderTmx("index"); }},
   };
   // Every case runs even when one fails, so that a report shows all of them.
   for (const Case& c : cases) {

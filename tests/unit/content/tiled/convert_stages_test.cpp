@@ -115,6 +115,7 @@ TEST(ConvertStages, DynamicObjectsGoBackToFrontByRowThenLayerThenFootPoint) {
     p.object.x = e.x;
     p.object.y = e.y;
     p.object.directionKey = e.id;
+    p.row = e.x - e.y;  // on the ground: the row of its own tile
     p.layer = e.layer;
     p.depth = e.depth;
     placed.push_back(p);
