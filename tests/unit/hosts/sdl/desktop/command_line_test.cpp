@@ -106,6 +106,65 @@ TEST(CommandLine, MisuseMessagesWordForWord) {
   }
 }
 
+// A converter's table like mapc's: the client learns its options from it, not from a list of
+// its own.
+const cli::OptionSpec kMapOptions[] = {
+    {"-o", true}, {"--output", true}, {"--block", true}, {"--no-default-blocks", false}, {"--scale", true}};
+
+std::optional<ClientOptions> ParseWithMap(std::vector<const char*> args, std::string& error) {
+  args.insert(args.begin(), "client");
+  return ParseClientOptions(static_cast<int>(args.size()), args.data(), error, kMapOptions);
+}
+
+TEST(CommandLine, ATiledMapTakesTheConversionOptionsAfterIt) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string map;
+    std::vector<std::string> mapOptions;
+    bool watch;
+    int32_t scale;
+  };
+  for (const Case& c : {
+           Case{{"forest.tmx"}, "forest.tmx", {}, false, 0},
+           Case{{"--watch", "forest.tmx"}, "forest.tmx", {}, true, 0},
+           Case{{"forest.tmj", "--watch"}, "forest.tmj", {}, true, 0},
+           Case{{"m.tmx", "--block", "solid", "--no-default-blocks"}, "m.tmx", {"--block", "solid", "--no-default-blocks"}, false, 0},
+           Case{{"m.tmx", "--block=wall=1"}, "m.tmx", {"--block", "wall=1"}, false, 0},
+           // A value is a value, whatever it looks like.
+           Case{{"m.tmx", "--block", "--watch"}, "m.tmx", {"--block", "--watch"}, false, 0},
+           // A name both tables hold is the client's.
+           Case{{"m.tmx", "--scale", "2"}, "m.tmx", {}, false, 2},
+       }) {
+    std::string error;
+    const std::optional<ClientOptions> options = ParseWithMap(c.args, error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->tiledMap, c.map);
+    EXPECT_EQ(options->mapOptions, c.mapOptions);
+    EXPECT_EQ(options->watch, c.watch);
+    EXPECT_EQ(options->scale, c.scale);
+  }
+}
+
+TEST(CommandLine, ATiledMapsMisuseMessagesWordForWord) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  for (const Case& c : {
+           Case{{"--block", "x", "m.tmx"}, "--block is an option of the map's conversion: give it after the map (see --help)"},
+           Case{{"m.tmx", "-o", "out"}, "-o is not for the client: it converts the map into a cache folder of its own"},
+           Case{{"m.tmx", "--output=out"}, "--output is not for the client: it converts the map into a cache folder of its own"},
+           Case{{"a.tmx", "b.tmx"}, "unexpected argument 'b.tmx' (see --help)"},
+           Case{{"m.tmx", "--bogus"}, "unknown option '--bogus' (see --help)"},
+           Case{{"m.tmx", "--block"}, "--block needs a value (VALUE)"},
+           Case{{"m.tmx", "--data", "dir"}, "--data and a Tiled map cannot be given together: the map's world is made from it"},
+       }) {
+    std::string error;
+    EXPECT_FALSE(ParseWithMap(c.args, error).has_value()) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(CommandLine, UsageListsEveryOption) {
   const std::string usage = ClientUsage("client");
   EXPECT_EQ(usage.rfind("usage: client", 0), 0u);
