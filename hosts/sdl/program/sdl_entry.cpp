@@ -22,7 +22,7 @@
 #include "hosts/sdl/program/world_watch.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/state/client_state.h"
-#include "mapc_command.h"
+#include "tools/user/mapc/mapc_command.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 

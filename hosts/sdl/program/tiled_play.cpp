@@ -12,7 +12,7 @@
 #include "fileio/folder_swap.h"
 #include "fileio/message_text.h"
 #include "hosts/sdl/desktop/map_cache.h"
-#include "mapc_command.h"
+#include "tools/user/mapc/mapc_command.h"
 
 TiledOutcome ConvertIntoCache(const TiledPlay& play) {
   TiledOutcome outcome;
