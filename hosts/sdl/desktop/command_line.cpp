@@ -1,6 +1,7 @@
 #include "hosts/sdl/desktop/command_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -52,6 +53,20 @@ bool ApplyState(ClientOptions& options, const std::string& value, std::string& e
   }
   options.statePath = value;
   return true;
+}
+
+// A Tiled map by its name's ending, as the converter reads it: .tmx in XML, .tmj or .json in
+// JSON. Any other word stays an argument the client does not take.
+bool IsTiledMapName(const std::string& text) {
+  if (text.empty() || text[0] == '-') return false;
+  std::string lower;
+  for (const char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* ending : {".tmx", ".tmj", ".json"}) {
+    const std::string suffix = ending;
+    if (lower.size() > suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return true;
+  }
+  return false;
 }
 
 bool ApplyWatch(ClientOptions& options, const std::string&, std::string&) {
@@ -133,7 +148,7 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
         }
         break;
       case cli::Arg::Kind::kPositional:
-        if (!mapOptions.empty() && options.tiledMap.empty() && !arg->text.empty() && arg->text[0] != '-') {
+        if (!mapOptions.empty() && options.tiledMap.empty() && IsTiledMapName(arg->text)) {
           options.tiledMap = arg->text;
           break;
         }

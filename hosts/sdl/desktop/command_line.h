@@ -25,7 +25,7 @@ struct ClientOptions {
 
 // The options, or nothing with a one-line reason in `error`: the caller prints it and ends
 // with exit code 2. Options take their value as the next argument or after '='. One argument
-// that is not an option names a Tiled map; after it, the options of `mapOptions` (the
+// ending in .tmx, .tmj or .json names a Tiled map; after it, the options of `mapOptions` (the
 // converter's table; its -o and --output excepted, as the client picks the folder) are taken
 // for its conversion, the client's own still anywhere.
 std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* argv, std::string& error,

@@ -128,6 +128,7 @@ TEST(CommandLine, ATiledMapTakesTheConversionOptionsAfterIt) {
            Case{{"forest.tmx"}, "forest.tmx", {}, false, 0},
            Case{{"--watch", "forest.tmx"}, "forest.tmx", {}, true, 0},
            Case{{"forest.tmj", "--watch"}, "forest.tmj", {}, true, 0},
+           Case{{"Forest.JSON"}, "Forest.JSON", {}, false, 0},
            Case{{"m.tmx", "--block", "solid", "--no-default-blocks"}, "m.tmx", {"--block", "solid", "--no-default-blocks"}, false, 0},
            Case{{"m.tmx", "--block=wall=1"}, "m.tmx", {"--block", "wall=1"}, false, 0},
            // A value is a value, whatever it looks like.
@@ -155,6 +156,9 @@ TEST(CommandLine, ATiledMapsMisuseMessagesWordForWord) {
            Case{{"m.tmx", "-o", "out"}, "-o is not for the client: it converts the map into a cache folder of its own"},
            Case{{"m.tmx", "--output=out"}, "--output is not for the client: it converts the map into a cache folder of its own"},
            Case{{"a.tmx", "b.tmx"}, "unexpected argument 'b.tmx' (see --help)"},
+           // Only a name that says it is a Tiled map is one.
+           Case{{"world"}, "unexpected argument 'world' (see --help)"},
+           Case{{".tmx"}, "unexpected argument '.tmx' (see --help)"},
            Case{{"m.tmx", "--bogus"}, "unknown option '--bogus' (see --help)"},
            Case{{"m.tmx", "--block"}, "--block needs a value (VALUE)"},
            Case{{"m.tmx", "--data", "dir"}, "--data and a Tiled map cannot be given together: the map's world is made from it"},
