@@ -80,11 +80,13 @@ bool FolderWatch::WaitForChange(const std::function<bool(const std::filesystem::
     if (ready == 2) return false;
     if (ready == 1 && Drain(wanted)) break;
   }
-  // Then the quiet time after the last of its steps.
+  // Then the quiet time after the last of its steps, but no longer than ten of them in all: a
+  // folder that never rests (a log written beside the map) must not hold a save back.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * quietMs);
   for (;;) {
     const int ready = WaitFor(inotify_, wake_, quietMs);
     if (ready == 2) return false;
-    if (ready == 0) return true;
+    if (ready == 0 || std::chrono::steady_clock::now() >= until) return true;
     Drain(wanted);
   }
 }

@@ -27,8 +27,9 @@ class FolderWatch {
 
   // Blocks until a file of a watched folder whose path `wanted` accepts was written, created,
   // removed or renamed (or a watched folder itself was moved or removed, reported as the
-  // folder's path), then until `quietMs` pass without another such change: a save made of
-  // several steps is one change. False, at once, once Stop was called.
+  // folder's path), then until `quietMs` pass without another change in the folders (ten
+  // times that at most): a save made of several steps is one change. False, at once, once Stop
+  // was called.
   bool WaitForChange(const std::function<bool(const std::filesystem::path&)>& wanted, int quietMs);
 
   // Ends a wait under way and every later one; callable from any thread.

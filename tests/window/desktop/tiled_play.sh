@@ -5,7 +5,8 @@
 # a save that changes ground tiles (written to a temporary file renamed over the map, as Tiled
 # saves) shows within a second, the player on its tile; a save that cannot be converted keeps
 # the world and shows one red line on the HUD and in the terminal; the next good save loads;
-# a walk, a save and Escape leave the player where it walked. Times from save to picture go to
+# a walk, a save and Escape leave the player where it walked; with --data DIR --watch, mapc
+# rewriting the folder shows. Times from save to picture go to
 # $work/times.txt. Never hangs: every wait is bounded.
 set -uo pipefail
 
@@ -136,4 +137,18 @@ player = state["player"]
 assert (player["x"], player["y"]) == (37, 8), player
 assert (state["camera"]["x"], state["camera"]["y"]) == (37, 8), state["camera"]
 PY
+# --data DIR --watch: isowalk-mapc writing the folder anew (the whole folder swapped for the new
+# one) reloads the world.
+cp -r "$work/before" "$work/datawatch"
+start_client "$work/run" "$client" --scale 1 --watch --data "$work/datawatch"
+wait_window
+saved=$(now_ms)
+wait_picture "$work/before_masked.png" 100
+[ "$differ" = 0 ] || fail "the data folder's world differs from isowalk-mapshot's picture in $differ pixels"
+saved=$(now_ms)
+"$mapc" "$work/maps/fixture/changed.tmx" -o "$work/datawatch" >> "$work/mapc.log" 2>&1 || fail "isowalk-mapc failed"
+wait_picture "$work/after_masked.png" 60
+echo "data folder rewritten: $waited ms" >> "$work/times.txt"
+[ "$differ" = 0 ] || fail "after isowalk-mapc rewrote the data folder the window differs from its picture in $differ pixels"
+press_escape
 echo "ok: $(tr '\n' ' ' < "$work/times.txt")"
