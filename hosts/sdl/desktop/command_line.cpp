@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "cli/option_reader.h"
@@ -67,6 +68,16 @@ bool IsTiledMapName(const std::string& text) {
       return true;
   }
   return false;
+}
+
+// A path among the converter's values is named from the starting folder, as the user meant it:
+// the client converts (again, with --watch) after it changed into the data folder.
+std::string MapOptionValue(const cli::OptionSpec& spec, const std::string& value) {
+  const std::string kind = spec.valueName != nullptr ? spec.valueName : "";
+  if ((kind != "FILE" && kind != "DIR") || value.empty()) return value;
+  std::error_code unknown;
+  const std::filesystem::path absolute = std::filesystem::absolute(value, unknown);
+  return unknown ? value : absolute.lexically_normal().string();
 }
 
 bool ApplyWatch(ClientOptions& options, const std::string&, std::string&) {
@@ -144,7 +155,7 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
           return std::nullopt;
         } else {
           options.mapOptions.push_back(arg->name);
-          if (arg->option->takesValue) options.mapOptions.push_back(arg->value);
+          if (arg->option->takesValue) options.mapOptions.push_back(MapOptionValue(*arg->option, arg->value));
         }
         break;
       case cli::Arg::Kind::kPositional:

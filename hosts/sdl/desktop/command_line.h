@@ -27,7 +27,8 @@ struct ClientOptions {
 // with exit code 2. Options take their value as the next argument or after '='. One argument
 // ending in .tmx, .tmj or .json names a Tiled map; after it, the options of `mapOptions` (the
 // converter's table; its -o and --output excepted, as the client picks the folder) are taken
-// for its conversion, the client's own still anywhere.
+// for its conversion, the client's own still anywhere. Their values named "FILE" or "DIR" in
+// the table are paths, made absolute from the working folder.
 std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* argv, std::string& error,
                                                 std::span<const cli::OptionSpec> mapOptions = {});
 

@@ -49,7 +49,11 @@ std::string Usage() {
 
 const std::vector<cli::OptionSpec>& Options() {
   static const std::vector<cli::OptionSpec> options = {
-      {"-o", true}, {"--output", true}, {"--walker", true}, {"--block", true}, {"--no-default-blocks", false}};
+      {"-o", true, "DIR"},
+      {"--output", true, "DIR"},
+      {"--walker", true, "FILE"},
+      {"--block", true, "PROPERTY[=VALUE]"},
+      {"--no-default-blocks", false}};
   return options;
 }
 

@@ -14,7 +14,8 @@ namespace mapc {
 
 // What --help prints.
 std::string Usage();
-// mapc's options ("-h" and "--help" are known besides).
+// mapc's options ("-h" and "--help" are known besides). A value named "FILE" or "DIR" is a
+// path: the client, which converts after it changed folder, makes it absolute first.
 const std::vector<cli::OptionSpec>& Options();
 // cli::Parse with mapc's table and usage: exactly one map.
 std::optional<cli::ParsedArgs> ParseArgs(int argc, char** argv, const char* tool, int& exitCode);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,8 +109,9 @@ TEST(CommandLine, MisuseMessagesWordForWord) {
 
 // A converter's table like mapc's: the client learns its options from it, not from a list of
 // its own.
-const cli::OptionSpec kMapOptions[] = {
-    {"-o", true}, {"--output", true}, {"--block", true}, {"--no-default-blocks", false}, {"--scale", true}};
+const cli::OptionSpec kMapOptions[] = {{"-o", true, "DIR"},        {"--output", true, "DIR"},
+                                       {"--block", true},            {"--no-default-blocks", false},
+                                       {"--scale", true},            {"--walker", true, "FILE"}};
 
 std::optional<ClientOptions> ParseWithMap(std::vector<const char*> args, std::string& error) {
   args.insert(args.begin(), "client");
@@ -133,6 +135,9 @@ TEST(CommandLine, ATiledMapTakesTheConversionOptionsAfterIt) {
            Case{{"m.tmx", "--block=wall=1"}, "m.tmx", {"--block", "wall=1"}, false, 0},
            // A value is a value, whatever it looks like.
            Case{{"m.tmx", "--block", "--watch"}, "m.tmx", {"--block", "--watch"}, false, 0},
+           // A path is named from where the client started.
+           Case{{"m.tmx", "--walker", "art/../w.spr"}, "m.tmx", {"--walker", (std::filesystem::current_path() / "w.spr").string()}, false, 0},
+           Case{{"m.tmx", "--walker=/srv/w.spr"}, "m.tmx", {"--walker", "/srv/w.spr"}, false, 0},
            // A name both tables hold is the client's.
            Case{{"m.tmx", "--scale", "2"}, "m.tmx", {}, false, 2},
        }) {
