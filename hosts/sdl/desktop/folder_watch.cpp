@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -40,12 +41,20 @@ FolderWatch::~FolderWatch() {
 
 void FolderWatch::WatchFolders(const std::vector<std::filesystem::path>& folders) {
   if (!Ok()) return;
-  for (const auto& [descriptor, folder] : watches_) inotify_rm_watch(inotify_, descriptor);
-  watches_.clear();
+  // A folder watched already keeps its watch (the system hands back the same descriptor), so
+  // what it queued meanwhile (a save during a conversion) is still read; only folders no
+  // longer wanted, or replaced under their name, are let go.
+  std::vector<std::pair<int, std::filesystem::path>> watches;
   for (const std::filesystem::path& folder : folders) {
     const int descriptor = inotify_add_watch(inotify_, folder.c_str(), kEvents);
-    if (descriptor >= 0) watches_.emplace_back(descriptor, folder);
+    if (descriptor >= 0) watches.emplace_back(descriptor, folder);
   }
+  for (const auto& [descriptor, folder] : watches_) {
+    bool kept = false;
+    for (const auto& [now, name] : watches) kept = kept || now == descriptor;
+    if (!kept) inotify_rm_watch(inotify_, descriptor);
+  }
+  watches_ = std::move(watches);
 }
 
 bool FolderWatch::Drain(const std::function<bool(const std::filesystem::path&)>& wanted) {

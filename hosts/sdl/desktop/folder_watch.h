@@ -20,9 +20,10 @@ class FolderWatch {
   // ever reported.
   bool Ok() const { return inotify_ >= 0 && wake_ >= 0; }
 
-  // Watches these folders from now on, in place of the earlier ones. Folders that do not exist
-  // are left out. A folder replaced by another under its name is watched again only by a new
-  // call: the caller renews the set after every change it acts on.
+  // Watches these folders from now on, in place of the earlier ones; changes queued for a
+  // folder watched before and still wanted are kept for the next wait. Folders that do not
+  // exist are left out. A folder replaced by another under its name is watched again only by
+  // a new call: the caller renews the set after every change it acts on.
   void WatchFolders(const std::vector<std::filesystem::path>& folders);
 
   // Blocks until a file of a watched folder whose path `wanted` accepts was written, created,

@@ -9,7 +9,6 @@
 #include "app/hud_message.h"
 #include "app/world_reload.h"
 #include "fileio/message_text.h"
-#include "platform/platform.h"
 
 namespace {
 

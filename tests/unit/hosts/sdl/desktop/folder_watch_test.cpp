@@ -81,4 +81,23 @@ TEST(FolderWatch, UnwantedNamesAreNoChangeAndStopEndsTheWait) {
   EXPECT_FALSE(watch.WaitForChange([](const fs::path&) { return true; }, 20));
 }
 
+// A save made while the caller was busy (converting the last one) and renewed its watches is
+// still seen.
+TEST(FolderWatch, ASaveWhileTheWatchesAreRenewedIsKept) {
+  const fs::path folder = fs::current_path() / "maps";
+  fs::create_directory(folder);
+  FolderWatch watch;
+  ASSERT_TRUE(watch.Ok());
+  watch.WatchFolders({folder});
+  Write(folder / "map.tmx", "saved while converting");
+  watch.WatchFolders({folder, fs::current_path()});
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    watch.Stop();
+  });
+  EXPECT_TRUE(watch.WaitForChange([&](const fs::path& path) { return path == folder / "map.tmx"; }, 20));
+  watch.Stop();
+  stopper.join();
+}
+
 }  // namespace
