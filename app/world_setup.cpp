@@ -6,11 +6,16 @@
 #include "fileio/start_tile.h"
 #include "map/map.h"
 
-WorldSetup SetUpWorld(const WorldSetupSteps& steps) {
+WorldSetup LoadWorld(Map& map, const WorldSetupSteps& steps) {
   // The map turns its sprite ids into list indices, so the list is read first.
-  if (!g_map.Sprites().Load("SpriteList.txt")) return WorldSetup::kNoSpriteList;
+  if (!map.Sprites().Load("SpriteList.txt")) return WorldSetup::kNoSpriteList;
   if (steps.checkSprites && !steps.checkSprites()) return WorldSetup::kSpritesRefused;
-  if (!g_map.Load("map_01.map")) return WorldSetup::kNoMap;
+  if (!map.Load("map_01.map")) return WorldSetup::kNoMap;
+  return WorldSetup::kDone;
+}
+
+WorldSetup SetUpWorld(const WorldSetupSteps& steps) {
+  if (const WorldSetup loaded = LoadWorld(g_map, steps); loaded != WorldSetup::kDone) return loaded;
   g_currentMap = &g_map;
   g_pathMap = &g_map;
   if (steps.placeFigures) {

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class Map;
+
 // How far SetUpWorld got.
 enum class WorldSetup {
   kDone,
@@ -21,7 +23,13 @@ struct WorldSetupSteps {
   bool placeFigures = true;
 };
 
-// Reads "SpriteList.txt" and "map_01.map" from the working folder into g_map, makes g_map the
+// Reads "SpriteList.txt" and "map_01.map" from the working folder into `map`, freshly
+// constructed: everything a map needs before it can be shown. Start-up runs it on g_map, and
+// reloading the world on the map that is to replace g_map, so whatever a loaded map needs
+// belongs here and both get it.
+WorldSetup LoadWorld(Map& map, const WorldSetupSteps& steps = {});
+
+// LoadWorld on g_map, then makes g_map the
 // map the characters walk on and, with `placeFigures`, puts the camera, the player and a second
 // figure on kStartTile. The loaders report their own failures (ErrLog.txt, a message box).
 WorldSetup SetUpWorld(const WorldSetupSteps& steps = {});

@@ -1,8 +1,25 @@
 #include "map/map.h"
 
+#include <utility>
+
 Map::~Map() {
   // The grid and the objects go first; the sprite list and the list follow as members.
   Clear();
+}
+
+void Map::Swap(Map& other) noexcept {
+  std::swap(camera_, other.camera_);
+  std::swap(headerValue_, other.headerValue_);
+  std::swap(width_, other.width_);
+  std::swap(height_, other.height_);
+  tiles_.swap(other.tiles_);
+  std::swap(staticCount_, other.staticCount_);
+  staticObjects_.swap(other.staticObjects_);
+  objects_.swap(other.objects_);
+  spriteList_.Swap(other.spriteList_);
+  // The indexes hold frames of the sprites they were built from: both are built anew.
+  drawIndex_.Invalidate();
+  other.drawIndex_.Invalidate();
 }
 
 void Map::Clear() {

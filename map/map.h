@@ -38,6 +38,10 @@ class Map {
   bool Parse(const uint8_t* data, size_t size);
   // Releases the grid, the static objects and every dynamic object.
   void Clear();
+  // Exchanges everything with `other`: grid, objects, sprite list and camera. Handles into
+  // either object list stay valid and now belong to the other map. Reloading the world builds
+  // a whole new map first and swaps it in only once it loaded.
+  void Swap(Map& other) noexcept;
 
   // Draws every static object, then every dynamic object, around the centre point. Objects
   // whose sprites cannot reach the buffer are passed over, with the same effect on the

@@ -16,6 +16,15 @@ SpriteList::~SpriteList() {
   capacity_ = 0;
 }
 
+void SpriteList::Swap(SpriteList& other) noexcept {
+  nameBlocks_.swap(other.nameBlocks_);
+  entries_.swap(other.entries_);
+  std::swap(count_, other.count_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(frame_, other.frame_);
+  loaded_.swap(other.loaded_);
+}
+
 bool SpriteList::Load(const char* fileName) {
   DataFileBytes bytes;
   if (!ReadDataFile(fileName, bytes)) {

@@ -80,6 +80,9 @@ class SpriteList {
   // Keeps a block of names for the list's life, for entries that borrow their names from it.
   char* KeepNames(std::unique_ptr<char[]> block);
 
+  // Exchanges entries, names, loaded sprites and the frame count with `other`.
+  void Swap(SpriteList& other) noexcept;
+
   int32_t Count() const { return count_; }
   int32_t Capacity() const { return capacity_; }
   // The entry at `index`, 0 <= index < Count().

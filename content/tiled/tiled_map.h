@@ -135,6 +135,9 @@ struct Layer {
 
 struct Map {
   std::string path;
+  // Every file read to make this map, each once: the map itself, then its external tilesets
+  // and object templates (whatever else the pictures name, InputFiles adds).
+  std::vector<std::string> files;
   std::string orientation;
   int32_t width = 0;
   int32_t height = 0;

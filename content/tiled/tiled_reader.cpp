@@ -281,6 +281,7 @@ bool ReadMapDocument(const std::string& path, const Document* document, Map& map
   if (document == nullptr) return false;
   const Element& root = document->Root();
   map.path = path;
+  map.files = {path};
   map.orientation = root.TextOr("orientation");
   map.width = root.Int("width", 0);
   map.height = root.Int("height", 0);
@@ -304,8 +305,10 @@ bool ReadMapDocument(const std::string& path, const Document* document, Map& map
     return true;
   });
   if (!tilesetsRead) return false;
+  for (std::string& file : external.Files()) map.files.push_back(std::move(file));
   ReadState read;
   if (!ReadLayers(root, path, GroupState{}, map, read, error)) return false;
+  for (const auto& [file, objectTemplate] : read.templates) map.files.push_back(file);
   if (map.infinite && !CropInfiniteMap(map, error)) return false;
   return UnstaggerMap(map, error);
 }

@@ -155,6 +155,12 @@ bool HoldTileLayer(const std::string& file, const Layer& layer, uint64_t& held, 
   return false;
 }
 
+std::vector<std::string> ExternalTilesets::Files() const {
+  std::vector<std::string> files;
+  for (const auto& [path, entry] : read_) files.push_back(path);
+  return files;
+}
+
 bool ExternalTilesets::Read(const std::string& path, Tileset& tileset, std::string& error) {
   auto it = read_.find(path);
   if (it == read_.end()) {

@@ -25,6 +25,8 @@ class ExternalTilesets {
  public:
   // As ReadTilesetFile, keeping `tileset.firstGid`.
   bool Read(const std::string& path, Tileset& tileset, std::string& error);
+  // The files read so far, each once.
+  std::vector<std::string> Files() const;
 
  private:
   struct Entry {

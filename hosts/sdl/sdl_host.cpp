@@ -195,6 +195,7 @@ class SdlHost final : public Host {
   uint32_t TickCount() override { return static_cast<uint32_t>(tickBase_ + SDL_GetTicks64()); }
 
   void Sleep(uint32_t milliseconds) override {
+    if (options_.betweenFrames) options_.betweenFrames();
     if (options_.unpaced) {
       SDL_Delay(milliseconds);
       return;

@@ -23,6 +23,9 @@ struct SdlHostOptions {
   // refresh or input (not at all while messages wait), and a frame the window already shows
   // is not shown again.
   bool unpaced = false;
+  // Called at the start of every Sleep, on the window's thread, between one frame and the
+  // next: the program's own work on the core's world (reloading it after a save).
+  std::function<void()> betweenFrames;
   // When set, every present appends a line to this file (present_log.h).
   std::string presentLogPath;
 };

@@ -24,7 +24,7 @@ set(rules
   "hosts/linux_ime=platform"
   "hosts/sdl=hosts/linux_ime,platform,font"
   "hosts/sdl/desktop=cli,content,fileio"
-  "hosts/sdl/program=hosts/sdl,hosts/sdl/desktop,hosts/state,hosts/linux_ime,app,platform,fileio,cli,content"
+  "hosts/sdl/program=hosts/sdl,hosts/sdl/desktop,hosts/state,hosts/linux_ime,app,platform,fileio,cli,content,tools/user/mapc"
   "hosts/state=app,character,map,sprite,render,ui,platform,fileio"
   "hosts/web=hosts/state,app,platform,fileio"
   "hosts/windows=app,platform")

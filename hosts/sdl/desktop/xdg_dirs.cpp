@@ -69,6 +69,7 @@ XdgEnvironment XdgEnvironment::FromProcess() {
   env.dataHome = Variable("XDG_DATA_HOME");
   env.configHome = Variable("XDG_CONFIG_HOME");
   env.picturesDir = Variable("XDG_PICTURES_DIR");
+  env.cacheHome = Variable("XDG_CACHE_HOME");
   return env;
 }
 
@@ -91,4 +92,10 @@ std::optional<std::filesystem::path> PicturesFolder(const XdgEnvironment& env) {
   if (!env.home.empty() && std::filesystem::equivalent(*folder, env.home, error)) return std::nullopt;
   if (!std::filesystem::is_directory(*folder, error)) return std::nullopt;
   return folder;
+}
+
+std::filesystem::path CacheHome(const XdgEnvironment& env) {
+  if (!env.cacheHome.empty() && env.cacheHome.front() == '/') return env.cacheHome;
+  if (env.home.empty()) return {};
+  return std::filesystem::path(env.home) / ".cache";
 }

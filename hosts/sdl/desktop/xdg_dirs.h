@@ -11,6 +11,7 @@ struct XdgEnvironment {
   std::string dataHome;     // XDG_DATA_HOME
   std::string configHome;   // XDG_CONFIG_HOME
   std::string picturesDir;  // XDG_PICTURES_DIR
+  std::string cacheHome = {};  // XDG_CACHE_HOME
 
   static XdgEnvironment FromProcess();
 };
@@ -22,3 +23,6 @@ std::filesystem::path DataHome(const XdgEnvironment& env);
 // configuration folder. Nothing when neither names an existing folder, or when it is the home
 // folder itself (the way that file says "no pictures folder").
 std::optional<std::filesystem::path> PicturesFolder(const XdgEnvironment& env);
+
+// XDG_CACHE_HOME when it is an absolute path, else HOME/.cache; empty without a home.
+std::filesystem::path CacheHome(const XdgEnvironment& env);

@@ -15,10 +15,14 @@
 #include "fileio/message_text.h"
 #include "hosts/sdl/desktop/command_line.h"
 #include "hosts/sdl/desktop/data_folder.h"
+#include "hosts/sdl/desktop/map_cache.h"
 #include "hosts/sdl/desktop/screenshot_writer.h"
 #include "hosts/sdl/desktop/xdg_dirs.h"
+#include "hosts/sdl/program/tiled_play.h"
+#include "hosts/sdl/program/world_watch.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/state/client_state.h"
+#include "tools/user/mapc/mapc_command.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 
@@ -61,7 +65,7 @@ void ReportShot(const std::optional<std::filesystem::path>& saved) {
 int RunSdlClient(int argc, char** argv, bool fullScreen) {
   const std::string program = ProgramName(argc, argv);
   std::string error;
-  const std::optional<ClientOptions> options = ParseClientOptions(argc, argv, error);
+  const std::optional<ClientOptions> options = ParseClientOptions(argc, argv, error, mapc::Options());
   if (!options) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
     return 2;
@@ -78,8 +82,25 @@ int RunSdlClient(int argc, char** argv, bool fullScreen) {
   const XdgEnvironment env = XdgEnvironment::FromProcess();
   std::error_code code;
   const std::filesystem::path working = std::filesystem::current_path(code);
-  const DataFolderChoice data =
-      ChooseDataFolder(options->dataFolder, working, UserWorldFolder(env), InstalledWorldFolder());
+  // A Tiled map is played from the folder it is converted into.
+  std::optional<TiledPlay> play;
+  std::vector<std::string> mapInputs;
+  if (!options->tiledMap.empty()) {
+    const std::filesystem::path cacheHome = CacheHome(env);
+    if (cacheHome.empty()) {
+      std::fprintf(stderr, "%s: no cache folder to convert the map into (set HOME or XDG_CACHE_HOME)\n",
+                   program.c_str());
+      return 2;
+    }
+    const std::filesystem::path map = std::filesystem::absolute(options->tiledMap, code).lexically_normal();
+    play = TiledPlay{program, CLIENT_VERSION, map, options->mapOptions,
+                     MapCacheFolder(cacheHome, map, options->mapOptions)};
+    TiledOutcome outcome = PrepareTiledMap(*play);
+    if (outcome.exitCode != 0) return outcome.exitCode;
+    mapInputs = std::move(outcome.inputs);
+  }
+  const DataFolderChoice data = ChooseDataFolder(play ? play->folder.string() : options->dataFolder, working,
+                                                 UserWorldFolder(env), InstalledWorldFolder());
   if (!data.error.empty()) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), data.error.c_str());
     return 2;
@@ -88,6 +109,8 @@ int RunSdlClient(int argc, char** argv, bool fullScreen) {
   // The state file is named from where the client was started, not from the data folder.
   std::filesystem::path statePath;
   if (!options->statePath.empty()) statePath = std::filesystem::absolute(options->statePath, code);
+  // Named from where the client started, for a watch that enters it again after a swap.
+  const std::filesystem::path dataFolder = std::filesystem::absolute(data.folder, code).lexically_normal();
   if (data.folder != working && chdir(data.folder.c_str()) != 0) {
     std::fprintf(stderr, "%s: cannot enter the data folder %s\n", program.c_str(), data.folder.c_str());
     return 2;
@@ -99,7 +122,14 @@ int RunSdlClient(int argc, char** argv, bool fullScreen) {
   // the host so that it outlives it and finishes every shot.
   ScreenshotWriter screenshots([env, folder = data.folder] { return PicturesFolder(env).value_or(folder); },
                                ReportShot);
+  // --watch: declared before the host, so that it outlives every frame.
+  std::unique_ptr<WorldWatch> watch;
+  if (options->watch) {
+    watch = play ? std::make_unique<WorldWatch>(*play, mapInputs) : std::make_unique<WorldWatch>(dataFolder);
+    if (!watch->Ok()) std::fprintf(stderr, "%s: cannot watch the files for changes; --watch does nothing\n", program.c_str());
+  }
   platform::SdlHostOptions hostOptions;
+  if (watch) hostOptions.betweenFrames = [&watch] { watch->Apply(); };
   hostOptions.windowScale = options->scale;
   hostOptions.unpaced = options->unpaced;
   if (const char* log = std::getenv("ISOWALK_PRESENT_LOG"); log != nullptr && *log != '\0') hostOptions.presentLogPath = log;

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# command_line.sh CLIENT CLIENT_FULLSCREEN WORK_DIR
+# command_line.sh CLIENT CLIENT_FULLSCREEN WORK_DIR [TILED_FIXTURE_DIR]
 # Without any display: --help and --version answer and exit 0; misuse prints one line on
-# stderr and exits 2 before any window is tried (which would end with -1 here).
+# stderr and exits 2 before any window is tried (which would end with -1 here). A Tiled map is
+# converted into the cache before any window (a second start finds it unchanged), and one that
+# cannot be converted ends with the converter's one line and exit code 1.
 set -uo pipefail
 
 client=$1
 fullscreen=$2
 work=$3
+fixture=${4:-}
 rm -rf "$work"
 mkdir -p "$work"
 unset DISPLAY WAYLAND_DISPLAY
@@ -46,4 +49,21 @@ for program in "$client" "$fullscreen"; do
   done
 done
 [ -z "$(ls -A "$work" | grep -v -e '^out$' -e '^err$')" ] || fail "something was written into the working folder"
+
+if [ -n "$fixture" ]; then
+  export XDG_CACHE_HOME="$work/cache"
+  run 1 "$client" "$work/missing.tmx"
+  [ "$(wc -l < "$work/err")" -eq 1 ] || fail "a missing map: not one line on stderr: $(cat "$work/err")"
+  grep -q "^isowalk: .*missing.tmx: cannot open the file" "$work/err" || fail "a missing map: $(cat "$work/err")"
+  run 2 "$client" "$fixture/map.tmx" --block
+  # Converted, then no window: the exit code of a failed window creation.
+  run 255 "$client" "$fixture/map.tmx" --block solid
+  grep -q "^converted $fixture/map.tmx into $work/cache/isowalk/maps/" "$work/out" || fail "not converted: $(cat "$work/out")"
+  run 255 "$client" "$fixture/map.tmx" --block solid
+  grep -q "^$fixture/map.tmx unchanged: playing $work/cache/isowalk/maps/" "$work/out" || fail "converted again: $(cat "$work/out")"
+  # Other options, another folder.
+  run 255 "$client" "$fixture/map.tmx"
+  grep -q "^converted " "$work/out" || fail "other options found the first folder: $(cat "$work/out")"
+  [ "$(ls "$work/cache/isowalk/maps" | wc -l)" -eq 2 ] || fail "not one cache folder per map and options"
+fi
 echo ok

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,73 @@ TEST(CommandLine, MisuseMessagesWordForWord) {
        }) {
     std::string error;
     EXPECT_FALSE(Parse(c.args, error).has_value()) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// A converter's table like mapc's: the client learns its options from it, not from a list of
+// its own.
+const cli::OptionSpec kMapOptions[] = {{"-o", true, "DIR"},        {"--output", true, "DIR"},
+                                       {"--block", true},            {"--no-default-blocks", false},
+                                       {"--scale", true},            {"--walker", true, "FILE"}};
+
+std::optional<ClientOptions> ParseWithMap(std::vector<const char*> args, std::string& error) {
+  args.insert(args.begin(), "client");
+  return ParseClientOptions(static_cast<int>(args.size()), args.data(), error, kMapOptions);
+}
+
+TEST(CommandLine, ATiledMapTakesTheConversionOptionsAfterIt) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string map;
+    std::vector<std::string> mapOptions;
+    bool watch;
+    int32_t scale;
+  };
+  for (const Case& c : {
+           Case{{"forest.tmx"}, "forest.tmx", {}, false, 0},
+           Case{{"--watch", "forest.tmx"}, "forest.tmx", {}, true, 0},
+           Case{{"forest.tmj", "--watch"}, "forest.tmj", {}, true, 0},
+           Case{{"Forest.JSON"}, "Forest.JSON", {}, false, 0},
+           Case{{"m.tmx", "--block", "solid", "--no-default-blocks"}, "m.tmx", {"--block", "solid", "--no-default-blocks"}, false, 0},
+           Case{{"m.tmx", "--block=wall=1"}, "m.tmx", {"--block", "wall=1"}, false, 0},
+           // A value is a value, whatever it looks like.
+           Case{{"m.tmx", "--block", "--watch"}, "m.tmx", {"--block", "--watch"}, false, 0},
+           // A path is named from where the client started.
+           Case{{"m.tmx", "--walker", "art/../w.spr"}, "m.tmx", {"--walker", (std::filesystem::current_path() / "w.spr").string()}, false, 0},
+           Case{{"m.tmx", "--walker=/srv/w.spr"}, "m.tmx", {"--walker", "/srv/w.spr"}, false, 0},
+           // A name both tables hold is the client's.
+           Case{{"m.tmx", "--scale", "2"}, "m.tmx", {}, false, 2},
+       }) {
+    std::string error;
+    const std::optional<ClientOptions> options = ParseWithMap(c.args, error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->tiledMap, c.map);
+    EXPECT_EQ(options->mapOptions, c.mapOptions);
+    EXPECT_EQ(options->watch, c.watch);
+    EXPECT_EQ(options->scale, c.scale);
+  }
+}
+
+TEST(CommandLine, ATiledMapsMisuseMessagesWordForWord) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  for (const Case& c : {
+           Case{{"--block", "x", "m.tmx"}, "--block is an option of the map's conversion: give it after the map (see --help)"},
+           Case{{"m.tmx", "-o", "out"}, "-o is not for the client: it converts the map into a cache folder of its own"},
+           Case{{"m.tmx", "--output=out"}, "--output is not for the client: it converts the map into a cache folder of its own"},
+           Case{{"a.tmx", "b.tmx"}, "unexpected argument 'b.tmx' (see --help)"},
+           // Only a name that says it is a Tiled map is one.
+           Case{{"world"}, "unexpected argument 'world' (see --help)"},
+           Case{{".tmx"}, "unexpected argument '.tmx' (see --help)"},
+           Case{{"m.tmx", "--bogus"}, "unknown option '--bogus' (see --help)"},
+           Case{{"m.tmx", "--block"}, "--block needs a value (VALUE)"},
+           Case{{"m.tmx", "--data", "dir"}, "--data and a Tiled map cannot be given together: the map's world is made from it"},
+       }) {
+    std::string error;
+    EXPECT_FALSE(ParseWithMap(c.args, error).has_value()) << c.error;
     EXPECT_EQ(error, c.error);
   }
 }

@@ -1,29 +1,22 @@
-// mapc MAP.tmx|MAP.tmj -o DIR: converts a Tiled isometric or staggered map into a data folder the client
-// runs in.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+// mapc's command: its options, its usage, and the conversion they ask for. The mapc tool writes
+// the result to -o DIR; the client, opening a Tiled map itself, to its cache.
+#include "mapc_command.h"
+
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
 #include "content/sprite_writer.h"
+#include "content/tiled/input_files.h"
 #include "content/tiled/layer_choice.h"
-#include "content/tiled/map_converter.h"
 #include "content/tiled/tiled_map.h"
-#include "fileio/atomic_file.h"
 #include "fileio/file_reader.h"
-#include "fileio/folder_swap.h"
 #include "fileio/message_text.h"
 #include "fileio/start_tile.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_parser.h"
 #include "world_sprites.h"
 
-namespace {
-
-constexpr const char* kTool = "isowalk-mapc";
+namespace mapc {
 
 std::string Usage() {
   return "usage: isowalk-mapc MAP.tmx|MAP.tmj -o DIR [--walker FILE.spr] [--block PROPERTY[=VALUE]]...\n"
@@ -64,6 +57,24 @@ std::string Usage() {
          "A NAME no layer has is refused (group names match nothing: name the layers in them).\n";
 }
 
+const std::vector<cli::OptionSpec>& Options() {
+  static const std::vector<cli::OptionSpec> options = {
+      {"-o", true, "DIR"},
+      {"--output", true, "DIR"},
+      {"--walker", true, "FILE"},
+      {"--block", true, "PROPERTY[=VALUE]"},
+      {"--no-default-blocks", false},
+      {"--hide-layer", true, "NAME"},
+      {"--collision-layer", true, "NAME"}};
+  return options;
+}
+
+std::optional<cli::ParsedArgs> ParseArgs(int argc, char** argv, const char* tool, int& exitCode) {
+  return cli::Parse(argc, argv, Options(), 1, 1, tool, Usage().c_str(), exitCode);
+}
+
+namespace {
+
 // The walker must load in the client and walk in all eight directions.
 bool CheckWalker(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   Sprite sprite;
@@ -82,63 +93,56 @@ bool CheckWalker(const std::string& path, const std::vector<uint8_t>& bytes, std
 
 }  // namespace
 
-int Main(int argc, char** argv) {
-  int exitCode = 0;
-  const auto args = cli::Parse(argc, argv, {{"-o", true}, {"--output", true}, {"--walker", true}, {"--block", true}, {"--no-default-blocks", false},
-                                {"--hide-layer", true}, {"--collision-layer", true}}, 1, 1, kTool,
-                               Usage().c_str(), exitCode);
-  if (!args) return exitCode;
-  const std::string output = args->Value("-o", args->Value("--output"));
-  if (output.empty()) return cli::Misuse(kTool, "missing -o DIR");
-
+int Convert(const cli::ParsedArgs& args, const char* tool, Converted& converted) {
+  converted = Converted{};
+  const auto misuse = [&](const std::string& message) {
+    converted.error = message;
+    return cli::Misuse(tool, message);
+  };
+  const auto fail = [&](const std::string& message) {
+    converted.error = fileio::OneLine(message);
+    return cli::Fail(tool, message);
+  };
   std::string error;
   tiled::WalkRules rules;
-  if (!args->Has("--no-default-blocks")) rules = tiled::DefaultWalkRules();
+  if (!args.Has("--no-default-blocks")) rules = tiled::DefaultWalkRules();
   else rules.collisionLayer = rules.shapes = false;
-  if (args->Has("--block")) {
-    for (const std::string& text : args->values.at("--block")) {
+  if (args.Has("--block")) {
+    for (const std::string& text : args.values.at("--block")) {
       tiled::BlockRule rule;
-      if (!tiled::ParseBlockRule(text, rule, error)) return cli::Misuse(kTool, error);
+      if (!tiled::ParseBlockRule(text, rule, error)) return misuse(error);
       rules.rules.push_back(rule);
     }
   }
 
   std::vector<uint8_t> walker;
-  if (args->Has("--walker")) {
-    const std::string path = args->Value("--walker");
+  if (args.Has("--walker")) {
+    const std::string path = args.Value("--walker");
+    converted.inputs.push_back(path);
     if (std::string why; !fileio::ReadFileBytes(path, walker, why))
-      return cli::Fail(kTool, path + ": cannot open the file (" + why + ")");
-    if (!CheckWalker(path, walker, error)) return cli::Fail(kTool, error);
+      return fail(path + ": cannot open the file (" + why + ")");
+    if (!CheckWalker(path, walker, error)) return fail(error);
   } else {
     walker = EncodeSpriteFile(MakeWalkerSprite());
   }
 
   tiled::Map map;
-  tiled::Conversion conversion;
-  const auto named = [&](const char* option) {
-    return args->Has(option) ? args->values.at(option) : std::vector<std::string>{};
-  };
-  if (!tiled::ReadMap(args->positional[0], map, error) ||
-      !tiled::ChooseLayers(map, named("--hide-layer"), named("--collision-layer"), error) ||
-      !tiled::ConvertMap(map, walker, rules, conversion, error))
-    return cli::Fail(kTool, error);
-
-  // An output that is one of the inputs would replace what it was made from.
-  const std::filesystem::path folder = output;
-  for (const tiled::OutputFile& file : conversion.files) {
-    const std::string path = (folder / file.name).string();
-    if (fileio::SameFile(path, args->positional[0]) ||
-        (args->Has("--walker") && fileio::SameFile(path, args->Value("--walker"))))
-      return cli::Fail(kTool, path + ": is one of the inputs; choose another output folder");
+  const bool read = tiled::ReadMap(args.positional[0], map, error);
+  // What was read is known even when the map was refused: a save that mends it must be seen.
+  if (read) {
+    for (const std::string& file : tiled::InputFiles(map)) converted.inputs.push_back(file);
+  } else {
+    converted.inputs.push_back(args.positional[0]);
+    for (const std::string& file : map.files)
+      if (file != args.positional[0]) converted.inputs.push_back(file);
   }
-  // Only now, with everything converted, is the folder touched, and as a whole: a world is
-  // either the old one or the new one.
-  std::vector<fileio::FolderFile> files;
-  for (const tiled::OutputFile& file : conversion.files) files.push_back({file.name, &file.bytes});
-  if (!fileio::WriteFolderAtomically(output, files, error)) return cli::Fail(kTool, error);
-  for (const std::string& note : conversion.notes) std::printf("%s\n", fileio::OneLine(note).c_str());
-  std::printf("wrote %zu files to %s\n", conversion.files.size(), fileio::OneLine(output).c_str());
+  const auto named = [&](const char* option) {
+    return args.Has(option) ? args.values.at(option) : std::vector<std::string>{};
+  };
+  if (!read || !tiled::ChooseLayers(map, named("--hide-layer"), named("--collision-layer"), error) ||
+      !tiled::ConvertMap(map, walker, rules, converted.conversion, error))
+    return fail(error);
   return 0;
 }
 
-int main(int argc, char** argv) { return cli::GuardedMain(kTool, argc, argv, Main); }
+}  // namespace mapc
