@@ -15,7 +15,19 @@ void Map::Clear() {
   staticObjects_.shrink_to_fit();
   staticCount_ = 0;
   objects_.clear();
+  clocks_.clear();
+  fileStart_.reset();
   drawIndex_.Invalidate();
+}
+
+TilePosition Map::StartTile() const {
+  if (fileStart_ && fileStart_->x >= 0 && fileStart_->y >= 0 && fileStart_->x < width_ && fileStart_->y < height_)
+    return *fileStart_;
+  return kStartTile;
+}
+
+void Map::AdvanceClocks() {
+  for (Animation& clock : clocks_) clock.Advance();
 }
 
 void Map::ResetGrid(uint16_t width, uint16_t height) {

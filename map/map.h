@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,8 +14,10 @@
 #include "map/dynamic_object.h"
 #include "map/map_camera.h"
 #include "map/static_object.h"
+#include "fileio/start_tile.h"
 #include "map/tile.h"
 #include "render/surface_buffer.h"
+#include "sprite/animation.h"
 #include "sprite/sprite_list.h"
 
 class Map {
@@ -36,8 +39,16 @@ class Map {
   // showing nothing, unless they are a whole, well-formed map file. Sprite ids become indices
   // of Sprites(), which must be loaded first.
   bool Parse(const uint8_t* data, size_t size);
-  // Releases the grid, the static objects and every dynamic object.
+  // Releases the grid, the static objects and every dynamic object, with the looping clocks
+  // and the file's start.
   void Clear();
+
+  // Where the camera and the figures start: the tile the map file names when it lies in the
+  // grid, else kStartTile.
+  TilePosition StartTile() const;
+  // Moves on the looping clocks of the objects the map file marks (once a frame, after
+  // g_frameTime is sampled, like the characters' clocks). A map without such objects has none.
+  void AdvanceClocks();
 
   // Draws every static object, then every dynamic object, around the centre point. Objects
   // whose sprites cannot reach the buffer are passed over, with the same effect on the
@@ -101,6 +112,10 @@ class Map {
   std::vector<std::vector<Tile>> tiles_;  // tiles_[y][x]
   int32_t staticCount_ = 0;
   std::vector<StaticObject> staticObjects_;
+  std::optional<TilePosition> fileStart_;  // as the map file names it, in the grid or not
+  // The looping clocks of marked objects, which those objects' `animation` points at: a list,
+  // so that they never move. Declared before the objects, so that they go after them.
+  std::list<Animation> clocks_;
   std::list<DynamicObject> objects_;  // drawing order, back to front
   SpriteList spriteList_;
   MapDrawIndex drawIndex_;

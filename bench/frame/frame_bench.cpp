@@ -38,6 +38,7 @@ void UpdateWorld() {
   g_frameTime = GetTickCount();
   if (!g_player.moving) g_player.Walk(g_player.direction == 1 ? 5 : 1);
   g_player.UpdateAll();
+  g_map.AdvanceClocks();
 }
 
 void BM_Frame(benchmark::State& state) {

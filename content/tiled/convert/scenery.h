@@ -24,6 +24,7 @@ struct Placed {
   MapFileDynamic object;
   size_t layer = 0;  // the Tiled layer it comes from
   double depth = 0;  // its foot point's x + y in Tiled's cells
+  bool looping = false;  // an animated tile: the map file marks it for a looping clock
 };
 
 struct Scenery {
@@ -34,6 +35,13 @@ struct Scenery {
   size_t hiddenLayers = 0;  // tile layers not drawn for being hidden
   size_t standing = 0;      // tiles of tile layers that stand up
   size_t tileObjects = 0;
+  size_t animated = 0;    // animated tiles and tile objects, each looping
+  size_t overLifted = 0;  // still tiles moved with a lifted animated tile under them
+  // Tiled cells (row by row) whose flat animated tile was moved behind its cell
+  // (animated_tiles.h): the tiles of later layers there follow it. Empty until one is.
+  std::vector<uint8_t> liftedCells;
+  // The tile object that marks the start, not drawn: the figures stand there instead.
+  const Object* startMarker = nullptr;
 };
 
 // Every layer in Tiled's order: tile layers' tiles as objects, shown image layers through

@@ -3,6 +3,7 @@
 #include <map>
 #include <tuple>
 
+#include "content/tiled/convert/animated_tiles.h"
 #include "content/tiled/convert/image_layers.h"
 #include "content/tiled/convert/quote.h"
 #include "content/tiled/convert/scenery.h"
@@ -104,16 +105,58 @@ FrameRequest TileFrame(const Map& map, const Layer& layer, const LayerTile& tile
   return request;
 }
 
+// An animated tile of a shown layer: a looping dynamic object, on its own cell when it stands
+// up, else lifted onto the cell behind (animated_tiles.h), which later layers then follow.
+bool DrawAnimatedTile(const Map& map, const Layer& layer, size_t layerIndex, const LayerTile& tile, const Scale& scale,
+                      const Shift& shift, bool stands, const std::vector<AnimationFrame>& frames, Pictures& pictures,
+                      Scenery& scenery, std::string& error) {
+  AnimationRequest animation;
+  const auto frameOf = [&](uint32_t localId, const content::RgbaImage& image) {
+    const FrameRequest request = TileFrame(map, layer, LayerTile{tile.x, tile.y, tile.gid, tile.tileset, localId, image}, scale);
+    return stands ? request : Lowered(request);
+  };
+  if (!MakeAnimation(map, tile.tileset, frames, pictures, frameOf, animation, error)) return false;
+  const int64_t ourX = tile.x + shift.x;
+  const int64_t ourY = shift.y - tile.y;
+  const double depth = tile.x + tile.y + 1.0;
+  if (stands) {
+    PlaceAnimated(scenery, animation, ourX, ourY, layerIndex, depth);
+    return true;
+  }
+  PlaceAnimated(scenery, animation, ourX - 1, ourY + 1, layerIndex, depth);
+  if (scenery.liftedCells.empty())
+    scenery.liftedCells.assign(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), 0);
+  scenery.liftedCells[static_cast<size_t>(tile.y) * static_cast<size_t>(map.width) + static_cast<size_t>(tile.x)] = 1;
+  return true;
+}
+
+// Whether an earlier layer's flat animated tile was lifted off this cell.
+bool Lifted(const Map& map, const Scenery& scenery, int32_t x, int32_t y) {
+  return !scenery.liftedCells.empty() &&
+         scenery.liftedCells[static_cast<size_t>(y) * static_cast<size_t>(map.width) + static_cast<size_t>(x)] != 0;
+}
+
 // A shown tile layer: its standing tiles placed for the depth sort, the rest static ground.
 bool DrawTileLayer(const Map& map, size_t layerIndex, const Scale& scale, const Shift& shift, double groundRise,
                    Pictures& pictures, Rises& rises, Scenery& scenery, std::string& error) {
   const Layer& layer = map.layers[layerIndex];
+  bool failed = false;
   const auto draw = [&](const LayerTile& tile) {
-    if (OpacityByte(layer.opacity) == 0) return;
+    if (failed || OpacityByte(layer.opacity) == 0) return;
     const FrameRequest request = TileFrame(map, layer, tile, scale);
-    if (Stands(rises.Of(tile, layer.offsetY), groundRise, map.tileHeight)) {
+    const bool stands = Stands(rises.Of(tile, layer.offsetY), groundRise, map.tileHeight);
+    if (const std::vector<AnimationFrame>* frames = TileAnimation(map, tile.tileset, tile.localId)) {
+      failed = !DrawAnimatedTile(map, layer, layerIndex, tile, scale, shift, stands, *frames, pictures, scenery, error);
+      return;
+    }
+    if (stands) {
       ++scenery.standing;
       Place(scenery, request, tile.x + shift.x, shift.y - tile.y, layerIndex, tile.x + tile.y + 1.0);
+      return;
+    }
+    if (Lifted(map, scenery, tile.x, tile.y)) {
+      ++scenery.overLifted;
+      Place(scenery, Lowered(request), tile.x + shift.x - 1, shift.y - tile.y + 1, layerIndex, tile.x + tile.y + 1.0);
       return;
     }
     const ActionRef ref = scenery.frames.Request(request);
@@ -125,7 +168,7 @@ bool DrawTileLayer(const Map& map, size_t layerIndex, const Scale& scale, const 
     object.directionKey = ref.key;
     scenery.statics.push_back(object);
   };
-  return EachTile(map, layer, pictures, draw, error);
+  return EachTile(map, layer, pictures, draw, error) && !failed;
 }
 
 }  // namespace

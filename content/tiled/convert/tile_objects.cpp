@@ -1,6 +1,7 @@
 // Tile objects as dynamic objects: PlaceTileObjects (scenery.h).
 #include <cmath>
 
+#include "content/tiled/convert/animated_tiles.h"
 #include "content/tiled/convert/quote.h"
 #include "content/tiled/convert/scenery.h"
 #include "content/tiled/convert/tile_refs.h"
@@ -71,7 +72,26 @@ bool PlaceTileObject(const Map& map, size_t layerIndex, const Object& object, co
     return false;
   }
   ++scenery.tileObjects;
-  Place(scenery, request, ourX, ourY, layerIndex, object.x / map.tileHeight + object.y / map.tileHeight);
+  const double depth = object.x / map.tileHeight + object.y / map.tileHeight;
+  if (const std::vector<AnimationFrame>* frames = TileAnimation(map, tileset, localId)) {
+    // Each frame at the object's size, from its own tile's picture.
+    AnimationRequest animation;
+    const auto frameOf = [&](uint32_t frameId, const content::RgbaImage& frameImage) {
+      const double frameWidth = object.width > 0 ? object.width : frameImage.width;
+      const double frameHeight = object.height > 0 ? object.height : frameImage.height;
+      return ObjectFrame(map, layer, object, tileset, frameId, frameImage, frameWidth, frameHeight, a, b, scale);
+    };
+    if (!MakeAnimation(map, tileset, *frames, pictures, frameOf, animation, error)) return false;
+    for (const FrameRequest& frame : animation.frames) {
+      if (frame.scaleX <= 0 || frame.scaleY <= 0) {
+        error = map.path + ": " + where + " has no size";
+        return false;
+      }
+    }
+    PlaceAnimated(scenery, animation, ourX, ourY, layerIndex, depth);
+    return true;
+  }
+  Place(scenery, request, ourX, ourY, layerIndex, depth);
   return true;
 }
 
@@ -83,7 +103,8 @@ bool PlaceTileObjects(const Map& map, const Scale& scale, const Shift& shift, Pi
     const Layer& layer = map.layers[layerIndex];
     if (layer.kind != Layer::Kind::Objects || !layer.visible) continue;
     for (const Object& object : layer.objects) {
-      if (object.name == "start" || !object.visible || object.gid == 0) continue;
+      // The start marker's own picture would stand where the figures already do.
+      if (&object == scenery.startMarker || !object.visible || object.gid == 0) continue;
       if (!PlaceTileObject(map, layerIndex, object, scale, shift, pictures, scenery, error)) return false;
     }
   }

@@ -1,6 +1,8 @@
 // mapc MAP.tmx|MAP.tmj -o DIR: converts a Tiled isometric or staggered map into a data folder the client
 // runs in.
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,15 +28,19 @@ constexpr const char* kTool = "isowalk-mapc";
 
 std::string Usage() {
   return "usage: isowalk-mapc MAP.tmx|MAP.tmj -o DIR [--walker FILE.spr] [--block PROPERTY[=VALUE]]...\n"
-         "                    [--no-default-blocks]\n"
+         "                    [--no-default-blocks] [--start X,Y]\n"
          "Converts a Tiled map in isometric or staggered orientation into DIR (made when missing):\n"
          "map_01.map, SpriteList.txt, walker.spr (sprite id " + std::to_string(kWalkerSpriteId) +
          ", the figures), one sprite file per tileset\n"
          "and image_layers.spr for the image layers.\n"
-         "The start: Tiled's tile named by the point object \"start\", else the free tile nearest the\n"
-         "map's centre from which every tile of the map can be walked, becomes tile (" +
-         std::to_string(kStartTile.x) + ", " + std::to_string(kStartTile.y) + "),\n"
-         "where the client starts.\n"
+         "The whole map lands on the grid: Tiled's tile (x, y) is tile (x, height - 1 - y). The map file\n"
+         "names the start tile, where the client puts the camera and the figures: --start, else the\n"
+         "author's marker (an object named start, spawn, player, mainPlayer, \"Player spawn\", playerStart,\n"
+         "\"spawn point\" and the like, ignoring case, spaces, '_', '-' and '.'; else an object of such\n"
+         "a type or class; else a tile object or a layer's tile whose tile has such a type or class or a\n"
+         "property of such a name set to true), else the free ground cell nearest the map's centre in\n"
+         "its largest walkable region, not inside or behind a standing object.\n"
+         "Animated tiles loop with Tiled's frame durations.\n"
          "Drawing: the ground becomes static objects; tiles rising above their diamond (walls, trees)\n"
          "and tile objects become dynamic objects, drawn in depth order with the figures.\n"
          "Blocked cells: a tile (in any tile layer, hidden ones too) or its whole tile layer with the\n"
@@ -51,7 +57,8 @@ std::string Usage() {
          "                              when left out); may be given more than once\n"
          "  --no-default-blocks         only the --block rules block: no common spellings, no\n"
          "                              collision layer (still not drawn), no collision shapes,\n"
-         "                              no shape classes\n";
+         "                              no shape classes\n"
+         "  --start X,Y                 the start on Tiled's tile X,Y (as the start note names tiles)\n";
 }
 
 // The walker must load in the client and walk in all eight directions.
@@ -74,7 +81,7 @@ bool CheckWalker(const std::string& path, const std::vector<uint8_t>& bytes, std
 
 int Main(int argc, char** argv) {
   int exitCode = 0;
-  const auto args = cli::Parse(argc, argv, {{"-o", true}, {"--output", true}, {"--walker", true}, {"--block", true}, {"--no-default-blocks", false}}, 1, 1, kTool,
+  const auto args = cli::Parse(argc, argv, {{"-o", true}, {"--output", true}, {"--walker", true}, {"--block", true}, {"--no-default-blocks", false}, {"--start", true}}, 1, 1, kTool,
                                Usage().c_str(), exitCode);
   if (!args) return exitCode;
   const std::string output = args->Value("-o", args->Value("--output"));
@@ -92,6 +99,20 @@ int Main(int argc, char** argv) {
     }
   }
 
+  tiled::StartOption start;
+  if (args->Has("--start")) {
+    const std::string text = args->Value("--start");
+    const size_t comma = text.find(',');
+    char* end = nullptr;
+    const long x = comma == std::string::npos ? 0 : std::strtol(text.c_str(), &end, 10);
+    const bool xWhole = comma != std::string::npos && comma > 0 && end == text.c_str() + comma;
+    const long y = xWhole ? std::strtol(text.c_str() + comma + 1, &end, 10) : 0;
+    if (!xWhole || comma + 1 == text.size() || *end != '\0' || x < INT16_MIN || x > INT16_MAX || y < INT16_MIN ||
+        y > INT16_MAX)
+      return cli::Misuse(kTool, "--start wants X,Y: a Tiled tile's column and row");
+    start = {true, static_cast<int32_t>(x), static_cast<int32_t>(y)};
+  }
+
   std::vector<uint8_t> walker;
   if (args->Has("--walker")) {
     const std::string path = args->Value("--walker");
@@ -104,7 +125,7 @@ int Main(int argc, char** argv) {
 
   tiled::Map map;
   tiled::Conversion conversion;
-  if (!tiled::ReadMap(args->positional[0], map, error) || !tiled::ConvertMap(map, walker, rules, conversion, error))
+  if (!tiled::ReadMap(args->positional[0], map, error) || !tiled::ConvertMap(map, walker, rules, start, conversion, error))
     return cli::Fail(kTool, error);
 
   // An output that is one of the inputs would replace what it was made from.
