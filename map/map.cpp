@@ -1,5 +1,7 @@
 #include "map/map.h"
 
+#include "sprite/frame_globals.h"
+
 Map::~Map() {
   // The grid and the objects go first; the sprite list and the list follow as members.
   Clear();
@@ -27,7 +29,12 @@ TilePosition Map::StartTile() const {
 }
 
 void Map::AdvanceClocks() {
-  for (Animation& clock : clocks_) clock.Advance();
+  // A clock counts from the frame its object is first drawn (which attaches its frames), not
+  // from the load: the frames before the loop starts, however long, are not run through.
+  for (Animation& clock : clocks_) {
+    if (clock.timing == nullptr) clock.frameStart = g_frameTime;
+    else clock.Advance();
+  }
 }
 
 void Map::ResetGrid(uint16_t width, uint16_t height) {

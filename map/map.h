@@ -47,7 +47,8 @@ class Map {
   // grid, else kStartTile.
   TilePosition StartTile() const;
   // Moves on the looping clocks of the objects the map file marks (once a frame, after
-  // g_frameTime is sampled, like the characters' clocks). A map without such objects has none.
+  // g_frameTime is sampled, like the characters' clocks); a clock runs from the first frame
+  // its object is drawn in. A map without such objects has none.
   void AdvanceClocks();
 
   // Draws every static object, then every dynamic object, around the centre point. Objects

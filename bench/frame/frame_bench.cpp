@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--world=", 8) == 0) {
       world = argv[i] + 8;
-      if (world != "sample" && world != "forest-standing" && world != "forest-flat") {
-        std::fprintf(stderr, "frame_bench: --world wants sample, forest-standing or forest-flat\n");
+      if (world != "sample" && world != "forest-standing" && world != "forest-flat" && world != "forest-animated") {
+        std::fprintf(stderr, "frame_bench: --world wants sample, forest-standing, forest-flat or forest-animated\n");
         return 2;
       }
       continue;
@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("frame_bench_" + world);
   std::string error;
   const bool written = world == "sample" ? WriteSampleWorld(folder.string(), error)
-                                         : WriteTiledForest(folder.string(), world == "forest-flat", error);
+                                         : WriteTiledForest(folder.string(), world == "forest-flat", error,
+                                                            world == "forest-animated");
   if (!written) {
     std::fprintf(stderr, "frame_bench: cannot write %s\n", error.c_str());
     return 1;
