@@ -36,7 +36,7 @@ std::string Usage() {
   return "usage: isowalk-mapshot [options] DATA_DIR -o OUT.png\n"
          "Draws the map of DATA_DIR (SpriteList.txt, map_01.map and the sprite files) into a PNG\n"
          "through the client's own drawing code, on black. Without --around the picture holds\n"
-         "the whole map.\n"
+         "the whole map. Animated objects show their first frame.\n"
          "  -o OUT.png      the picture to write\n"
          "  --around X,Y    a window centred on tile X,Y\n"
          "  --size WxH      the window's size with --around (default 640x480)\n"
