@@ -11,14 +11,14 @@
 
 namespace {
 
-// One property of each kind, on a tile (with two collision shapes) and on a layer, in both
-// forms: the values come out as the same text.
+// One property of each kind, on a tile (with two collision shapes, a class and an animation)
+// and on a layer, in both forms: the values come out as the same text.
 TEST(WalkMarks, PropertiesAndShapesReadAlikeFromBothForms) {
   const std::string tmx = R"(<?xml version="1.0" encoding="UTF-8"?>
 <map orientation="isometric" width="1" height="1" tilewidth="64" tileheight="32">
  <tileset firstgid="1" name="t" tilewidth="64" tileheight="32" tilecount="1" columns="1">
   <image source="t.png" width="64" height="32"/>
-  <tile id="0">
+  <tile id="0" type="Player Spawn">
    <properties>
     <property name="walkable" type="bool" value="false"/>
     <property name="cost" type="int" value="3"/>
@@ -32,6 +32,10 @@ lines</property>
     <object id="1" x="0" y="0" width="8" height="8"/>
     <object id="2" x="8" y="8"><polygon points="0,0 4,0 0,4"/></object>
    </objectgroup>
+   <animation>
+    <frame tileid="0" duration="120"/>
+    <frame tileid="0" duration="-5"/>
+   </animation>
   </tile>
  </tileset>
  <layer id="1" name="walls" width="1" height="1">
@@ -43,7 +47,8 @@ lines</property>
   const std::string tmj = R"({"orientation":"isometric", "width":1, "height":1, "tilewidth":64, "tileheight":32,
   "tilesets":[{"firstgid":1, "name":"t", "tilewidth":64, "tileheight":32, "tilecount":1, "columns":1,
     "image":"t.png", "imagewidth":64, "imageheight":32,
-    "tiles":[{"id":0, "properties":[
+    "tiles":[{"id":0, "type":"Player Spawn",
+      "animation":[{"tileid":0, "duration":120}, {"tileid":0, "duration":-5}], "properties":[
       {"name":"walkable", "type":"bool", "value":false}, {"name":"cost", "type":"int", "value":3},
       {"name":"height", "type":"float", "value":2.0}, {"name":"slope", "type":"float", "value":0.5},
       {"name":"terrain", "type":"string", "value":"Ice"}, {"name":"note", "type":"string", "value":"two\nlines"}],
@@ -69,9 +74,39 @@ lines</property>
       EXPECT_EQ(tile.properties[i].value, expected[i].value) << expected[i].name;
     }
     EXPECT_EQ(tile.shapes, 2);
+    EXPECT_EQ(tile.type, "Player Spawn");
+    // A negative duration is read as 0: shown for a frame.
+    ASSERT_EQ(tile.animation.size(), 2u);
+    EXPECT_EQ(tile.animation[0].localId, 0u);
+    EXPECT_EQ(tile.animation[0].duration, 120);
+    EXPECT_EQ(tile.animation[1].duration, 0);
     ASSERT_EQ(map.layers.size(), 1u);
     ASSERT_EQ(map.layers[0].properties.size(), 1u);
     EXPECT_EQ(map.layers[0].properties[0].value, "true");
+  }
+}
+
+// An animation longer than the reader holds is refused with a message naming the tile.
+TEST(WalkMarks, AnAnimationOfTooManyFramesIsRefused) {
+  for (const size_t frames : {tiled::kMaxAnimationFrames, tiled::kMaxAnimationFrames + 1}) {
+    std::string animation;
+    for (size_t i = 0; i < frames; ++i) animation += "<frame tileid=\"0\" duration=\"10\"/>";
+    const std::string tmx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map orientation="isometric" width="1" height="1" tilewidth="64" tileheight="32">
+ <tileset firstgid="1" name="t" tilewidth="64" tileheight="32" tilecount="1" columns="1">
+  <image source="t.png" width="64" height="32"/>
+  <tile id="0"><animation>)" + animation + R"(</animation></tile>
+ </tileset>
+ <layer id="1" name="ground" width="1" height="1"><data encoding="csv">1</data></layer>
+</map>
+)";
+    tiled::Map map;
+    std::string error;
+    const bool read = tiled::ParseTmx("m.tmx", reinterpret_cast<const uint8_t*>(tmx.data()), tmx.size(), map, error);
+    EXPECT_EQ(read, frames == tiled::kMaxAnimationFrames) << error;
+    if (!read) {
+      EXPECT_EQ(error, "m.tmx: tileset \"t\", tile 0: an animation of more than 1024 frames");
+    }
   }
 }
 
