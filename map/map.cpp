@@ -1,6 +1,7 @@
 #include "map/map.h"
 
 #include "sprite/frame_globals.h"
+#include "sprite/sprite.h"
 
 Map::~Map() {
   // The grid and the objects go first; the sprite list and the list follow as members.
@@ -29,11 +30,19 @@ TilePosition Map::StartTile() const {
 }
 
 void Map::AdvanceClocks() {
-  // A clock counts from the frame its object is first drawn (which attaches its frames), not
-  // from the load: the frames before the loop starts, however long, are not run through.
-  for (Animation& clock : clocks_) {
-    if (clock.timing == nullptr) clock.frameStart = g_frameTime;
-    else clock.Advance();
+  for (LoopClock& loop : clocks_) {
+    Animation& clock = loop.clock;
+    if (clock.timing != nullptr) {
+      clock.Advance();
+      continue;
+    }
+    // Not attached yet: attached here once the sprite is loaded (never loading it), and
+    // counted from now, so that the frames before the loop starts are not run through.
+    const DynamicObject& object = *loop.object;
+    if (object.spriteIndex >= 0 && object.spriteIndex < spriteList_.Count())
+      if (const Sprite* sprite = spriteList_.Entry(object.spriteIndex).sprite.get())
+        sprite->GetFrame(object.actionName, object.directionKey, &clock);
+    clock.frameStart = g_frameTime;
   }
 }
 

@@ -47,8 +47,10 @@ class Map {
   // grid, else kStartTile.
   TilePosition StartTile() const;
   // Moves on the looping clocks of the objects the map file marks (once a frame, after
-  // g_frameTime is sampled, like the characters' clocks); a clock runs from the first frame
-  // its object is drawn in. A map without such objects has none.
+  // g_frameTime is sampled, like the characters' clocks). A clock takes its object's frames
+  // once its sprite is loaded (by the first frame that draws the map) and runs from then,
+  // whether its object is in view or not, so all of them keep time together. A map without
+  // such objects has none.
   void AdvanceClocks();
 
   // Draws every static object, then every dynamic object, around the centre point. Objects
@@ -114,9 +116,14 @@ class Map {
   int32_t staticCount_ = 0;
   std::vector<StaticObject> staticObjects_;
   std::optional<TilePosition> fileStart_;  // as the map file names it, in the grid or not
-  // The looping clocks of marked objects, which those objects' `animation` points at: a list,
-  // so that they never move. Declared before the objects, so that they go after them.
-  std::list<Animation> clocks_;
+  // A marked object's looping clock, which the object's `animation` points at.
+  struct LoopClock {
+    Animation clock;
+    const DynamicObject* object = nullptr;  // in objects_; loaded objects never move
+  };
+  // A list, so that the clocks never move. Declared before the objects, so that they go after
+  // them.
+  std::list<LoopClock> clocks_;
   std::list<DynamicObject> objects_;  // drawing order, back to front
   SpriteList spriteList_;
   MapDrawIndex drawIndex_;

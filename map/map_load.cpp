@@ -137,7 +137,7 @@ bool Map::Parse(const uint8_t* data, size_t size) {
 
   // Each marked object gets a clock of its own, looping and running from now; its frames are
   // attached at its first draw, as a character's are.
-  std::list<Animation> clocks;
+  std::list<LoopClock> clocks;
   std::sort(parsed.looping.begin(), parsed.looping.end());
   parsed.looping.erase(std::unique(parsed.looping.begin(), parsed.looping.end()), parsed.looping.end());
   auto marked = parsed.looping.begin();
@@ -146,10 +146,11 @@ bool Map::Parse(const uint8_t* data, size_t size) {
        ++object, ++index) {
     if (*marked != index) continue;
     ++marked;
-    Animation& clock = clocks.emplace_back();
-    clock.looping = true;
-    clock.Start();
-    object->animation = &clock;
+    LoopClock& loop = clocks.emplace_back();
+    loop.clock.looping = true;
+    loop.clock.Start();
+    loop.object = &*object;
+    object->animation = &loop.clock;
   }
 
   headerValue_ = parsed.headerValue;

@@ -280,4 +280,40 @@ TEST(MapExtension, ALoopingObjectCyclesItsFramesWithTheirDelaysAndTheOthersStayS
   }
 }
 
+// Objects out of view are passed over by the draw index, but their clocks run all the same:
+// brought into view, a far object shows the frame the near one does.
+TEST(MapExtension, LoopingObjectsOutOfViewKeepTimeWithTheOthers) {
+  SpriteFile sprite;
+  sprite.actions.push_back({"tile", 0, {Dot(0x000001, 100), Dot(0x000002, 100), Dot(0x000003, 100)}});
+  ASSERT_TRUE(WriteSpriteFile("anim.spr", sprite));
+  Map map;
+  SpriteListEntry entry;
+  entry.fileName = std::make_unique<char[]>(9);
+  std::strcpy(entry.fileName.get(), "anim.spr");
+  entry.spriteId = 5;
+  map.Sprites().Append(std::move(entry));
+  MapFile file;
+  file.width = 40;
+  file.height = 12;
+  // The second one far away: 200 tiles to the right of the first.
+  file.dynamics = {{36, 9, 36, 9, 0, 5, "tile", 0}, {136, 109, 136, 109, 0, 5, "tile", 0}};
+  file.looping = {0, 1};
+  const std::vector<uint8_t> bytes = EncodeMapFile(file);
+  g_frameTime = 5000;
+  ASSERT_TRUE(map.Parse(bytes.data(), bytes.size()));
+  map.SetCamera(MapCamera{36, 9, 0, 0});
+  // The sprite loaded before the first frame: that frame already draws through the index,
+  // which never visits the far object.
+  ASSERT_NE(map.Sprites().Get(0), nullptr);
+  for (uint32_t tick = 5000; tick <= 5250; tick += 10) {
+    g_frameTime = tick;
+    map.AdvanceClocks();
+    Shown(map);
+  }
+  // Frames last 100 ms from 5000: at 5250 the third frame shows.
+  EXPECT_EQ(Shown(map).first, 3u);
+  map.SetCamera(MapCamera{136, 109, 0, 0});
+  EXPECT_EQ(Shown(map).first, 3u);
+}
+
 }  // namespace
