@@ -23,5 +23,6 @@ struct WorldSetupSteps {
 
 // Reads "SpriteList.txt" and "map_01.map" from the working folder into g_map, makes g_map the
 // map the characters walk on and, with `placeFigures`, puts the camera, the player and a second
-// figure on the map's start tile (Map::StartTile: the file's own, else kStartTile). The loaders report their own failures (ErrLog.txt, a message box).
+// figure on the map's start tile (Map::StartTile: the file's own, else kStartTile). The
+// loaders report their own failures (ErrLog.txt, a message box).
 WorldSetup SetUpWorld(const WorldSetupSteps& steps = {});

@@ -10,11 +10,11 @@
 #include <span>
 #include <vector>
 
+#include "fileio/start_tile.h"
 #include "map/draw_index.h"
 #include "map/dynamic_object.h"
 #include "map/map_camera.h"
 #include "map/static_object.h"
-#include "fileio/start_tile.h"
 #include "map/tile.h"
 #include "render/surface_buffer.h"
 #include "sprite/animation.h"

@@ -39,13 +39,14 @@ Conversion Write(const Map& map, const Scale& scale, const Walls& walls, const P
   out.notes.push_back("objects: " + std::to_string(scenery.statics.size()) + " static (the ground) and " +
                       std::to_string(scenery.standing) + " dynamic (standing up) from tile layers, " +
                       std::to_string(scenery.tileObjects) + " dynamic from tile objects" +
-                      (scenery.animated == 0 ? ""
-                                             : "; " + std::to_string(scenery.animated) +
-                                                   " of the dynamic ones animated (looping)") +
+                      (scenery.animated == 0
+                           ? ""
+                           : "; " + Count(scenery.animated, "animated tile", "animated tiles") +
+                                 " (looping dynamic objects)") +
                       (scenery.overLifted == 0
                            ? ""
-                           : "; " + std::to_string(scenery.overLifted) +
-                                 " dynamic over animated ground (its later layers)"));
+                           : "; " + Count(scenery.overLifted, "still tile", "still tiles") +
+                                 " over animated ground (dynamic with it)"));
   for (const std::string& note : walls.walk.Notes()) out.notes.push_back(note);
   for (std::string& note : sprites.notes) out.notes.push_back(std::move(note));
 
