@@ -33,7 +33,14 @@ void Map::AdvanceClocks() {
   for (LoopClock& loop : clocks_) {
     Animation& clock = loop.clock;
     if (clock.timing != nullptr) {
+      const int32_t shown = clock.frameIndex;
+      const uint32_t started = clock.frameStart;
       clock.Advance();
+      // The next frame counts from when this one was due, not from the frame loop that
+      // noticed it: a loop keeps Tiled's pace instead of falling behind by a frame's time at
+      // every change.
+      if (clock.frameIndex != shown && shown >= 0 && shown < clock.timing->frameCount)
+        clock.frameStart = started + static_cast<uint32_t>(clock.timing->delays[shown] * (1.0f / clock.speed));
       continue;
     }
     // Not attached yet: attached here once the sprite is loaded (never loading it), and

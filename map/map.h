@@ -49,8 +49,9 @@ class Map {
   // Moves on the looping clocks of the objects the map file marks (once a frame, after
   // g_frameTime is sampled, like the characters' clocks). A clock takes its object's frames
   // once its sprite is loaded (by the first frame that draws the map) and runs from then,
-  // whether its object is in view or not, so all of them keep time together. A map without
-  // such objects has none.
+  // whether its object is in view or not, so all of them keep time together; each frame
+  // change counts from when it was due, so a loop does not drift. A map without such objects
+  // has none.
   void AdvanceClocks();
 
   // Draws every static object, then every dynamic object, around the centre point. Objects

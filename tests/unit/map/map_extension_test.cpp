@@ -266,9 +266,11 @@ TEST(MapExtension, ALoopingObjectCyclesItsFramesWithTheirDelaysAndTheOthersStayS
     g_frameTime = 1000;
     ASSERT_TRUE(map.Parse(bytes.data(), bytes.size()));
     map.SetCamera(MapCamera{36, 9, 0, 0});
-    // (tick, the first object's colour): each frame lasts its delay and the run wraps.
+    // (tick, the first object's colour): each frame lasts its delay, counted from when the
+    // one before it was due (1100, 1150, 1250, 1350) however late the loop noticed, and the
+    // run wraps.
     const std::pair<uint32_t, uint32_t> steps[] = {{1000, 1}, {1100, 1}, {1101, 2}, {1150, 2}, {1152, 3},
-                                                  {1252, 3}, {1253, 1}, {1354, 2}};
+                                                  {1250, 3}, {1251, 1}, {1350, 1}, {1351, 2}};
     for (const auto& [tick, colour] : steps) {
       SCOPED_TRACE(testing::Message() << "tick " << tick);
       g_frameTime = tick;
