@@ -28,6 +28,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLi
     PollKeyboard();
     g_frameTime = GetTickCount();
     g_player.UpdateAll();
+    // The map's own looping objects (animated tiles) on the same tick as the figures.
+    g_map.AdvanceClocks();
     g_fpsCounter.Update(GetTickCount());
 
     RenderFrame(buffer, scratch);

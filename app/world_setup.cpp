@@ -19,13 +19,15 @@ WorldSetup SetUpWorld(const WorldSetupSteps& steps) {
   g_currentMap = &g_map;
   g_pathMap = &g_map;
   if (steps.placeFigures) {
+    // The map file's own start, or kStartTile.
+    const TilePosition start = g_map.StartTile();
     MapCamera camera = g_map.Camera();
-    camera.x = kStartTile.x;
-    camera.y = kStartTile.y;
+    camera.x = start.x;
+    camera.y = start.y;
     g_map.SetCamera(camera);
-    g_player.PlacePlayer(kWalkerSpriteId, kStartTile.x, kStartTile.y);
+    g_player.PlacePlayer(kWalkerSpriteId, start.x, start.y);
     // A second figure on the player's own tile: characters never block one another.
-    g_player.AddCharacter(kWalkerSpriteId, kStartTile.x, kStartTile.y, /*id=*/0);
+    g_player.AddCharacter(kWalkerSpriteId, start.x, start.y, /*id=*/0);
   }
   return WorldSetup::kDone;
 }

@@ -31,5 +31,6 @@ WorldSetup LoadWorld(Map& map, const WorldSetupSteps& steps = {});
 
 // LoadWorld on g_map, then makes g_map the
 // map the characters walk on and, with `placeFigures`, puts the camera, the player and a second
-// figure on kStartTile. The loaders report their own failures (ErrLog.txt, a message box).
+// figure on the map's start tile (Map::StartTile: the file's own, else kStartTile). The
+// loaders report their own failures (ErrLog.txt, a message box).
 WorldSetup SetUpWorld(const WorldSetupSteps& steps = {});

@@ -81,6 +81,11 @@ def main():
         "BM_Frame/forest-standing/640x480", "limit", 0.4e-3, "(flat forest)")
     row("Map::Load, 256² Tiled forest, half raised a level", "BM_LoadMap/levels", "BM_LoadMap/forest-standing",
         "limit", 5e-3, "(flat forest)")
+    # The same forest with animated ponds on a fifth of its ground: looping map objects.
+    row("frame, 256² Tiled forest, animated ponds, 640×480", "BM_Frame/forest-animated/640x480",
+        "BM_Frame/forest-standing/640x480", "limit", 0.4e-3, "(no ponds)")
+    row("Map::Load, 256² Tiled forest, animated ponds", "BM_LoadMap/forest-animated", "BM_LoadMap/forest-standing",
+        "limit", 5e-3, "(no ponds)")
     row("Map::Draw, 1024² map vs 64², 1024×768", "BM_MapDraw/1024", "BM_MapDraw/64", "cost", 1.25, "(64² map)")
     row("ColorFill 1920×1080 vs memset", "BM_ColorFill/1920x1080", "BM_Memset/1920x1080", "cost", 1.1, "(memset)")
     for depth in (32, 16):

@@ -31,6 +31,23 @@ class MapFileFiller {
     map_.dynamics.push_back({record.X(), record.Y(), record.X2(), record.Y2(), record.Z(), record.SpriteId(),
                              record.ActionName(), record.DirectionKey()});
   }
+  // A well-formed start or loop section comes through Start and Looping; every other section,
+  // malformed known ones included, is kept as it is, so that the dump shows it and the writer
+  // writes it back.
+  void Section(const MapFileSection& section) {
+    int16_t x = 0;
+    int16_t y = 0;
+    if (section.Is(kMapStartTag) && ReadMapStart(section.payload, x, y)) return;
+    if (section.Is(kMapLoopTag) && ReadMapLoop(section.payload, [](uint32_t) {})) return;
+    map_.otherSections.push_back(
+        {std::string(section.tag, kMapSectionTagBytes), {section.payload.begin(), section.payload.end()}});
+  }
+  void Start(int16_t x, int16_t y) {
+    map_.hasStart = true;
+    map_.startX = x;
+    map_.startY = y;
+  }
+  void Looping(uint32_t index) { map_.looping.push_back(index); }
 
  private:
   MapFile& map_;

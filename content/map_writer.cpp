@@ -34,7 +34,40 @@ void PutObject(std::vector<uint8_t>& out, const Object& object) {
   PutI32At(out, at + Record::kDirectionKeyAt, object.directionKey);
 }
 
+// A section of the extension block: tag, payload length, payload.
+void PutSection(std::vector<uint8_t>& out, const std::string& tag, const std::vector<uint8_t>& payload) {
+  std::string fixed = tag.substr(0, kMapSectionTagBytes);
+  fixed.resize(kMapSectionTagBytes, ' ');
+  out.insert(out.end(), fixed.begin(), fixed.end());
+  PutU32(out, static_cast<uint32_t>(payload.size()));
+  out.insert(out.end(), payload.begin(), payload.end());
+}
+
+void PutExtension(std::vector<uint8_t>& out, const MapFile& map) {
+  if (!map.hasStart && map.looping.empty() && map.otherSections.empty()) return;
+  out.insert(out.end(), std::begin(kMapExtensionMagic), std::end(kMapExtensionMagic));
+  if (map.hasStart) {
+    std::vector<uint8_t> payload;
+    PutI16(payload, map.startX);
+    PutI16(payload, map.startY);
+    PutSection(out, std::string(kMapStartTag, kMapSectionTagBytes), payload);
+  }
+  if (!map.looping.empty()) {
+    std::vector<uint8_t> payload;
+    PutU32(payload, static_cast<uint32_t>(map.looping.size()));
+    for (uint32_t index : map.looping) PutU32(payload, index);
+    PutSection(out, std::string(kMapLoopTag, kMapSectionTagBytes), payload);
+  }
+  for (const MapFileOtherSection& section : map.otherSections) PutSection(out, section.tag, section.payload);
+}
+
 }  // namespace
+
+size_t MaxLoopingObjects() {
+  return (kMapExtensionMaxBytes - sizeof kMapExtensionMagic - (kMapSectionHeaderBytes + kMapStartPayloadBytes) -
+          kMapSectionHeaderBytes - sizeof(uint32_t)) /
+         sizeof(uint32_t);
+}
 
 std::vector<uint8_t> EncodeMapFile(const MapFile& map) {
   std::vector<uint8_t> out;
@@ -57,6 +90,7 @@ std::vector<uint8_t> EncodeMapFile(const MapFile& map) {
   for (const MapFileStatic& object : map.statics) PutObject<MapFileStaticRecord>(out, object);
   PutI32(out, static_cast<int32_t>(map.dynamics.size()));
   for (const MapFileDynamic& object : map.dynamics) PutObject<MapFileDynamicRecord>(out, object);
+  PutExtension(out, map);
   return out;
 }
 

@@ -2,6 +2,7 @@
 // decoder. Used by tests to build exact fixtures and by worldgen to write the sample world.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ struct MapFileDynamic {
   int32_t directionKey = 0;
 };
 
+// A section of the extension block other than the start and the looping objects, kept as it
+// is: a tag of 4 characters (longer is cut, shorter padded with blanks) and its payload.
+struct MapFileOtherSection {
+  std::string tag;
+  std::vector<uint8_t> payload;
+};
+
 struct MapFile {
   uint32_t headerValue = 0;
   uint16_t width = 0;
@@ -40,7 +48,18 @@ struct MapFile {
   std::vector<MapFileTile> tiles;
   std::vector<MapFileStatic> statics;
   std::vector<MapFileDynamic> dynamics;  // drawing order, back to front: written as given
+  // The extension block after the dynamic section (map/map_file.h), written only when one of
+  // these is given: a file without them is byte for byte what it always was.
+  bool hasStart = false;  // a "STRT" section: the start tile
+  int16_t startX = 0;
+  int16_t startY = 0;
+  std::vector<uint32_t> looping;  // a "LOOP" section: indices into `dynamics`
+  std::vector<MapFileOtherSection> otherSections;  // after those two, in this order
 };
+
+// The most looping objects a file with a start can list: a longer list would make the
+// extension block too long to be read.
+size_t MaxLoopingObjects();
 
 std::vector<uint8_t> EncodeMapFile(const MapFile& map);
 

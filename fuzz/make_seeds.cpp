@@ -173,6 +173,14 @@ int main(int argc, char** argv) {
   smallest.height = 1;
   smallest.tiles.resize(1);
   ok = ok && Write(out / "map_file" / "smallest.map", EncodeMapFile(smallest));
+  // The extension block: a start, looping objects (one past the records) and a later section.
+  MapFile extended = SmallMap();
+  extended.hasStart = true;
+  extended.startX = 2;
+  extended.startY = 1;
+  extended.looping = {0, 1};
+  extended.otherSections = {{"NEXT", {1, 2, 3}}};
+  ok = ok && Write(out / "map_file" / "extended.map", EncodeMapFile(extended));
   int n = 0;
   for (auto session : MessageSessions()) {
     // Each in the world whose sprites all load, and in the one with broken sprites.

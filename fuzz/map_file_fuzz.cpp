@@ -49,7 +49,8 @@ CLIENT_FUZZ_TARGET(FuzzMapFile) {
   for (const DynamicObject& object : map.Objects()) {
     FUZZ_CHECK(Terminated(object.actionName));
     FUZZ_CHECK(object.spriteIndex >= -1 && object.spriteIndex < sprites);
-    FUZZ_CHECK(object.animation == nullptr);
+    // Only the objects the file marks as looping have a clock, and it is the map's own.
+    FUZZ_CHECK(object.animation == nullptr || (object.animation->looping && object.animation->running));
   }
   // Walkability around and just outside the grid must answer without reading outside it.
   for (int32_t y = -1; y <= map.Height() && y <= 64; ++y) {
@@ -57,6 +58,12 @@ CLIENT_FUZZ_TARGET(FuzzMapFile) {
       if (map.IsWalkable(x, y, 0, 0)) FUZZ_CHECK(map.TileAt(x, y).blocked == 0);
     }
   }
+  // The start the client uses lies in the grid, unless the grid has no such tile and the
+  // built-in one stands.
+  const TilePosition start = map.StartTile();
+  FUZZ_CHECK((start.x == kStartTile.x && start.y == kStartTile.y) ||
+             (start.x >= 0 && start.y >= 0 && start.x < map.Width() && start.y < map.Height()));
+  map.AdvanceClocks();
   map.Clear();
   FUZZ_CHECK(!map.IsWalkable(0, 0, 0, 0));
   return 0;

@@ -133,9 +133,11 @@ void MapDrawIndex::AddDynamic(const DynamicObject& object, uint64_t label) {
   entry.label = label;
   entry.cell = DynamicCellKey(int64_t{object.x} + object.y, int64_t{object.x} - object.y);
   entry.spriteIndex = object.spriteIndex;
-  entry.animated = object.animation != nullptr;
   // Animated objects are visited every frame (their frame lookup may attach an action), so
-  // they need no cell.
+  // they need no cell. A looping map object's clock is attached by the map itself
+  // (Map::AdvanceClocks): it is kept in its cell like a still object, the sprite's reach
+  // covering every frame it shows.
+  entry.animated = object.animation != nullptr && !object.animation->looping;
   if (entry.animated) {
     animated_.push_back(&node);
   } else {

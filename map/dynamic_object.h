@@ -14,7 +14,8 @@ struct DynamicObject {
   int32_t spriteIndex = -1;
   char actionName[33] = {};
   int32_t directionKey = 0;
-  // The clock that picks the frame; not owned (a character's own). None for loaded objects,
-  // which show the first frame of their action.
+  // The clock that picks the frame; not owned (a character's own, or the map's looping clock
+  // of an object its file marks). None for the other loaded objects, which show the first
+  // frame of their action.
   Animation* animation = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "map/map.h"
 
 #include <utility>
+#include "sprite/frame_globals.h"
+#include "sprite/sprite.h"
 
 Map::~Map() {
   // The grid and the objects go first; the sprite list and the list follow as members.
@@ -32,7 +34,39 @@ void Map::Clear() {
   staticObjects_.shrink_to_fit();
   staticCount_ = 0;
   objects_.clear();
+  clocks_.clear();
+  fileStart_.reset();
   drawIndex_.Invalidate();
+}
+
+TilePosition Map::StartTile() const {
+  if (fileStart_ && fileStart_->x >= 0 && fileStart_->y >= 0 && fileStart_->x < width_ && fileStart_->y < height_)
+    return *fileStart_;
+  return kStartTile;
+}
+
+void Map::AdvanceClocks() {
+  for (LoopClock& loop : clocks_) {
+    Animation& clock = loop.clock;
+    if (clock.timing != nullptr) {
+      const int32_t shown = clock.frameIndex;
+      const uint32_t started = clock.frameStart;
+      clock.Advance();
+      // The next frame counts from when this one was due, not from the frame loop that
+      // noticed it: a loop keeps Tiled's pace instead of falling behind by a frame's time at
+      // every change.
+      if (clock.frameIndex != shown && shown >= 0 && shown < clock.timing->frameCount)
+        clock.frameStart = started + static_cast<uint32_t>(clock.timing->delays[shown] * (1.0f / clock.speed));
+      continue;
+    }
+    // Not attached yet: attached here once the sprite is loaded (never loading it), and
+    // counted from now, so that the frames before the loop starts are not run through.
+    const DynamicObject& object = *loop.object;
+    if (object.spriteIndex >= 0 && object.spriteIndex < spriteList_.Count())
+      if (const Sprite* sprite = spriteList_.Entry(object.spriteIndex).sprite.get())
+        sprite->GetFrame(object.actionName, object.directionKey, &clock);
+    clock.frameStart = g_frameTime;
+  }
 }
 
 void Map::ResetGrid(uint16_t width, uint16_t height) {

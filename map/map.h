@@ -6,15 +6,18 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "fileio/start_tile.h"
 #include "map/draw_index.h"
 #include "map/dynamic_object.h"
 #include "map/map_camera.h"
 #include "map/static_object.h"
 #include "map/tile.h"
 #include "render/surface_buffer.h"
+#include "sprite/animation.h"
 #include "sprite/sprite_list.h"
 
 class Map {
@@ -36,12 +39,24 @@ class Map {
   // showing nothing, unless they are a whole, well-formed map file. Sprite ids become indices
   // of Sprites(), which must be loaded first.
   bool Parse(const uint8_t* data, size_t size);
-  // Releases the grid, the static objects and every dynamic object.
+  // Releases the grid, the static objects and every dynamic object, with the looping clocks
+  // and the file's start.
   void Clear();
   // Exchanges everything with `other`: grid, objects, sprite list and camera. Handles into
   // either object list stay valid and now belong to the other map. Reloading the world builds
   // a whole new map first and swaps it in only once it loaded.
   void Swap(Map& other) noexcept;
+
+  // Where the camera and the figures start: the tile the map file names when it lies in the
+  // grid, else kStartTile.
+  TilePosition StartTile() const;
+  // Moves on the looping clocks of the objects the map file marks (once a frame, after
+  // g_frameTime is sampled, like the characters' clocks). A clock takes its object's frames
+  // once its sprite is loaded (by the first frame that draws the map) and runs from then,
+  // whether its object is in view or not, so all of them keep time together; each frame
+  // change counts from when it was due, so a loop does not drift. A map without such objects
+  // has none.
+  void AdvanceClocks();
 
   // Draws every static object, then every dynamic object, around the centre point. Objects
   // whose sprites cannot reach the buffer are passed over, with the same effect on the
@@ -105,6 +120,15 @@ class Map {
   std::vector<std::vector<Tile>> tiles_;  // tiles_[y][x]
   int32_t staticCount_ = 0;
   std::vector<StaticObject> staticObjects_;
+  std::optional<TilePosition> fileStart_;  // as the map file names it, in the grid or not
+  // A marked object's looping clock, which the object's `animation` points at.
+  struct LoopClock {
+    Animation clock;
+    const DynamicObject* object = nullptr;  // in objects_; loaded objects never move
+  };
+  // A list, so that the clocks never move. Declared before the objects, so that they go after
+  // them.
+  std::list<LoopClock> clocks_;
   std::list<DynamicObject> objects_;  // drawing order, back to front
   SpriteList spriteList_;
   MapDrawIndex drawIndex_;

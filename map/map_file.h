@@ -3,7 +3,9 @@
 //
 // "MAP", a 32-bit header value, the grid's width and height (16 bits each), width x height
 // tile records (row 0 first), then the static and the dynamic sections: each a 32-bit count
-// and that many fixed-size records. Little-endian, no padding.
+// and that many fixed-size records. Little-endian, no padding. Bytes after the dynamic section
+// are ignored, unless they are exactly one extension block (below), which older readers
+// ignore with them.
 //
 // Header-only (the decoder is a template over what receives the records), so that the client
 // fills its own structures straight from the bytes and content/ uses it without linking map/.
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "fileio/byte_reader.h"
 
@@ -96,10 +99,40 @@ using MapFileStaticRecord = MapFileObjectRecord<false>;
 using MapFileDynamicRecord = MapFileObjectRecord<true>;
 static_assert(MapFileStaticRecord::kBytes == 47 && MapFileDynamicRecord::kBytes == 51);
 
+// The extension block: "MAPX", then sections, each a 4-byte ASCII tag, a 32-bit payload length
+// and the payload. It is read only when it is the whole rest of the file, parsed exactly to
+// its end, and no longer than kMapExtensionMaxBytes; else the rest is ignored as any trailing
+// bytes are, so a file that merely ends in stray bytes reads as it always did. Sections with
+// an unknown tag, or a known tag whose payload is not that tag's shape, are passed over.
+inline constexpr char kMapExtensionMagic[4] = {'M', 'A', 'P', 'X'};
+inline constexpr size_t kMapExtensionMaxBytes = size_t{1} << 20;
+inline constexpr size_t kMapSectionTagBytes = 4;
+inline constexpr size_t kMapSectionHeaderBytes = kMapSectionTagBytes + sizeof(uint32_t);
+// "STRT": the start tile, 16-bit x then y, in grid coordinates. The client uses it when it lies
+// in the grid; otherwise, and without one, the start tile stays the built-in one.
+inline constexpr char kMapStartTag[4] = {'S', 'T', 'R', 'T'};
+inline constexpr size_t kMapStartPayloadBytes = 2 * sizeof(int16_t);
+// "LOOP": the dynamic objects that run a looping clock: a 32-bit count, then that many 32-bit
+// indices of dynamic records in file order (0 the first). Indices that name no record are
+// passed over, repeats count once.
+inline constexpr char kMapLoopTag[4] = {'L', 'O', 'O', 'P'};
+inline constexpr size_t kMapLoopMaxIndices =
+    (kMapExtensionMaxBytes - sizeof kMapExtensionMagic - kMapSectionHeaderBytes - sizeof(uint32_t)) / sizeof(uint32_t);
+
+// One section of an honoured extension block, as the visitor gets it.
+struct MapFileSection {
+  char tag[kMapSectionTagBytes] = {};
+  std::span<const uint8_t> payload;  // in the decoded bytes
+  size_t offset = 0;                 // of its tag in the file
+  bool Is(const char (&other)[kMapSectionTagBytes]) const { return std::memcmp(tag, other, sizeof tag) == 0; }
+};
+
 // What DecodeMapFile found. On failure `error` says what is wrong and `errorOffset` where (the
 // position the decoder had reached).
 struct MapFileReport {
   size_t trailingBytes = 0;  // bytes after the last dynamic record
+  bool extension = false;    // they are an extension block, honoured
+  std::string extensionIgnored;  // when they are not but start with its magic: why not
   std::string error;
   size_t errorOffset = 0;
 };
@@ -155,6 +188,89 @@ bool DecodeMapFileObjects(ByteReader& reader, const char* section, Announce anno
   return true;
 }
 
+// The sections of an extension block `bytes` (the file's rest, from `at` in the file), checked
+// whole before any is handed over: false with `why` when it is not exactly one block.
+inline bool SplitMapExtension(std::span<const uint8_t> bytes, size_t at, std::vector<MapFileSection>& sections,
+                              std::string& why) {
+  sections.clear();
+  if (bytes.size() > kMapExtensionMaxBytes) {
+    why = "longer than " + std::to_string(kMapExtensionMaxBytes) + " bytes";
+    return false;
+  }
+  ByteReader reader(bytes);
+  reader.Skip(sizeof kMapExtensionMagic);
+  while (reader.Remaining() > 0) {
+    MapFileSection section;
+    section.offset = at + reader.Position();
+    uint32_t length = 0;
+    if (!reader.ReadBytes(section.tag, sizeof section.tag) || !reader.ReadU32(length)) {
+      why = "a section header ends early at byte " + std::to_string(section.offset);
+      return false;
+    }
+    if (length > reader.Remaining()) {
+      why = "a section at byte " + std::to_string(section.offset) + " runs past the end";
+      return false;
+    }
+    section.payload = {reader.Current(), length};
+    reader.Skip(length);
+    sections.push_back(section);
+  }
+  return true;
+}
+
+// The start tile of a "STRT" payload; false when the payload is not one.
+inline bool ReadMapStart(std::span<const uint8_t> payload, int16_t& x, int16_t& y) {
+  ByteReader reader(payload);
+  return payload.size() == kMapStartPayloadBytes && reader.ReadI16(x) && reader.ReadI16(y);
+}
+
+// The indices of a "LOOP" payload, each handed to `take`; false (nothing handed over) when
+// the payload is not one.
+template <class Take>
+bool ReadMapLoop(std::span<const uint8_t> payload, Take take) {
+  ByteReader reader(payload);
+  uint32_t count = 0;
+  if (!reader.ReadU32(count) || count > kMapLoopMaxIndices || reader.Remaining() != uint64_t{count} * sizeof(uint32_t))
+    return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t index = 0;
+    reader.ReadU32(index);
+    take(index);
+  }
+  return true;
+}
+
+// The trailing bytes: an extension block's sections to the visitor, each through its optional
+// callbacks (a visitor without them ignores the block, as older readers do):
+//   Section(const MapFileSection&)   every section, known or not, in file order;
+//   Start(int16_t x, int16_t y)      a well-formed "STRT" (a later one overrides);
+//   Looping(uint32_t index)          each index of a well-formed "LOOP" that names one of the
+//                                    `dynamics` records.
+template <class Visitor>
+void DecodeMapExtension(std::span<const uint8_t> rest, size_t at, int32_t dynamics, Visitor& visitor,
+                        MapFileReport& report) {
+  if (rest.size() < sizeof kMapExtensionMagic ||
+      std::memcmp(rest.data(), kMapExtensionMagic, sizeof kMapExtensionMagic) != 0)
+    return;
+  std::vector<MapFileSection> sections;
+  if (!SplitMapExtension(rest, at, sections, report.extensionIgnored)) return;
+  report.extension = true;
+  for (const MapFileSection& section : sections) {
+    if constexpr (requires { visitor.Section(section); }) visitor.Section(section);
+    if (section.Is(kMapStartTag)) {
+      int16_t x = 0;
+      int16_t y = 0;
+      if constexpr (requires { visitor.Start(x, y); })
+        if (ReadMapStart(section.payload, x, y)) visitor.Start(x, y);
+    } else if (section.Is(kMapLoopTag)) {
+      if constexpr (requires { visitor.Looping(uint32_t{0}); })
+        ReadMapLoop(section.payload, [&](uint32_t index) {
+          if (dynamics > 0 && index < static_cast<uint32_t>(dynamics)) visitor.Looping(index);
+        });
+    }
+  }
+}
+
 // Decodes a map file, checking every count and size against the bytes there are before
 // trusting it, and hands what it reads to `visitor`, in file order:
 //   Header(const MapFileHeader&)     the header, or as much of it as there is (the rest 0);
@@ -168,6 +284,7 @@ bool DecodeMapFileObjects(ByteReader& reader, const char* section, Announce anno
 //   Static(const MapFileStaticRecord&), Dynamic(const MapFileDynamicRecord&)  each whole
 //                                    record (a damaged one, whose name has no end, is not
 //                                    handed over; the failure's offset is just past its name).
+//   and, after them, an extension block's sections (DecodeMapExtension).
 // True when the file is whole; bytes after the dynamic section are allowed and counted. False
 // at the first damage, with `report` saying what and where; what was handed over stays with
 // the visitor.
@@ -217,14 +334,20 @@ bool DecodeMapFile(std::span<const uint8_t> bytes, Visitor& visitor, MapFileRepo
     }
   }
 
+  int32_t dynamics = 0;
   if (!DecodeMapFileObjects<MapFileStaticRecord>(
           reader, "static", [&](int32_t count) { visitor.Statics(count); },
           [&](const MapFileStaticRecord& record) { visitor.Static(record); }, report) ||
       !DecodeMapFileObjects<MapFileDynamicRecord>(
-          reader, "dynamic", [&](int32_t count) { visitor.Dynamics(count); },
+          reader, "dynamic",
+          [&](int32_t count) {
+            dynamics = count;
+            visitor.Dynamics(count);
+          },
           [&](const MapFileDynamicRecord& record) { visitor.Dynamic(record); }, report)) {
     return false;
   }
   report.trailingBytes = reader.Remaining();
+  DecodeMapExtension({reader.Current(), reader.Remaining()}, reader.Position(), dynamics, visitor, report);
   return true;
 }

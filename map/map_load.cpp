@@ -1,4 +1,5 @@
 // Map::Parse and Map::Load: the map file (map/map_file.h) into the Map.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ struct ParsedMap {
   std::vector<std::vector<Tile>> tiles;
   std::vector<StaticObject> staticObjects;
   std::list<DynamicObject> objects;
+  std::optional<TilePosition> start;
+  std::vector<uint32_t> looping;  // indices of `objects`, as the file lists them
 };
 
 // Sprite ids to the index FindIndex gives (the first entry with the id), by hashing: a map
@@ -115,6 +118,8 @@ class ParsedMapFiller {
     object.directionKey = record.DirectionKey();
     object.animation = nullptr;  // file order is drawing order: kept, not sorted
   }
+  void Start(int16_t x, int16_t y) { map_.start = TilePosition{x, y}; }
+  void Looping(uint32_t index) { map_.looping.push_back(index); }
 
  private:
   const SpriteList& spriteList_;
@@ -130,6 +135,24 @@ bool Map::Parse(const uint8_t* data, size_t size) {
   MapFileReport report;
   if (!DecodeMapFile(std::span<const uint8_t>(data, size), filler, report)) return false;
 
+  // Each marked object gets a clock of its own, looping and running from now; its frames are
+  // attached at its first draw, as a character's are.
+  std::list<LoopClock> clocks;
+  std::sort(parsed.looping.begin(), parsed.looping.end());
+  parsed.looping.erase(std::unique(parsed.looping.begin(), parsed.looping.end()), parsed.looping.end());
+  auto marked = parsed.looping.begin();
+  uint32_t index = 0;
+  for (auto object = parsed.objects.begin(); object != parsed.objects.end() && marked != parsed.looping.end();
+       ++object, ++index) {
+    if (*marked != index) continue;
+    ++marked;
+    LoopClock& loop = clocks.emplace_back();
+    loop.clock.looping = true;
+    loop.clock.Start();
+    loop.object = &*object;
+    object->animation = &loop.clock;
+  }
+
   headerValue_ = parsed.headerValue;
   width_ = parsed.width;
   height_ = parsed.height;
@@ -137,6 +160,8 @@ bool Map::Parse(const uint8_t* data, size_t size) {
   staticObjects_ = std::move(parsed.staticObjects);
   staticCount_ = static_cast<int32_t>(staticObjects_.size());
   objects_.splice(objects_.end(), parsed.objects);
+  clocks_.splice(clocks_.end(), clocks);
+  fileStart_ = parsed.start;
   return true;
 }
 

@@ -38,6 +38,7 @@ void UpdateWorld() {
   g_frameTime = GetTickCount();
   if (!g_player.moving) g_player.Walk(g_player.direction == 1 ? 5 : 1);
   g_player.UpdateAll();
+  g_map.AdvanceClocks();
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -116,8 +117,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--world=", 8) == 0) {
       world = argv[i] + 8;
-      if (world != "sample" && world != "forest-standing" && world != "forest-flat" && world != "levels") {
-        std::fprintf(stderr, "frame_bench: --world wants sample, forest-standing, forest-flat or levels\n");
+      if (world != "sample" && world != "forest-standing" && world != "forest-flat" && world != "forest-animated" &&
+          world != "levels") {
+        std::fprintf(stderr, "frame_bench: --world wants sample, forest-standing, forest-flat, forest-animated or levels\n");
         return 2;
       }
       continue;
@@ -136,7 +138,8 @@ int main(int argc, char** argv) {
   std::string error;
   const bool written = world == "sample"   ? WriteSampleWorld(folder.string(), error)
                        : world == "levels" ? WriteTiledLevels(folder.string(), error)
-                                           : WriteTiledForest(folder.string(), world == "forest-flat", error);
+                                           : WriteTiledForest(folder.string(), world == "forest-flat", error,
+                                                              world == "forest-animated");
   if (!written) {
     std::fprintf(stderr, "frame_bench: cannot write %s\n", error.c_str());
     return 1;

@@ -32,12 +32,12 @@ void Put(content::RgbaImage& image, int32_t x, int32_t y, uint32_t rgb) {
   p[3] = 255;
 }
 
-// A grass diamond of 64 x 32.
-content::RgbaImage Grass() {
+// A diamond of 64 x 32 in `base` with a little texture: grass, or a frame of water.
+content::RgbaImage Grass(uint32_t base = 0x3C9A3C) {
   content::RgbaImage image = Picture(64, 32);
   for (int32_t y = 0; y < 32; ++y)
     for (int32_t x = 0; x < 64; ++x)
-      if (std::fabs(x + 0.5 - 32) / 32 + std::fabs(y + 0.5 - 16) / 16 <= 1) Put(image, x, y, 0x3C9A3C + (x ^ y) % 5);
+      if (std::fabs(x + 0.5 - 32) / 32 + std::fabs(y + 0.5 - 16) / 16 <= 1) Put(image, x, y, base + (x ^ y) % 5);
   return image;
 }
 
@@ -133,28 +133,15 @@ bool WriteTiledLevels(const std::string& folder, std::string& error) {
          WriteConversion(folder, conversion, error);
 }
 
-bool WriteTiledForest(const std::string& folder, bool flatTrees, std::string& error) {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  std::filesystem::create_directories(folder + "/art", ignored);
-  if (!content::WritePngFile(folder + "/art/grass.png", Grass(), error) ||
-      !content::WritePngFile(folder + "/art/tree.png", Tree(), error))
+bool WriteTiledForest(const std::string& folder, bool flatTrees, std::string& error, bool animatedPonds) {
+  if (!WriteArt(folder, error) || !content::WritePngFile(folder + "/art/water1.png", Grass(0x2050B0), error) ||
+      !content::WritePngFile(folder + "/art/water2.png", Grass(0x3070D0), error))
     return false;
-
-  tiled::Map map;
-  map.path = folder + "/forest.tmx";
-  map.orientation = "isometric";
-  map.width = map.height = kSide;
-  map.tileWidth = 64;
-  map.tileHeight = 32;
-  tiled::Tileset tileset;
-  tileset.name = "forest";
-  tileset.origin = map.path;
-  tileset.tileWidth = 64;
-  tileset.tileHeight = 128;
-  tileset.tiles[0].imagePath = folder + "/art/grass.png";
-  tileset.tiles[1].imagePath = folder + "/art/tree.png";
-  map.tilesets.push_back(tileset);
+  tiled::Map map = ForestMap(folder);
+  tiled::Tileset& tileset = map.tilesets.front();
+  tileset.tiles[3].imagePath = folder + "/art/water1.png";
+  tileset.tiles[4].imagePath = folder + "/art/water2.png";
+  tileset.tiles[3].animation = {{3, 400}, {4, 400}};
   tiled::Layer ground;
   ground.name = "ground";
   ground.width = ground.height = kSide;
@@ -163,6 +150,15 @@ bool WriteTiledForest(const std::string& folder, bool flatTrees, std::string& er
   trees.name = "trees";
   std::mt19937 random(7);
   for (uint32_t& gid : trees.gids) gid = random() % 3 == 0 ? 2 : 0;
+  if (animatedPonds) {
+    // Ponds of 8 x 8 cells on a fifth of the ground, the trees kept off them.
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x)
+        if ((x / 8 + y / 8) % 5 == 0) {
+          ground.gids[static_cast<size_t>(y) * kSide + static_cast<size_t>(x)] = 4;
+          trees.gids[static_cast<size_t>(y) * kSide + static_cast<size_t>(x)] = 0;
+        }
+  }
   map.layers = {ground, trees};
 
   tiled::Conversion conversion;

@@ -79,6 +79,8 @@ const char* FieldOf(Items items) {
       return "chunks";
     case Items::kProperties:
       return "properties";
+    case Items::kAnimationFrames:
+      return "animation";
   }
   return "";
 }

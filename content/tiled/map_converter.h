@@ -2,10 +2,10 @@
 // the walker for kWalkerSpriteId and one sprite file per tileset in use.
 //
 // Geometry: Tiled's x axis runs right-down and its y axis left-down; ours run right-down and
-// right-up. Tiled's (x, y) becomes our (x + dx, dy - y): the y axis is mirrored, so the picture
-// keeps the orientation it has in Tiled. The start tile (the point object "start", else the
-// one start_placement.h picks) lands on kStartTile, where the client puts the camera and the
-// figures.
+// right-up. Tiled's (x, y) becomes our (x, height - 1 - y): the y axis is mirrored, so the
+// picture keeps the orientation it has in Tiled, and every cell of the map lies on the grid.
+// The map file names the start tile (mapc's --start, else the author's marker, else the one
+// start_placement.h picks), where the client puts the camera and the figures.
 //
 // Depth: the client draws static objects first, then the dynamic ones back to front with the
 // figures among them. Ground tiles become static objects; tiles that stand up from the ground
@@ -45,13 +45,25 @@ struct Conversion {
   int32_t shiftY = 0;
 };
 
+// A start cell the user gives (mapc --start X,Y), in the map's own cells as mapc's notes name
+// them: Tiled's cells for an isometric map.
+struct StartOption {
+  bool given = false;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
 // `walker` is the sprite file written for kWalkerSpriteId; `rules` say which marks block a
-// cell. False with `error` (a whole sentence naming the file and the feature) when the map
-// cannot be converted.
-bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, const WalkRules& rules, Conversion& conversion,
-                std::string& error);
+// cell; `start` overrides the start the map marks. False with `error` (a whole sentence naming
+// the file and the feature) when the map cannot be converted.
+bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, const WalkRules& rules, const StartOption& start,
+                Conversion& conversion, std::string& error);
+inline bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, const WalkRules& rules, Conversion& conversion,
+                       std::string& error) {
+  return ConvertMap(map, walker, rules, StartOption{}, conversion, error);
+}
 inline bool ConvertMap(const Map& map, const std::vector<uint8_t>& walker, Conversion& conversion, std::string& error) {
-  return ConvertMap(map, walker, DefaultWalkRules(), conversion, error);
+  return ConvertMap(map, walker, DefaultWalkRules(), StartOption{}, conversion, error);
 }
 
 }  // namespace tiled

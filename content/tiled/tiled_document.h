@@ -18,9 +18,9 @@
 
 namespace tiled {
 
-// Tiled's repeated elements. XML writes them as child elements (properties and a tile's
-// collision shapes inside a wrapper, chunks inside <data>); JSON as arrays.
-enum class Items { kTilesets, kLayers, kTiles, kTileShapes, kObjects, kChunks, kProperties };
+// Tiled's repeated elements. XML writes them as child elements (properties, a tile's collision
+// shapes and its animation's frames inside a wrapper, chunks inside <data>); JSON as arrays.
+enum class Items { kTilesets, kLayers, kTiles, kTileShapes, kObjects, kChunks, kProperties, kAnimationFrames };
 
 // Whether an element holds a list of `Items`. XML always does (maybe empty); JSON only when the
 // field is an array, and a field that is something else is worth a message in some places.

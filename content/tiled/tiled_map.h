@@ -32,10 +32,21 @@ inline constexpr int kMaxGroupDepth = 100;
 // compressed layers cannot make the reader keep gigabytes.
 inline constexpr uint64_t kMaxHeldTileIds = uint64_t{32} << 20;
 
+// One frame of a tile's animation: a tile of the same tileset, shown for `duration` ms.
+struct AnimationFrame {
+  uint32_t localId = 0;
+  int32_t duration = 0;
+};
+
+// The frames of one animation Tiled reads at most; more are refused with a message.
+inline constexpr size_t kMaxAnimationFrames = 1024;
+
 struct TilesetTile {
   std::string imagePath;  // image-collection tilesets: the tile's own image; empty otherwise
+  std::string type;       // the class (Tiled 1.9 and later) or the type (before)
   Properties properties;
   int32_t shapes = 0;     // collision shapes drawn on the tile
+  std::vector<AnimationFrame> animation;  // empty: the tile is still
 };
 
 // Where a tile object's position lies on its image; Tiled's default for isometric maps is the

@@ -67,9 +67,23 @@ bool ReadTilesetElement(const Element& node, const std::string& file, Tileset& t
   if (!ReadImage(node, file, "tileset \"" + tileset.name + "\"", tileset.imagePath, tileset.hasTransparentColor,
                  tileset.transparentColor, error))
     return false;
-  node.Each(Items::kTiles, [&](const Element& tile) {
-    TilesetTile& entry = tileset.tiles[tile.Unsigned("id", 0)];
+  return node.Each(Items::kTiles, [&](const Element& tile) {
+    const uint32_t id = tile.Unsigned("id", 0);
+    TilesetTile& entry = tileset.tiles[id];
     entry.properties = ReadProperties(tile);
+    for (const char* key : {"type", "class"})
+      if (std::optional<std::string> type = tile.Text(key)) entry.type = std::move(*type);
+    entry.animation.clear();
+    const bool framesRead = tile.Each(Items::kAnimationFrames, [&](const Element& frame) {
+      if (entry.animation.size() == kMaxAnimationFrames) {
+        error = file + ": tileset \"" + tileset.name + "\", tile " + std::to_string(id) + ": an animation of more than " +
+                std::to_string(kMaxAnimationFrames) + " frames";
+        return false;
+      }
+      entry.animation.push_back({frame.Unsigned("tileid", 0), std::max(0, frame.Int("duration", 0))});
+      return true;
+    });
+    if (!framesRead) return false;
     if (tile.Lists(Items::kTileShapes) == Listing::kListed) {
       entry.shapes = 0;
       tile.Each(Items::kTileShapes, [&](const Element&) {
@@ -80,7 +94,6 @@ bool ReadTilesetElement(const Element& node, const std::string& file, Tileset& t
     if (const std::optional<std::string> source = tile.Image().source) entry.imagePath = ResolveBeside(file, *source);
     return true;
   });
-  return true;
 }
 
 // A tileset of a map or template: in a file of its own when it names one.

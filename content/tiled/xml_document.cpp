@@ -99,6 +99,8 @@ class XmlElement final : public Element {
         return EachChild(node_, "object", visit);
       case Items::kProperties:
         return EachChild(node_.child("properties"), "property", visit);
+      case Items::kAnimationFrames:
+        return EachChild(node_.child("animation"), "frame", visit);
       case Items::kChunks: {
         const pugi::xml_node data = node_.child("data");
         for (pugi::xml_node chunk : data.children("chunk"))

@@ -35,6 +35,16 @@ ActionRef FrameRequests::Request(const FrameRequest& request) {
   return ref;
 }
 
+ActionRef FrameRequests::Request(const AnimationRequest& request) {
+  const auto it = animations.find(request);
+  if (it != animations.end()) return it->second;
+  ActionRef ref;
+  ref.name = request.frames.front().object ? "object" : "tile";
+  ref.key = nextKey[{request.frames.front().tileset, ref.name}]++;
+  animations.emplace(request, ref);
+  return ref;
+}
+
 uint64_t MakeFrameBytes(uint64_t pixels) { return pixels * 5; }
 
 SpriteFileFrame MakeFrame(const content::RgbaImage& image, int32_t originX, int32_t originY) {

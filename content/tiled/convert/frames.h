@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "content/picture_budget.h"
 #include "content/png_image.h"
@@ -39,11 +40,24 @@ struct ActionRef {
   int32_t key = 0;
 };
 
+// An animated tile's action: a frame for each of the animation's frames, each shown for its
+// delay (Tiled's duration, in milliseconds). All frames are of one tileset.
+struct AnimationRequest {
+  std::vector<FrameRequest> frames;
+  std::vector<int32_t> delays;
+  bool operator<(const AnimationRequest& other) const {
+    return std::tie(frames, delays) < std::tie(other.frames, other.delays);
+  }
+};
+
 struct FrameRequests {
   // The frame's action, numbered when it is first asked for.
   ActionRef Request(const FrameRequest& request);
+  // The same for an animated tile: numbered among the still frames of its tileset and kind.
+  ActionRef Request(const AnimationRequest& request);
 
   std::map<FrameRequest, ActionRef> actions;
+  std::map<AnimationRequest, ActionRef> animations;
   std::map<std::pair<size_t, std::string>, int32_t> nextKey;  // by tileset and action name
 };
 

@@ -35,6 +35,7 @@ struct Placed {
   double drawKey = 0;
   size_t listed = 0;
   double box[4] = {0, 0, 0, 0};  // tile objects: the picture's left, top, right, bottom in our pixels
+  bool looping = false;  // an animated tile: the map file marks it for a looping clock
 };
 
 // A tile of a lifted layer (layer_shift.h) that lies flat: ground `lift` levels up, on the
@@ -63,6 +64,13 @@ struct Scenery {
   std::vector<Cell> underRaised;       // cells a block that carries raised ground stands on
   size_t blockedUnderRaised = 0;       // of those, the ones blocked: no raised ground on them
   std::vector<std::string> notes;      // layers moved to whole cells, or rounded to them
+  size_t animated = 0;    // animated tiles and tile objects, each looping
+  size_t overLifted = 0;  // still tiles moved with a lifted animated tile under them
+  // Tiled cells (row by row) whose flat animated tile was moved behind its cell
+  // (animated_tiles.h): the tiles of later layers there follow it. Empty until one is.
+  std::vector<uint8_t> liftedCells;
+  // The tile object that marks the start, not drawn: the figures stand there instead.
+  const Object* startMarker = nullptr;
 };
 
 // Every layer in Tiled's order: tile layers' tiles as objects, shown image layers through

@@ -20,8 +20,15 @@ namespace {
 
 constexpr int32_t kMaxFrameSide = 4096;
 
-// A tileset's frames in the order of its file.
-using Entry = std::pair<const FrameRequest*, const ActionRef*>;
+// An action of a tileset's file: one still frame, or an animated tile's frames with their
+// delays.
+struct Entry {
+  std::vector<const FrameRequest*> frames;
+  std::vector<int32_t> delays;
+  const ActionRef* ref = nullptr;
+  bool animated = false;
+};
+// Each tileset's actions in the order of its file.
 using FramesByTileset = std::map<size_t, std::vector<Entry>>;
 
 // Sprite file names come from tileset names: only characters safe in a file name and in the
@@ -78,10 +85,10 @@ bool TileFrame(const Map& map, const FrameRequest& request, const content::RgbaI
   return true;
 }
 
-// The frame of `request` made and added to `file` as action `ref`; what it holds meanwhile is
-// counted, and what the file keeps.
-bool AddTileFrame(const Map& map, const FrameRequest& request, const ActionRef& ref, Pictures& pictures,
-                  SpriteFileBuilder& file, std::string& error) {
+// The frame of `request`, made into `frame`; what it holds while it is made is counted, and
+// what it keeps, in `held`, until the action it belongs to is in the file.
+bool MakeTileFrame(const Map& map, const FrameRequest& request, Pictures& pictures, content::PictureCharge& held,
+                   SpriteFileFrame& frame, std::string& error) {
   const Tileset& tileset = map.tilesets[request.tileset];
   const std::string what =
       tileset.origin + ": tileset " + Quote(tileset.name) + ", tile " + std::to_string(request.localId) + ": the frame";
@@ -94,19 +101,34 @@ bool AddTileFrame(const Map& map, const FrameRequest& request, const ActionRef& 
   const uint64_t areaPixels = uint64_t(area.width) * uint64_t(area.height);
   const bool flip = request.flipH || request.flipV;
   content::PictureBudget& budget = pictures.Budget();
-  content::PictureCharge held(budget);
   content::PictureCharge making(budget);
   if (!held.Take((flip ? cached->rgba.size() : 0) + MakeFrameBytes(areaPixels), what, error) ||
       !making.Take(ResampleBytes(cached->width, cached->height, area), what, error))
     return false;
   content::RgbaImage flipped;
   if (flip) flipped = Flipped(*cached, request.flipH, request.flipV);
-  SpriteFileAction action{ref.name, ref.key, {SpriteFileFrame{}}};
-  if (!TileFrame(map, request, flip ? flipped : *cached, action.frames[0], error)) return false;
-  making.Release();
-  const SpriteFileFrame& frame = action.frames[0];
-  return AddAction(budget, file, action, SingleFrameActionBytes(frame.width, frame.height, 1, !frame.plane.empty()),
-                   what, error);
+  return TileFrame(map, request, flip ? flipped : *cached, frame, error);
+}
+
+// The action of `entry` made and added to `file`, a frame at a time.
+bool AddTileAction(const Map& map, const Entry& entry, Pictures& pictures, SpriteFileBuilder& file,
+                   std::string& error) {
+  const FrameRequest& first = *entry.frames.front();
+  const Tileset& tileset = map.tilesets[first.tileset];
+  const std::string what =
+      tileset.origin + ": tileset " + Quote(tileset.name) + ", tile " + std::to_string(first.localId) + ": the frame";
+  content::PictureBudget& budget = pictures.Budget();
+  content::PictureCharge held(budget);
+  SpriteFileAction action{entry.ref->name, entry.ref->key, {}};
+  action.frames.resize(entry.frames.size());
+  uint64_t bytes = kSpriteActionHeaderBytes;
+  for (size_t i = 0; i < entry.frames.size(); ++i) {
+    SpriteFileFrame& frame = action.frames[i];
+    if (!MakeTileFrame(map, *entry.frames[i], pictures, held, frame, error)) return false;
+    frame.delay = entry.delays[i];
+    bytes += SingleFrameActionBytes(frame.width, frame.height, 1, !frame.plane.empty()) - kSpriteActionHeaderBytes;
+  }
+  return AddAction(budget, file, action, bytes, what, error);
 }
 
 // The frames sorted into their files' order, and each file's most bytes. The files' least
@@ -114,29 +136,38 @@ bool AddTileFrame(const Map& map, const FrameRequest& request, const ActionRef& 
 // seconds of resampling.
 bool PlanFiles(const Map& map, const FrameRequests& frames, Pictures& pictures, FramesByTileset& byTileset,
                std::map<size_t, uint64_t>& mostBytes, std::string& error) {
-  for (const auto& [request, ref] : frames.actions) byTileset[request.tileset].push_back({&request, &ref});
+  for (const auto& [request, ref] : frames.actions) byTileset[request.tileset].push_back({{&request}, {0}, &ref});
+  for (const auto& [animation, ref] : frames.animations) {
+    Entry entry{{}, animation.delays, &ref, true};
+    for (const FrameRequest& frame : animation.frames) entry.frames.push_back(&frame);
+    byTileset[animation.frames.front().tileset].push_back(std::move(entry));
+  }
   content::PictureBudget trial = pictures.Budget();
   for (auto& [index, entries] : byTileset) {
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      return std::tie(a.second->name, a.second->key) < std::tie(b.second->name, b.second->key);
+      return std::tie(a.ref->name, a.ref->key) < std::tie(b.ref->name, b.ref->key);
     });
     const Tileset& tileset = map.tilesets[index];
     uint64_t& most = mostBytes[index];
     most = kSpriteHeaderBytes;
-    for (const auto& [request, ref] : entries) {
-      const content::RgbaImage* image = pictures.Tile(index, request->localId, error);
-      if (image == nullptr) return false;
-      const double scaleX = request->scaleX / 65536.0;
-      const double scaleY = request->scaleY / 65536.0;
-      const std::string where = tileset.origin + ": tileset " + Quote(tileset.name) + ", tile " + std::to_string(request->localId);
-      if (image->width * scaleX > kMaxFrameSide || image->height * scaleY > kMaxFrameSide) {
-        error = where + ": the image is too large once scaled";
-        return false;
+    for (const Entry& entry : entries) {
+      for (const FrameRequest* request : entry.frames) {
+        const content::RgbaImage* image = pictures.Tile(index, request->localId, error);
+        if (image == nullptr) return false;
+        const double scaleX = request->scaleX / 65536.0;
+        const double scaleY = request->scaleY / 65536.0;
+        const std::string where =
+            tileset.origin + ": tileset " + Quote(tileset.name) + ", tile " + std::to_string(request->localId);
+        if (image->width * scaleX > kMaxFrameSide || image->height * scaleY > kMaxFrameSide) {
+          error = where + ": the image is too large once scaled";
+          return false;
+        }
+        const ResampledArea area =
+            ResampledBounds(image->width, image->height, request->left / 256.0, request->top / 256.0, scaleX, scaleY);
+        if (!trial.Take(SingleFrameActionBytes(area.width, area.height, 1, false), where + ": the frame", error))
+          return false;
+        most += SingleFrameActionBytes(area.width, area.height, 1, true);
       }
-      const ResampledArea area =
-          ResampledBounds(image->width, image->height, request->left / 256.0, request->top / 256.0, scaleX, scaleY);
-      if (!trial.Take(SingleFrameActionBytes(area.width, area.height, 1, false), where + ": the frame", error)) return false;
-      most += SingleFrameActionBytes(area.width, area.height, 1, true);
     }
   }
   return true;
@@ -166,15 +197,18 @@ bool BuildSprites(const Map& map, const FrameRequests& frames, SpriteFileBuilder
     SpriteFileBuilder file{SpriteFile{}};
     // Room for every frame with a plane: pages a frame never fills are never touched.
     file.Reserve(mostBytes[index]);
-    for (const auto& [request, ref] : entries)
-      if (!AddTileFrame(map, *request, *ref, pictures, file, error)) return false;
+    for (const Entry& entry : entries)
+      if (!AddTileAction(map, entry, pictures, file, error)) return false;
     const std::string name = FreeName(SafeFileStem(map.tilesets[index].name), names);
     const int32_t id = kFirstTilesetSpriteId + static_cast<int32_t>(index);
     list.push_back({id, name});
     const uint32_t frameCount = file.ActionCount();
     sprites.files.push_back({name, file.Finish()});
+    size_t animated = 0;
+    for (const Entry& entry : entries) animated += entry.animated;
     sprites.notes.push_back("sprite " + std::to_string(id) + ": " + name + " from tileset " +
-                            Quote(map.tilesets[index].name) + ", " + std::to_string(frameCount) + " frames");
+                            Quote(map.tilesets[index].name) + ", " + std::to_string(frameCount) + " frames" +
+                            (animated == 0 ? "" : ", " + std::to_string(animated) + " of them animated"));
   }
   if (imageLayers.ActionCount() > 0) {
     const std::string name = FreeName("image_layers", names);

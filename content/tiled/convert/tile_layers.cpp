@@ -7,6 +7,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "content/tiled/convert/animated_tiles.h"
 #include "content/tiled/convert/image_layers.h"
 #include "content/tiled/convert/quote.h"
 #include "content/tiled/convert/scenery.h"
@@ -148,6 +149,37 @@ FrameRequest TileFrame(const Map& map, const Layer& layer, const LayerTile& tile
   return request;
 }
 
+// An animated tile of a shown layer: a looping dynamic object, on its own cell when it stands
+// up, else lifted onto the cell behind (animated_tiles.h), which later layers then follow.
+bool DrawAnimatedTile(const Map& map, const Layer& layer, size_t layerIndex, const LayerTile& tile, const Scale& scale,
+                      const Shift& shift, bool stands, const std::vector<AnimationFrame>& frames, Pictures& pictures,
+                      Scenery& scenery, std::string& error) {
+  AnimationRequest animation;
+  const auto frameOf = [&](uint32_t localId, const content::RgbaImage& image) {
+    const FrameRequest request = TileFrame(map, layer, LayerTile{tile.x, tile.y, tile.gid, tile.tileset, localId, image}, scale);
+    return stands ? request : Lowered(request);
+  };
+  if (!MakeAnimation(map, tile.tileset, frames, pictures, frameOf, animation, error)) return false;
+  const int64_t ourX = tile.x + shift.x;
+  const int64_t ourY = shift.y - tile.y;
+  const double depth = tile.x + tile.y + 1.0;
+  if (stands) {
+    PlaceAnimated(scenery, animation, ourX, ourY, layerIndex, depth);
+    return true;
+  }
+  PlaceAnimated(scenery, animation, ourX - 1, ourY + 1, layerIndex, depth);
+  if (scenery.liftedCells.empty())
+    scenery.liftedCells.assign(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), 0);
+  scenery.liftedCells[static_cast<size_t>(tile.y) * static_cast<size_t>(map.width) + static_cast<size_t>(tile.x)] = 1;
+  return true;
+}
+
+// Whether an earlier layer's flat animated tile was lifted off this cell.
+bool Lifted(const Map& map, const Scenery& scenery, int32_t x, int32_t y) {
+  return !scenery.liftedCells.empty() &&
+         scenery.liftedCells[static_cast<size_t>(y) * static_cast<size_t>(map.width) + static_cast<size_t>(x)] != 0;
+}
+
 // Whether a tile of `layer` is wider than the map's tiles. Only then can two tiles of the layer
 // that Tiled draws in another order than row by row overlap: such a pair lies a tile's width
 // or more apart across the screen.
@@ -275,12 +307,20 @@ bool DrawTileLayer(const Map& map, size_t layerIndex, bool groundLayer, const Sc
   const std::map<Cell, Cell> props = pieces.empty() ? std::map<Cell, Cell>{} : FindProps(upright);
   upright = {};
   std::set<Cell> propsCounted;
+  bool failed = false;
   // Sorted in the row of the ground beneath: the tile's own cell before the lift.
   const auto rowOf = [&](const Cell& cell) { return cell.first - cells.dx + cell.second - cells.dy + shift.x - shift.y; };
   const auto place = [&](const LayerTile& tile) {
+    if (failed) return;
     const Cell cell = cellOf(tile);
     const double rise = rises.Of(tile, cells.restY);
     const Role role = roleOf(tile, rise);
+    // Animated tiles loop on their own Tiled cell (a layer's offset does not move them).
+    if (const std::vector<AnimationFrame>* frames = TileAnimation(map, tile.tileset, tile.localId)) {
+      failed = !DrawAnimatedTile(map, layer, layerIndex, tile, scale, shift, role == Role::Stands, *frames, pictures,
+                                 scenery, error);
+      return;
+    }
     const double depth = static_cast<double>(cell.first + cell.second + 1);
     const auto prop = props.find(cell);
     if (prop != props.end()) {
@@ -317,6 +357,11 @@ bool DrawTileLayer(const Map& map, size_t layerIndex, bool groundLayer, const Sc
       PlaceInRow(scenery, request, cell.first + shift.x, shift.y - cell.second, rowOf(cell), layerIndex, depth);
       return;
     }
+    if (Lifted(map, scenery, tile.x, tile.y)) {
+      ++scenery.overLifted;
+      Place(scenery, Lowered(request), cell.first + shift.x - 1, shift.y - cell.second + 1, layerIndex, depth);
+      return;
+    }
     const ActionRef ref = scenery.frames.Request(request);
     MapFileStatic object;
     object.x = static_cast<int16_t>(cell.first + shift.x);
@@ -327,7 +372,7 @@ bool DrawTileLayer(const Map& map, size_t layerIndex, bool groundLayer, const Sc
     scenery.statics.push_back(object);
   };
   // Tiles that overlap their neighbours go in Tiled's order, so the same one lies on top.
-  return EachTile(map, layer, pictures, place, error, wide);
+  return EachTile(map, layer, pictures, place, error, wide) && !failed;
 }
 
 // The flat tiles of lifted layers, by the cell they lie on, before any layer is placed: a

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/tiled/convert/animated_tiles.h"
 #include "content/tiled/convert/quote.h"
 #include "content/tiled/convert/scenery.h"
 #include "content/tiled/convert/tile_refs.h"
@@ -91,7 +92,29 @@ bool PlaceTileObject(const Map& map, size_t layerIndex, const Object& object, si
     sortLayer = std::max(sortLayer, raised->second.layer);
     above = true;
   }
-  PlaceInRow(scenery, request, ourX, ourY, row, sortLayer, object.x / map.tileHeight + object.y / map.tileHeight, above);
+  const double depth = object.x / map.tileHeight + object.y / map.tileHeight;
+  if (const std::vector<AnimationFrame>* frames = TileAnimation(map, tileset, localId)) {
+    // Each frame at the object's size, from its own tile's picture.
+    AnimationRequest animation;
+    const auto frameOf = [&](uint32_t frameId, const content::RgbaImage& frameImage) {
+      const double frameWidth = object.width > 0 ? object.width : frameImage.width;
+      const double frameHeight = object.height > 0 ? object.height : frameImage.height;
+      return ObjectFrame(map, layer, object, tileset, frameId, frameImage, frameWidth, frameHeight, a, b, cells.restX,
+                         cells.restY, scale);
+    };
+    if (!MakeAnimation(map, tileset, *frames, pictures, frameOf, animation, error)) return false;
+    for (const FrameRequest& frame : animation.frames) {
+      if (frame.scaleX <= 0 || frame.scaleY <= 0) {
+        error = map.path + ": " + where + " has no size";
+        return false;
+      }
+    }
+    PlaceAnimated(scenery, animation, ourX, ourY, sortLayer, depth);
+    scenery.placed.back().row = row;
+    scenery.placed.back().above = above;
+  } else {
+    PlaceInRow(scenery, request, ourX, ourY, row, sortLayer, depth, above);
+  }
   Placed& placed = scenery.placed.back();
   placed.objectLayer = layerIndex;
   placed.listed = listed;
@@ -115,7 +138,8 @@ bool PlaceTileObjects(const Map& map, const Scale& scale, const Shift& shift, Pi
     if (layer.kind != Layer::Kind::Objects || !layer.visible || IsCollisionLayer(layer)) continue;
     for (size_t listed = 0; listed < layer.objects.size(); ++listed) {
       const Object& object = layer.objects[listed];
-      if (object.name == "start" || !object.visible || object.gid == 0) continue;
+      // The start marker's own picture would stand where the figures already do.
+      if (&object == scenery.startMarker || !object.visible || object.gid == 0) continue;
       if (!PlaceTileObject(map, layerIndex, object, listed, scale, shift, pictures, scenery, error)) return false;
     }
   }

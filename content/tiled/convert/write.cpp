@@ -38,7 +38,15 @@ Conversion Write(const Map& map, const Scale& scale, const Walls& walls, const P
                         Count(walls.skippedShapes, "object that is not a tile", "objects that are not tiles"));
   out.notes.push_back("objects: " + std::to_string(scenery.statics.size()) + " static (the ground) and " +
                       std::to_string(scenery.standing) + " dynamic (standing up) from tile layers, " +
-                      std::to_string(scenery.tileObjects) + " dynamic from tile objects");
+                      std::to_string(scenery.tileObjects) + " dynamic from tile objects" +
+                      (scenery.animated == 0
+                           ? ""
+                           : "; " + Count(scenery.animated, "animated tile", "animated tiles") +
+                                 " (looping dynamic objects)") +
+                      (scenery.overLifted == 0
+                           ? ""
+                           : "; " + Count(scenery.overLifted, "still tile", "still tiles") +
+                                 " over animated ground (dynamic with it)"));
   for (std::string& note : scenery.notes) out.notes.push_back(std::move(note));
   if (scenery.raisedFloors > 0)
     out.notes.push_back("raised ground: " + Count(scenery.raisedFloors, "flat tile", "flat tiles") +
@@ -57,7 +65,14 @@ Conversion Write(const Map& map, const Scale& scale, const Walls& walls, const P
   file.height = grid.height;
   file.tiles = std::move(grid.tiles);
   file.statics = std::move(scenery.statics);
-  for (Placed& entry : scenery.placed) file.dynamics.push_back(std::move(entry.object));
+  // The start the client puts the figures on, and the animated tiles' looping clocks.
+  file.hasStart = true;
+  file.startX = static_cast<int16_t>(placement.startX + placement.shift.x);
+  file.startY = static_cast<int16_t>(placement.shift.y - placement.startY);
+  for (Placed& entry : scenery.placed) {
+    if (entry.looping) file.looping.push_back(static_cast<uint32_t>(file.dynamics.size()));
+    file.dynamics.push_back(std::move(entry.object));
+  }
   out.files.push_back({"map_01.map", EncodeMapFile(file)});
   out.files.push_back({"walker.spr", walker});
   for (OutputFile& sprite : sprites.files) out.files.push_back(std::move(sprite));

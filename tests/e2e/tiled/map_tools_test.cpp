@@ -73,7 +73,7 @@ TEST(Mapshot, TheClientsFirstFrameIsThePictureOfItsView) {
   EXPECT_EQ(mine.At(306, 240), tiledfixture::kGroundColors[0]);
 
   // A window around the same tile is the middle of that picture.
-  const Image window = Shot(data, {"--around", "36,9", "--size", "200x100", "--figures"}, "window.png");
+  const Image window = Shot(data, {"--around", "2,2", "--size", "200x100", "--figures"}, "window.png");
   ASSERT_EQ(window.width, 200);
   ASSERT_EQ(window.height, 100);
   int32_t windowDiffers = 0;
@@ -183,7 +183,9 @@ TEST(Mapdump, DescribesDamagedFilesUpToTheDamage) {
   const fs::path data = ConvertedFixture("dump_damaged");
   std::ifstream in(data / "map_01.map", std::ios::binary);
   const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const size_t gridEnd = 11 + 480 * 7;
+  // The fixture's 6 x 5 grid, then its records, then the extension block naming the start.
+  const size_t gridEnd = 11 + 30 * 7;
+  const size_t recordsEnd = whole.size() - (4 + 8 + 4);
   std::string noZero = whole;
   noZero.replace(gridEnd + 4 + 10, 33, std::string(33, 'x'));  // the first static's name
   std::string hugeCount = whole;
@@ -201,7 +203,7 @@ TEST(Mapdump, DescribesDamagedFilesUpToTheDamage) {
       {"statics", whole.substr(0, gridEnd + 2), "the static count is missing"},
       {"count", hugeCount, "the static count 2147483647 is more than the file holds"},
       {"name", noZero, "static object 0 has an action name without an end"},
-      {"dynamics", whole.substr(0, whole.size() - 20), "the dynamic count 2 is more than the file holds"},
+      {"dynamics", whole.substr(0, recordsEnd - 20), "the dynamic count 2 is more than the file holds"},
   };
   for (const Case& c : cases) {
     std::ofstream(c.name, std::ios::binary) << c.bytes;

@@ -76,19 +76,20 @@ std::set<Cell> BlockedCells(const Converted& converted, int32_t width, int32_t h
   return blocked;
 }
 
-// Without a start object, the start goes where the whole map can be walked.
+// Without a start marker, the start goes near the centre; wherever it is, no cell is cut off.
 TEST(MapcWalk, WithoutAStartObjectNoCellIsCutOff) {
   struct Case {
     int32_t width, height;
     std::vector<Cell> water;
     Cell start;
   } cases[] = {
-      {50, 50, {}, {24, 40}},            // the nearest row to the centre that keeps row 49 on the grid
-      {50, 50, {{24, 40}}, {25, 40}},    // the nearest is blocked: its neighbour
-      {64, 64, {}, {31, 54}},
-      {100, 40, {}, {36, 30}},           // no further right than column 36
+      {50, 50, {}, {24, 24}},            // the centre's first cell in row order
+      {50, 50, {{24, 24}}, {25, 24}},    // the nearest is blocked: its neighbour
+      {64, 64, {}, {31, 31}},
+      {100, 40, {}, {49, 19}},
       {5, 3, {}, {2, 1}},                // a small map: the centre itself
-      {1, 40, {}, {0, 30}},
+      {1, 40, {}, {0, 19}},
+      {300, 200, {}, {149, 99}},         // larger than the old grid's reach from its start
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -97,8 +98,9 @@ TEST(MapcWalk, WithoutAStartObjectNoCellIsCutOff) {
     const Converted converted = ConvertWalkMap("start", tiledfixture::WalkMapTmx(c.width, c.height, {{"ground", ground}}));
     ASSERT_EQ(converted.run.exitCode, 0) << converted.run.errors;
     const std::string said = "Tiled tile (" + std::to_string(c.start.first) + ", " + std::to_string(c.start.second) +
-                             "), the free tile nearest the centre from which the whole map can be walked, becomes "
-                             "tile (36, 9)";
+                             "), no start marker: the free ground cell nearest the centre in the largest walkable "
+                             "region, clear of standing objects, is tile (" +
+                             std::to_string(c.start.first) + ", " + std::to_string(c.height - 1 - c.start.second) + ")";
     EXPECT_NE(converted.run.output.find(said), std::string::npos) << converted.run.output;
     EXPECT_EQ(converted.run.output.find("warning"), std::string::npos) << converted.run.output;
     // Every cell is on the grid and only the water blocked.
@@ -108,7 +110,10 @@ TEST(MapcWalk, WithoutAStartObjectNoCellIsCutOff) {
 
 // Pictures of the start view, 200 x 120 around the start tile, with or without the figures.
 testsupport::Image Shot(const fs::path& data, bool figures, const std::string& name) {
-  std::vector<std::string> args = {data.string(), "-o", (data / name).string(), "--around", "36,9", "--size", "200x120"};
+  Map map;
+  EXPECT_TRUE(map.Load((data / "map_01.map").c_str()));
+  const std::string around = std::to_string(map.StartTile().x) + "," + std::to_string(map.StartTile().y);
+  std::vector<std::string> args = {data.string(), "-o", (data / name).string(), "--around", around, "--size", "200x120"};
   if (figures) args.push_back("--figures");
   const auto run = RunTool(testsupport::MapshotPath(), args);
   EXPECT_EQ(run.exitCode, 0) << run.errors;

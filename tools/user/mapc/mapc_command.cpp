@@ -2,6 +2,8 @@
 // the result to -o DIR; the client, opening a Tiled map itself, to its cache.
 #include "mapc_command.h"
 
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,15 +22,19 @@ namespace mapc {
 
 std::string Usage() {
   return "usage: isowalk-mapc MAP.tmx|MAP.tmj -o DIR [--walker FILE.spr] [--block PROPERTY[=VALUE]]...\n"
-         "                    [--no-default-blocks] [--hide-layer NAME]... [--collision-layer NAME]...\n"
+         "                    [--no-default-blocks] [--start X,Y] [--hide-layer NAME]... [--collision-layer NAME]...\n"
          "Converts a Tiled map in isometric or staggered orientation into DIR (made when missing):\n"
          "map_01.map, SpriteList.txt, walker.spr (sprite id " + std::to_string(kWalkerSpriteId) +
          ", the figures), one sprite file per tileset\n"
          "and image_layers.spr for the image layers.\n"
-         "The start: Tiled's tile named by the point object \"start\", else the free tile nearest the\n"
-         "map's centre from which every tile of the map can be walked, becomes tile (" +
-         std::to_string(kStartTile.x) + ", " + std::to_string(kStartTile.y) + "),\n"
-         "where the client starts.\n"
+         "The whole map lands on the grid: Tiled's tile (x, y) is tile (x, height - 1 - y). The map file\n"
+         "names the start tile, where the client puts the camera and the figures: --start, else the\n"
+         "author's marker (an object named start, spawn, player, mainPlayer, \"Player spawn\", playerStart,\n"
+         "\"spawn point\" and the like, ignoring case, spaces, '_', '-' and '.'; else an object of such\n"
+         "a type or class; else a tile object or a layer's tile whose tile has such a type or class or a\n"
+         "property of such a name set to true), else the free ground cell nearest the map's centre in\n"
+         "its largest walkable region, not inside or behind a standing object.\n"
+         "Animated tiles loop with Tiled's frame durations.\n"
          "Drawing: the ground becomes static objects; tiles rising above their diamond (walls, trees)\n"
          "and tile objects become dynamic objects, drawn in depth order with the figures.\n"
          "Blocked cells: a tile (in any tile layer, hidden ones too) or its whole tile layer with the\n"
@@ -54,7 +60,8 @@ std::string Usage() {
          "                              marks still count; may be given more than once\n"
          "  --collision-layer NAME      the layers so named (ignoring case) are collision layers,\n"
          "                              whatever the rules; may be given more than once\n"
-         "A NAME no layer has is refused (group names match nothing: name the layers in them).\n";
+         "A NAME no layer has is refused (group names match nothing: name the layers in them).\n"
+         "  --start X,Y                 the start on Tiled's tile X,Y (as the start note names tiles)\n";
 }
 
 const std::vector<cli::OptionSpec>& Options() {
@@ -65,7 +72,8 @@ const std::vector<cli::OptionSpec>& Options() {
       {"--block", true, "PROPERTY[=VALUE]"},
       {"--no-default-blocks", false},
       {"--hide-layer", true, "NAME"},
-      {"--collision-layer", true, "NAME"}};
+      {"--collision-layer", true, "NAME"},
+      {"--start", true, "X,Y"}};
   return options;
 }
 
@@ -115,6 +123,20 @@ int Convert(const cli::ParsedArgs& args, const char* tool, Converted& converted)
     }
   }
 
+  tiled::StartOption start;
+  if (args.Has("--start")) {
+    const std::string text = args.Value("--start");
+    const size_t comma = text.find(',');
+    char* end = nullptr;
+    const long x = comma == std::string::npos ? 0 : std::strtol(text.c_str(), &end, 10);
+    const bool xWhole = comma != std::string::npos && comma > 0 && end == text.c_str() + comma;
+    const long y = xWhole ? std::strtol(text.c_str() + comma + 1, &end, 10) : 0;
+    if (!xWhole || comma + 1 == text.size() || *end != '\0' || x < INT16_MIN || x > INT16_MAX || y < INT16_MIN ||
+        y > INT16_MAX)
+      return misuse("--start wants X,Y: a Tiled tile's column and row");
+    start = {true, static_cast<int32_t>(x), static_cast<int32_t>(y)};
+  }
+
   std::vector<uint8_t> walker;
   if (args.Has("--walker")) {
     const std::string path = args.Value("--walker");
@@ -140,7 +162,7 @@ int Convert(const cli::ParsedArgs& args, const char* tool, Converted& converted)
     return args.Has(option) ? args.values.at(option) : std::vector<std::string>{};
   };
   if (!read || !tiled::ChooseLayers(map, named("--hide-layer"), named("--collision-layer"), error) ||
-      !tiled::ConvertMap(map, walker, rules, converted.conversion, error))
+      !tiled::ConvertMap(map, walker, rules, start, converted.conversion, error))
     return fail(error);
   return 0;
 }

@@ -18,8 +18,11 @@ constexpr const char* kTool = "isowalk-mapdump";
 const char kUsage[] =
     "usage: isowalk-mapdump [--grid] MAP_FILE\n"
     "Prints the map file's structure as JSON: header, tiles summarised (blocked, free, extra\n"
-    "blocks), static and dynamic objects. A damaged file is described up to the damage, with\n"
-    "\"error\" and its byte offset, and isowalk-mapdump exits with 1.\n"
+    "blocks), static and dynamic objects, and the extension block after them when there is one\n"
+    "(\"extension\": the start tile, the looping objects' indices, other sections by tag and\n"
+    "size; \"extensionIgnored\": why trailing bytes that begin like one are not read).\n"
+    "A damaged file is described up to the damage, with \"error\" and its byte offset, and\n"
+    "isowalk-mapdump exits with 1.\n"
     "  --grid   add the grid, one string per row from row 0: '#' blocked, '.' free\n";
 
 // Marks no map can hold (a control character is escaped in the dump), for the object lists.
@@ -104,6 +107,18 @@ int Main(int argc, char** argv) {
   dump["dynamics"] = kDynamicsMark;
   if (whole) {
     dump["trailingBytes"] = report.trailingBytes;
+    // The extension block, when the trailing bytes are one: the start tile, the looping
+    // objects (indices of "dynamics") and any other section by tag and size.
+    if (report.extension) {
+      auto& extension = dump["extension"];
+      extension = nlohmann::ordered_json::object();
+      if (map.hasStart) extension["start"] = {{"x", map.startX}, {"y", map.startY}};
+      if (!map.looping.empty()) extension["looping"] = map.looping;
+      for (const MapFileOtherSection& section : map.otherSections)
+        extension["otherSections"].push_back({{"tag", section.tag}, {"bytes", section.payload.size()}});
+    } else if (!report.extensionIgnored.empty()) {
+      dump["extensionIgnored"] = report.extensionIgnored;
+    }
   } else {
     dump["error"] = report.error;
     dump["errorOffset"] = report.errorOffset;

@@ -36,12 +36,13 @@ std::string Usage() {
   return "usage: isowalk-mapshot [options] DATA_DIR -o OUT.png\n"
          "Draws the map of DATA_DIR (SpriteList.txt, map_01.map and the sprite files) into a PNG\n"
          "through the client's own drawing code, on black. Without --around the picture holds\n"
-         "the whole map.\n"
+         "the whole map. Animated objects show their first frame.\n"
          "  -o OUT.png      the picture to write\n"
          "  --around X,Y    a window centred on tile X,Y\n"
          "  --size WxH      the window's size with --around (default 640x480)\n"
-         "  --figures       place the two figures on tile (" + x + ", " + y + ") as the client does at start-up\n"
-         "  --view          the client's first frame: --around " + x + "," + y + " --size 640x480 --figures\n";
+         "  --figures       place the two figures on the map's start tile as the client does at start-up\n"
+         "                  (the tile the map file names, else (" + x + ", " + y + "))\n"
+         "  --view          the client's first frame: --around the start tile, --size 640x480, --figures\n";
 }
 
 constexpr int32_t kMaxSide = content::kMaxPngSide;
@@ -129,6 +130,7 @@ int Main(int argc, char** argv) {
   const bool view = args->Has("--view");
   const bool figures = view || args->Has("--figures");
   bool around = view || args->Has("--around");
+  // --view without --around: the start tile, known once the map is read.
   int32_t aroundX = kStartTile.x;
   int32_t aroundY = kStartTile.y;
   int32_t width = 640;
@@ -181,6 +183,10 @@ int Main(int argc, char** argv) {
       return Fail((folder / "map_01.map").string() + ": not a map file the client loads");
   }
 
+  if (view && !args->Has("--around")) {
+    aroundX = g_map.StartTile().x;
+    aroundY = g_map.StartTile().y;
+  }
   int32_t centreX = 0;
   int32_t centreY = 0;
   // The whole map is measured and drawn with the camera on (0, 0).

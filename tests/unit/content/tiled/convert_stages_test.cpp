@@ -37,60 +37,110 @@ Map StartMap(int32_t width, int32_t height, double x, double y) {
   return map;
 }
 
-TEST(ConvertStages, TheStartObjectPlacesTheMapOnTheGrid) {
+// An object layer holding one object named `name` of class `type` at Tiled's pixel (x, y).
+void AddObject(Map& map, const std::string& name, const std::string& type, double x, double y) {
+  Layer layer;
+  layer.kind = Layer::Kind::Objects;
+  layer.visible = false;  // markers on hidden layers count too
+  Object object;
+  object.id = static_cast<int32_t>(map.layers.size()) + 10;
+  object.name = name;
+  object.type = type;
+  object.x = x;
+  object.y = y;
+  layer.objects.push_back(object);
+  map.layers.push_back(layer);
+}
+
+TEST(ConvertStages, TheMarkerOrTheGivenStartNamesTheStartCell) {
   struct Case {
     const char* what;
-    int32_t width, height;
-    double x, y;
+    std::vector<std::pair<std::string, std::string>> objects;  // name, class; each at (40, 10)
+    GivenStart given;
     int32_t startX, startY;  // -1: refused
+    std::string note;
     std::string error;
   };
   const Case cases[] = {
-      {"inside", 3, 2, 40, 10, 1, 0, ""},
-      {"on a cell's far corner, the next cell", 3, 2, 32, 32, 1, 1, ""},
-      {"left of the map", 3, 2, -1, 10, -1, -1, "m.tmx: the start object lies outside the map"},
-      {"past its last row", 3, 2, 10, 64, -1, -1, "m.tmx: the start object lies outside the map"},
-      {"too wide for 16-bit tiles", 40000, 2, 10, 10, -1, -1, "m.tmx: the map is too large for 16-bit tile coordinates"},
+      {"the object start", {{"start", ""}}, {}, 1, 0, "start: Tiled tile (1, 0) from the object \"start\" is tile (1, 1)", ""},
+      {"a player spawn by name, before a class",
+       {{"", "spawn"}, {"Player spawn", ""}},
+       {},
+       1,
+       0,
+       "start: Tiled tile (1, 0) from the object \"Player spawn\" is tile (1, 1)",
+       ""},
+      {"by class", {{"tree", ""}, {"", "PlayerStart"}}, {}, 1, 0,
+       "start: Tiled tile (1, 0) from the object 11 of class \"PlayerStart\" is tile (1, 1)", ""},
+      {"--start over the marker", {{"start", ""}}, {true, 2, 1}, 2, 1, "start: Tiled tile (2, 1) from --start is tile (2, 0)",
+       ""},
+      {"--start outside", {}, {true, 3, 0}, -1, -1, "", "m.tmx: --start 3,0 lies outside the map of 3 x 2 cells"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Map map = StartMap(c.width, c.height, c.x, c.y);
+    Map map = StartMap(3, 2, 1000, 1000);
+    map.layers.clear();
+    for (const auto& [name, type] : c.objects) AddObject(map, name, type, 40, 10);
     const Walkability walk(map, DefaultWalkRules());
-    Placement placement;
+    Shift shift;
     std::string error;
-    ASSERT_EQ(PlaceMap(map, walk, placement, error), c.startX >= 0);
+    ASSERT_TRUE(ShiftMap(map, shift, error));
+    StartMarker marker;
+    ASSERT_TRUE(FindStartMarker(map, marker, error)) << error;
+    Placement placement;
+    ASSERT_EQ(PlaceStart(map, walk, shift, c.given, marker, {}, placement, error), c.startX >= 0);
     EXPECT_EQ(error, c.error);
     if (c.startX < 0) continue;
     EXPECT_EQ(placement.startX, c.startX);
     EXPECT_EQ(placement.startY, c.startY);
-    EXPECT_EQ(placement.shift.x, kStartTile.x - c.startX);
-    EXPECT_EQ(placement.shift.y, kStartTile.y + c.startY);
+    EXPECT_EQ(placement.note, c.note);
   }
 }
 
-TEST(ConvertStages, TheGridOpensOnlyTheTiledMapsCellsAndCountsThoseOffIt) {
-  const Map map = StartMap(3, 2, 0, 0);
-  const Walkability walk(map, DefaultWalkRules());
-  // Tiled's (x, y) on our (x + 1, 1 - y): rows 0 and 1 land on y = 1 and y = 0.
-  const Grid grid = LayGrid(map, walk, Shift{1, 1});
-  ASSERT_EQ(grid.width, kStartTile.x + 1);
-  ASSERT_EQ(grid.height, kStartTile.y + 1);
-  for (int32_t y = 0; y < grid.height; ++y) {
-    for (int32_t x = 0; x < grid.width; ++x) {
-      const bool open = x >= 1 && x <= 3 && y <= 1;
-      EXPECT_EQ(grid.tiles[static_cast<size_t>(y * grid.width + x)].blocked, open ? 0 : 1) << x << ", " << y;
-    }
+TEST(ConvertStages, AMarkerOutsideTheMapOrAMapTooLargeIsRefused) {
+  struct Case {
+    const char* what;
+    int32_t width, height;
+    double x, y;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"inside", 3, 2, 40, 10, ""},
+      {"on a cell's far corner, the next cell", 3, 2, 32, 32, ""},
+      {"left of the map", 3, 2, -1, 10, "m.tmx: the start object lies outside the map"},
+      {"past its last row", 3, 2, 10, 64, "m.tmx: the start object lies outside the map"},
+      {"too wide for 16-bit tiles", 40000, 2, 10, 10, "m.tmx: the map is too large for 16-bit tile coordinates"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Map map = StartMap(c.width, c.height, c.x, c.y);
+    Shift shift;
+    StartMarker marker;
+    std::string error;
+    EXPECT_EQ(ShiftMap(map, shift, error) && FindStartMarker(map, marker, error), c.error.empty());
+    EXPECT_EQ(error, c.error);
   }
-  ASSERT_EQ(grid.notes.size(), 1u);
-  EXPECT_EQ(grid.notes[0], "grid: 37 x 10, Tiled (x, y) at (x + 1, 1 - y); tiles outside the Tiled map are blocked");
+}
 
-  const Grid shifted = LayGrid(map, walk, Shift{-1, 0});
-  ASSERT_EQ(shifted.notes.size(), 2u);
-  EXPECT_EQ(shifted.notes[0], "grid: 37 x 10, Tiled (x, y) at (x - 1, 0 - y); tiles outside the Tiled map are blocked");
-  // Column 0 and row 1 fall off: (0, 0), (0, 1), (1, 1), (2, 1).
-  EXPECT_EQ(shifted.notes[1],
-            "warning: 4 tiles of the Tiled map fall at negative coordinates (more than 36 columns before or 9 rows "
-            "after the start): they are drawn, but nobody can walk there");
+TEST(ConvertStages, TheGridHoldsTheWholeMapAndOpensOnlyItsCells) {
+  Map map = StartMap(3, 2, 0, 0);
+  // A staggered map's re-indexed grid leaves cells off the map: (0, 1) here.
+  map.onMap = {1, 1, 1, 0, 1, 1};
+  const Walkability walk(map, DefaultWalkRules());
+  Shift shift;
+  std::string error;
+  ASSERT_TRUE(ShiftMap(map, shift, error));
+  EXPECT_EQ(shift.x, 0);
+  EXPECT_EQ(shift.y, 1);
+  // Tiled's (x, y) on our (x, 1 - y): row 0 lands on y = 1, row 1 on y = 0.
+  const Grid grid = LayGrid(map, walk, shift);
+  ASSERT_EQ(grid.width, 3);
+  ASSERT_EQ(grid.height, 2);
+  for (int32_t y = 0; y < grid.height; ++y)
+    for (int32_t x = 0; x < grid.width; ++x)
+      EXPECT_EQ(grid.tiles[static_cast<size_t>(y * grid.width + x)].blocked, x == 0 && y == 0 ? 1 : 0) << x << ", " << y;
+  ASSERT_EQ(grid.notes.size(), 1u);
+  EXPECT_EQ(grid.notes[0], "grid: 3 x 2, Tiled (x, y) at (x + 0, 1 - y); tiles outside the Tiled map are blocked");
 }
 
 TEST(ConvertStages, DynamicObjectsGoBackToFrontByRowThenLayerThenFootPoint) {

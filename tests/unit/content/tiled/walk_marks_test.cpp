@@ -11,14 +11,14 @@
 
 namespace {
 
-// One property of each kind, on a tile (with two collision shapes) and on a layer, in both
-// forms: the values come out as the same text.
+// One property of each kind, on a tile (with two collision shapes, a class and an animation)
+// and on a layer, in both forms: the values come out as the same text.
 TEST(WalkMarks, PropertiesAndShapesReadAlikeFromBothForms) {
   const std::string tmx = R"(<?xml version="1.0" encoding="UTF-8"?>
 <map orientation="isometric" width="1" height="1" tilewidth="64" tileheight="32">
  <tileset firstgid="1" name="t" tilewidth="64" tileheight="32" tilecount="1" columns="1">
   <image source="t.png" width="64" height="32"/>
-  <tile id="0">
+  <tile id="0" type="Player Spawn">
    <properties>
     <property name="walkable" type="bool" value="false"/>
     <property name="cost" type="int" value="3"/>
@@ -32,6 +32,10 @@ lines</property>
     <object id="1" x="0" y="0" width="8" height="8"/>
     <object id="2" x="8" y="8"><polygon points="0,0 4,0 0,4"/></object>
    </objectgroup>
+   <animation>
+    <frame tileid="0" duration="120"/>
+    <frame tileid="0" duration="-5"/>
+   </animation>
   </tile>
  </tileset>
  <layer id="1" name="walls" width="1" height="1">
@@ -43,7 +47,8 @@ lines</property>
   const std::string tmj = R"({"orientation":"isometric", "width":1, "height":1, "tilewidth":64, "tileheight":32,
   "tilesets":[{"firstgid":1, "name":"t", "tilewidth":64, "tileheight":32, "tilecount":1, "columns":1,
     "image":"t.png", "imagewidth":64, "imageheight":32,
-    "tiles":[{"id":0, "properties":[
+    "tiles":[{"id":0, "type":"Player Spawn",
+      "animation":[{"tileid":0, "duration":120}, {"tileid":0, "duration":-5}], "properties":[
       {"name":"walkable", "type":"bool", "value":false}, {"name":"cost", "type":"int", "value":3},
       {"name":"height", "type":"float", "value":2.0}, {"name":"slope", "type":"float", "value":0.5},
       {"name":"terrain", "type":"string", "value":"Ice"}, {"name":"note", "type":"string", "value":"two\nlines"}],
@@ -69,39 +74,101 @@ lines</property>
       EXPECT_EQ(tile.properties[i].value, expected[i].value) << expected[i].name;
     }
     EXPECT_EQ(tile.shapes, 2);
+    EXPECT_EQ(tile.type, "Player Spawn");
+    // A negative duration is read as 0: shown for a frame.
+    ASSERT_EQ(tile.animation.size(), 2u);
+    EXPECT_EQ(tile.animation[0].localId, 0u);
+    EXPECT_EQ(tile.animation[0].duration, 120);
+    EXPECT_EQ(tile.animation[1].duration, 0);
     ASSERT_EQ(map.layers.size(), 1u);
     ASSERT_EQ(map.layers[0].properties.size(), 1u);
     EXPECT_EQ(map.layers[0].properties[0].value, "true");
   }
 }
 
-// 60 x 30: the cells that keep the whole map on the grid are columns 0..36 of rows 20..29.
-TEST(WalkMarks, TheStartPrefersFreeGroundThatKeepsTheMapWhole) {
+// An animation longer than the reader holds is refused with a message naming the tile.
+TEST(WalkMarks, AnAnimationOfTooManyFramesIsRefused) {
+  for (const size_t frames : {tiled::kMaxAnimationFrames, tiled::kMaxAnimationFrames + 1}) {
+    std::string animation;
+    for (size_t i = 0; i < frames; ++i) animation += "<frame tileid=\"0\" duration=\"10\"/>";
+    const std::string tmx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map orientation="isometric" width="1" height="1" tilewidth="64" tileheight="32">
+ <tileset firstgid="1" name="t" tilewidth="64" tileheight="32" tilecount="1" columns="1">
+  <image source="t.png" width="64" height="32"/>
+  <tile id="0"><animation>)" + animation + R"(</animation></tile>
+ </tileset>
+ <layer id="1" name="ground" width="1" height="1"><data encoding="csv">1</data></layer>
+</map>
+)";
+    tiled::Map map;
+    std::string error;
+    const bool read = tiled::ParseTmx("m.tmx", reinterpret_cast<const uint8_t*>(tmx.data()), tmx.size(), map, error);
+    EXPECT_EQ(read, frames == tiled::kMaxAnimationFrames) << error;
+    if (!read) {
+      EXPECT_EQ(error, "m.tmx: tileset \"t\", tile 0: an animation of more than 1024 frames");
+    }
+  }
+}
+
+// 60 x 30, centre between (29, 14) and (30, 15): each test a cell fails moves the pick down
+// the preference list.
+TEST(WalkMarks, TheStartPrefersClearReachableFreeGroundNearestTheCentre) {
   using Cells = std::set<std::pair<int32_t, int32_t>>;
   struct Case {
     const char* name;
     Cells blocked;
-    bool groundOnlyRight;  // ground only in columns 40 and beyond
     bool noGround;
+    Cells covered;
+    bool smallRegionLeft;  // columns 0..39 are not in the largest region
     tiled::StartCell expected;
   } cases[] = {
-      {"open ground", {}, false, false, {29, 20, true, true}},
-      {"the nearest blocked", {{29, 20}}, false, false, {30, 20, true, true}},
-      {"no ground where the map stays whole", {}, true, false, {29, 20, true, false}},
-      {"nowhere free where the map stays whole", {}, false, false, {29, 14, false, true}},
-      {"no ground at all", {}, false, true, {29, 20, true, false}},
+      {"open ground", {}, false, {}, false, {29, 14, 0}},
+      {"the nearest blocked", {{29, 14}}, false, {}, false, {30, 14, 0}},
+      {"the nearest behind a standing object", {}, false, {{29, 14}, {30, 14}, {29, 15}}, false, {30, 15, 0}},
+      {"outside the largest region", {}, false, {}, true, {40, 14, 0}},
+      {"every reachable cell covered", {}, false, {{-1, -1}}, false, {29, 14, 1}},
+      {"no ground at all", {}, true, {}, false, {29, 14, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool wholeBlocked = std::string(c.name) == "nowhere free where the map stays whole";
-    auto free = [&](int32_t x, int32_t y) { return c.blocked.count({x, y}) == 0 && !(wholeBlocked && x <= 36 && y >= 20); };
-    auto ground = [&](int32_t x, int32_t) { return !c.noGround && (!c.groundOnlyRight || x >= 40); };
-    const tiled::StartCell cell = tiled::PlaceStart(60, 30, free, ground);
+    tiled::StartCellTests tests;
+    tests.free = [&](int32_t x, int32_t y) { return c.blocked.count({x, y}) == 0; };
+    tests.ground = [&](int32_t, int32_t) { return !c.noGround; };
+    tests.reachable = [&](int32_t x, int32_t) { return !c.smallRegionLeft || x >= 40; };
+    tests.covered = [&](int32_t x, int32_t y) { return c.covered.count({-1, -1}) != 0 || c.covered.count({x, y}) != 0; };
+    const tiled::StartCell cell = tiled::PickStart(60, 30, tests);
     EXPECT_EQ(cell.x, c.expected.x);
     EXPECT_EQ(cell.y, c.expected.y);
-    EXPECT_EQ(cell.wholeMapOnGrid, c.expected.wholeMapOnGrid);
-    EXPECT_EQ(cell.onGround, c.expected.onGround);
+    EXPECT_EQ(cell.rank, c.expected.rank);
   }
+}
+
+// Names, types and classes as authors write them: case, spaces, underscores and hyphens do
+// not matter; other words, and words that merely contain a start word, do not mark the start.
+TEST(WalkMarks, StartWordsIgnoreCaseAndSeparators) {
+  for (const char* word : {"start", "Start", "SPAWN", "player", "Player", "mainPlayer", "main_player", "Player spawn",
+                           "player-spawn", "playerStart", "Player Start", "spawn point", "Spawn_Point", "PlayerSpawnPoint",
+                           "start.position", "hero"}) {
+    EXPECT_TRUE(tiled::IsStartWord(word)) << word;
+  }
+  for (const char* word : {"", "spawner", "enemy spawn", "players", "npc", "starts", "restart", "player 2", "door"}) {
+    EXPECT_FALSE(tiled::IsStartWord(word)) << word;
+  }
+  struct TileCase {
+    const char* name;
+    tiled::TilesetTile tile;
+    bool marks;
+  };
+  const TileCase tiles[] = {
+      {"class player", {"", "player", {}, 0, {}}, true},
+      {"type Player_Spawn", {"", "Player_Spawn", {}, 0, {}}, true},
+      {"property player true", {"", "", {{"player", "true"}}, 0, {}}, true},
+      {"property Spawn 1", {"", "", {{"Spawn", "1"}}, 0, {}}, true},
+      {"property start false", {"", "", {{"start", "false"}}, 0, {}}, false},
+      {"property named otherwise", {"", "", {{"walkable", "true"}}, 0, {}}, false},
+      {"class tree", {"", "tree", {}, 0, {}}, false},
+  };
+  for (const TileCase& c : tiles) EXPECT_EQ(tiled::TileMarksStart(c.tile), c.marks) << c.name;
 }
 
 }  // namespace
