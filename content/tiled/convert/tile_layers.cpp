@@ -156,7 +156,8 @@ bool DrawAnimatedTile(const Map& map, const Layer& layer, size_t layerIndex, con
                       Scenery& scenery, std::string& error) {
   AnimationRequest animation;
   const auto frameOf = [&](uint32_t localId, const content::RgbaImage& image) {
-    const FrameRequest request = TileFrame(map, layer, LayerTile{tile.x, tile.y, tile.gid, tile.tileset, localId, image}, scale);
+    const FrameRequest request = TileFrame(map, layer, LayerTile{tile.x, tile.y, tile.gid, tile.tileset, localId, image}, scale,
+                                           layer.offsetX, layer.offsetY);
     return stands ? request : Lowered(request);
   };
   if (!MakeAnimation(map, tile.tileset, frames, pictures, frameOf, animation, error)) return false;
@@ -315,7 +316,8 @@ bool DrawTileLayer(const Map& map, size_t layerIndex, bool groundLayer, const Sc
     const Cell cell = cellOf(tile);
     const double rise = rises.Of(tile, cells.restY);
     const Role role = roleOf(tile, rise);
-    // Animated tiles loop on their own Tiled cell (a layer's offset does not move them).
+    // Animated tiles loop on their own Tiled cell, drawn where Tiled draws them (a layer's offset
+    // does not move their cell).
     if (const std::vector<AnimationFrame>* frames = TileAnimation(map, tile.tileset, tile.localId)) {
       failed = !DrawAnimatedTile(map, layer, layerIndex, tile, scale, shift, role == Role::Stands, *frames, pictures,
                                  scenery, error);
