@@ -18,14 +18,22 @@ bool HoldsWorld(const fs::path& folder) {
   return !folder.empty() && fs::is_regular_file(folder / kSpriteListName, error);
 }
 
-// The copy's folders must take "ErrLog.txt" even when the installed ones are read-only.
+// The copy's folders must take "ErrLog.txt" even when the installed ones are read-only. Only
+// the copy's own files and folders are changed: a symlink in it (the user's, or a link to
+// something outside) is never followed.
 void MakeWritable(const fs::path& folder) {
   std::error_code error;
-  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
+  const auto add = [](const fs::path& path, fs::perms perms, const fs::file_status& status) {
+    std::error_code ignored;
+    if (fs::is_directory(status) || fs::is_regular_file(status))
+      fs::permissions(path, perms, fs::perm_options::add | fs::perm_options::nofollow, ignored);
+  };
+  add(folder, fs::perms::owner_all, fs::symlink_status(folder, error));
   for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
        it.increment(error)) {
-    const fs::perms add = it->is_directory(error) ? fs::perms::owner_all : fs::perms::owner_write;
-    fs::permissions(it->path(), add, fs::perm_options::add, error);
+    const fs::file_status status = it->symlink_status(error);
+    if (error) break;
+    add(it->path(), fs::is_directory(status) ? fs::perms::owner_all : fs::perms::owner_write, status);
   }
 }
 

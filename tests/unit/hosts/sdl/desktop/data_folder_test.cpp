@@ -150,4 +150,31 @@ TEST_F(DataFolderTest, WithoutAnyWorldTheWorkingFolderIsUsedWithAWarning) {
   EXPECT_FALSE(fs::exists(userWorld));
 }
 
+// The repair at each start changes only the copy's own files and folders: the user's folders
+// and files in it stay, and a symlink in it is never followed, so a file outside the copy keeps
+// its permissions (read-only stays read-only) and a folder outside stays as it was.
+TEST_F(DataFolderTest, TheRepairKeepsTheUsersEntriesAndFollowsNoLink) {
+  ASSERT_EQ(ChooseDataFolder("", working, userWorld, installed).folder, userWorld);
+  const fs::path outside = fs::absolute(testsupport::FreshFolder("outside"));
+  std::ofstream(outside / "secret") << "theirs";
+  fs::create_directories(outside / "locked");
+  fs::permissions(outside / "secret", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(outside / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_symlink(outside / "secret", userWorld / "link-to-file");
+  fs::create_symlink(outside / "locked", userWorld / "link-to-folder");
+  fs::create_directories(userWorld / "tiled" / "deeper");
+  std::ofstream(userWorld / "tiled" / "deeper" / "world.tmx") << "the user's";
+  fs::remove(userWorld / "map_01.map");  // so that the repair writes
+
+  const DataFolderChoice choice = ChooseDataFolder("", working, userWorld, installed);
+  EXPECT_EQ(choice.folder, userWorld);
+  EXPECT_EQ(Read(userWorld / "map_01.map"), "MAP...");
+  EXPECT_EQ(Read(userWorld / "tiled" / "deeper" / "world.tmx"), "the user's");
+  EXPECT_TRUE(fs::is_symlink(userWorld / "link-to-file"));
+  EXPECT_EQ(fs::status(outside / "secret").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(fs::status(outside / "locked").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(outside / "locked", fs::perms::owner_all);
+}
+
 }  // namespace
