@@ -116,18 +116,24 @@ bool MakeUserWorld(const fs::path& userWorld, const fs::path& installedWorld, st
   if (!fs::exists(userWorld, code)) {
     const fs::path fresh = userWorld.parent_path() / (userWorld.filename().string() + kCopySuffix + std::to_string(getpid()));
     fs::remove_all(fresh, code);
-    fs::copy(installedWorld, fresh, fs::copy_options::recursive, code);
-    if (!code) {
+    // Each file written whole with the system's own reason on failure: a full disk says so
+    // (std::filesystem::copy reports a short write as an input/output error).
+    std::string why;
+    bool copied = fs::create_directory(fresh, code) && FillFrom(installedWorld, fresh, why);
+    if (copied) {
       MakeWritable(fresh);
       fileio::SyncFolder(fresh.string());
       fs::rename(fresh, userWorld, code);
+      if (code) why = code.message();
+    } else if (why.empty()) {
+      why = "cannot make " + fresh.string() + ": " + code.message();
     }
     std::error_code ignored;
     fs::remove_all(fresh, ignored);
     // Another client starting at the same moment may have won the rename; its copy is as good.
     if (HoldsWorld(userWorld)) return true;
-    if (code && !fs::exists(userWorld, ignored)) {
-      error = "cannot copy the sample world to " + userWorld.string() + ": " + code.message();
+    if (!why.empty() && !fs::exists(userWorld, ignored)) {
+      error = copied ? "cannot copy the sample world to " + userWorld.string() + ": " + why : why;
       return false;
     }
   }

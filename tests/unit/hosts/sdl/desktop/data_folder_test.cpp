@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -175,6 +180,27 @@ TEST_F(DataFolderTest, TheRepairKeepsTheUsersEntriesAndFollowsNoLink) {
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(fs::status(outside / "locked").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_exec);
   fs::permissions(outside / "locked", fs::perms::owner_all);
+}
+
+// A copy that cannot be written says the system's reason: here the file size limit (a full
+// disk says "No space left on device" the same way), never a made-up input/output error; no
+// half copy is left.
+TEST_F(DataFolderTest, ACopyThatCannotBeWrittenSaysWhy) {
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4, 4};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const bool made = MakeUserWorld(userWorld, installed, error);
+    std::fprintf(stderr, "%s\n", error.c_str());
+    _exit(!made && error.find("File too large") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(fs::exists(userWorld));
+  EXPECT_EQ(std::distance(fs::directory_iterator(userWorld.parent_path()), fs::directory_iterator()), 0);
 }
 
 }  // namespace
