@@ -6,12 +6,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <cstring>
 
 #include "sprite/sprite_file_format.h"
 
 class SpriteFileExtent {
  public:
+  // `bitsPerPixel`: the depth the loader converts to, whose frame size limit (the converted
+  // pixels of a frame fit 31 bits) ends the walk at a frame it refuses, before its pixels.
+  explicit SpriteFileExtent(uint8_t bitsPerPixel = 32) : screenPixelBytes_(bitsPerPixel / 8 == 0 ? 1 : bitsPerPixel / 8) {}
+
   // DataFileWanted's answer for the file's first `size` bytes (the earlier ones unchanged
   // between calls): the bytes from the start needed to go on; the end once it is known. A
   // count or size the loader refuses ends the walk: what is there already says so.
@@ -49,6 +54,7 @@ class SpriteFileExtent {
           const uint64_t width = fields[0] | uint64_t{fields[1]} << 8;
           const uint64_t height = fields[2] | uint64_t{fields[3]} << 8;
           const bool pixels = I32(fields + 4) != 0;
+          if (pixels && width * height * screenPixelBytes_ > uint64_t{INT32_MAX}) return Done();
           at_ += kSpriteFrameFieldBytes + (pixels ? width * height * SpriteFilePixelBytes(pixelFormat_) : 0);
           stage_ = Stage::kPlane;
           break;
@@ -83,6 +89,7 @@ class SpriteFileExtent {
     return at_;
   }
 
+  uint64_t screenPixelBytes_;
   Stage stage_ = Stage::kHeader;
   uint8_t pixelFormat_ = 0;
   int32_t actionsLeft_ = 0;

@@ -10,7 +10,7 @@
 bool Sprite::LoadSprite(const char* fileName, std::string* failure) {
   // The sprite in memory, so that parsing and conversion never go back to the file; read as
   // far as its records reach, and a file without the magic no further than that.
-  SpriteFileExtent extent;
+  SpriteFileExtent extent(g_bitsPerPixel);
   DataFileLimits limits;
   limits.wanted = [&extent](const uint8_t* data, size_t size) { return extent.Wanted(data, size); };
   DataFileBytes bytes;

@@ -123,6 +123,30 @@ TEST_F(SpriteLoaderTest, ASpriteIsReadAsFarAsItsRecordsReach) {
   EXPECT_EQ(sprite.actionCount, 2);
   std::filesystem::remove("tail.spr");
 
+  // A frame whose pixels the loader refuses (more than 31 bits of them once converted) ends
+  // the walk before them: refused at once, not after reading gigabytes.
+  // A 32767 x 32767 frame with pixels (the width and height close the frame's fixed fields).
+  std::vector<uint8_t> head = EncodeSpriteFile(OnePixelSprite(1));
+  for (const size_t at : {kFirstPixel - 8, kFirstPixel - 6}) {
+    head[at] = 0xFF;
+    head[at + 1] = 0x7F;
+  }
+  head.resize(kFirstPixel);
+  for (const uint8_t bits : {uint8_t{16}, uint8_t{32}}) {
+    SpriteFileExtent extent(bits);
+    // 32 bits: 4 GiB once converted, refused, so nothing past the frame's start is wanted.
+    EXPECT_EQ(extent.Wanted(head.data(), head.size()), bits == 32 ? kFirstFrame : kFirstPixel + 32767ull * 32767 * 3 + 4)
+        << int{bits};
+  }
+  head.resize(kFirstPixel);
+  WriteBytes("huge.spr", head);
+  std::filesystem::resize_file("huge.spr", uint64_t{4} << 30);
+  Sprite refused;
+  std::string failure;
+  EXPECT_FALSE(refused.LoadSprite("huge.spr", &failure));
+  EXPECT_EQ(failure, "damaged (not a sprite file the client can load)");
+  std::filesystem::remove("huge.spr");
+
   // Without the magic only its first block is read: a wrong magic is fatal as before.
   WriteBytes("zeros.spr", {});
   std::filesystem::resize_file("zeros.spr", uint64_t{4} << 30);
