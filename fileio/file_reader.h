@@ -8,10 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "fileio/read_data_file.h"
+
 namespace fileio {
 
 // The bytes of `path`; false with the reason (for example "No such file or directory" or
 // "Is a directory") in `error`.
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+// The same, read only as far as `limits` let (read_data_file.h); `fileSize`, when given, gets
+// the file's whole size, more than `bytes` holds when the rest was not wanted.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
+                   const DataFileLimits& limits, uint64_t* fileSize = nullptr);
 
 }  // namespace fileio

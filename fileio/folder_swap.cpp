@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 
 #include "fileio/atomic_file.h"
 
@@ -19,62 +19,144 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ".NAME.staging-PID": hidden beside the folder, and telling which run made it.
-std::string StagingPrefix(const fs::path& target) { return "." + target.filename().string() + ".staging-"; }
+// A missing folder is made beside it as ".NAME.staging-PID" and renamed into place.
+std::string FreshPrefix(const fs::path& target) { return "." + target.filename().string() + ".staging-"; }
+// An existing folder's new files wait in ".isowalk-staging-PID" inside it: a name no user
+// picks by chance, since a killed run's is removed.
+constexpr const char* kInsidePrefix = ".isowalk-staging-";
 
-// The earlier folder's other entries, kept: files as hard links (a copy where links are not
-// allowed), symlinks as symlinks. Folders and anything else are moved over after the swap.
-bool KeepOthers(const fs::path& target, const fs::path& stage, const std::set<std::string>& written,
-                std::vector<fs::path>& moveLater, std::string& error) {
+std::string Reason(int code) { return std::strerror(code); }
+
+bool IsOwnFolder(const fs::path& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Earlier versions swapped the whole folder and moved its sub-folders back afterwards: a run
+// killed in between left them in its staging folder beside the data folder. They go back
+// (when the name is free) before that folder is removed; what a missing folder's staging
+// holds is only files, which stay where they are and go with it.
+void RecoverEndedFreshStages(const fs::path& target) {
+  const std::string prefix = FreshPrefix(target);
   std::error_code code;
-  for (auto it = fs::directory_iterator(target, code); !code && it != fs::directory_iterator(); it.increment(code)) {
-    const fs::path& from = it->path();
-    const std::string name = from.filename().string();
-    if (written.count(name) != 0) continue;
-    const fs::path to = stage / name;
-    std::error_code step;
-    const fs::file_status status = it->symlink_status(step);
-    if (fs::is_symlink(status)) {
-      fs::copy_symlink(from, to, step);
-    } else if (fs::is_regular_file(status)) {
-      if (link(from.c_str(), to.c_str()) != 0) fs::copy_file(from, to, step);
-    } else {
-      moveLater.push_back(name);
-      continue;
+  for (auto it = fs::directory_iterator(target.parent_path(), code); !code && it != fs::directory_iterator();
+       it.increment(code)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+    if (end == nullptr || *end != '\0' || pid <= 0) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (!IsOwnFolder(it->path())) continue;
+    if (IsOwnFolder(target)) {
+      std::error_code step;
+      for (auto inner = fs::directory_iterator(it->path(), step); !step && inner != fs::directory_iterator();
+           inner.increment(step)) {
+        const fs::file_status status = inner->symlink_status(step);
+        if (step || fs::is_regular_file(status) || fs::is_symlink(status)) continue;
+        // Moved only onto a free name: renameat2 refuses to replace anything.
+        renameat2(AT_FDCWD, inner->path().c_str(), AT_FDCWD, (target / inner->path().filename()).c_str(),
+                  RENAME_NOREPLACE);
+      }
     }
-    if (step) {
-      error = "cannot keep " + from.string() + ": " + step.message();
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
+}
+
+// Until the files are in place, everything written lives in the staging folder, removed on
+// any failure.
+struct StageGuard {
+  fs::path path;
+  ~StageGuard() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+  }
+};
+
+bool WriteInto(const fs::path& stage, const fs::path& target, const std::vector<FolderFile>& files,
+               std::string& error) {
+  for (const FolderFile& file : files) {
+    if (!WriteFileAtomically((stage / file.name).string(), *file.bytes, error)) {
+      error = "cannot write " + (target / file.name).string() + " (" + error + ")";
       return false;
     }
   }
-  if (code) error = "cannot list " + target.string() + ": " + code.message();
-  return !code;
+  SyncFolder(stage.string());
+  return true;
 }
 
-bool Swap(const fs::path& stage, const fs::path& target) {
-  if (renameat2(AT_FDCWD, stage.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // File systems without the exchange: two renames, with a moment in which the folder is
-  // missing but never half written.
-  const fs::path aside = stage.string() + "-old";
-  if (std::rename(target.c_str(), aside.c_str()) != 0) return false;
-  if (std::rename(stage.c_str(), target.c_str()) != 0) {
-    std::rename(aside.c_str(), target.c_str());
+bool MakeMissingFolder(const std::string& folder, const fs::path& target, const std::vector<FolderFile>& files,
+                       std::string& error, const std::function<void()>& beforeRename) {
+  std::error_code code;
+  const fs::path stage = target.parent_path() / (FreshPrefix(target) + std::to_string(getpid()));
+  fs::remove_all(stage, code);
+  if (!fs::create_directory(stage, code)) {
+    error = "cannot make " + folder + ": " + code.message();
     return false;
   }
-  return std::rename(aside.c_str(), stage.c_str()) == 0;
-}
-
-// Where the folder cannot be swapped (its parent is not writable), each file is still replaced
-// whole, one after the other.
-bool WriteEachFile(const fs::path& target, const std::vector<FolderFile>& files, std::string& error) {
-  for (const FolderFile& file : files) {
-    const fs::path path = target / file.name;
-    if (!WriteFileAtomically(path.string(), *file.bytes, error)) {
-      error = "cannot write " + path.string() + " (" + error + ")";
+  StageGuard guard{stage};
+  if (!WriteInto(stage, target, files, error)) return false;
+  if (beforeRename) beforeRename();
+  // Refuses to replace a folder another run made meanwhile.
+  if (renameat2(AT_FDCWD, stage.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    // File systems without the flag: a plain rename, which can only replace an empty folder.
+    const bool unsupported = errno == EINVAL || errno == ENOSYS;
+    if (!unsupported || std::rename(stage.c_str(), target.c_str()) != 0) {
+      error = "cannot make " + folder + ": " + Reason(errno);
       return false;
     }
   }
+  guard.path.clear();
+  SyncFolder(target.parent_path().string());
+  return true;
+}
+
+// The staged file takes the replaced file's permissions, and root's output the folder's owner.
+void KeepOwnership(const fs::path& staged, const fs::path& replaced, const struct stat& folder) {
+  struct stat earlier {};
+  if (lstat(replaced.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode))
+    chmod(staged.c_str(), earlier.st_mode & 07777);
+  if (geteuid() == 0) lchown(staged.c_str(), folder.st_uid, folder.st_gid);
+}
+
+bool ReplaceFilesIn(const std::string& folder, const fs::path& target, const std::vector<FolderFile>& files,
+                    std::string& error, const std::function<void()>& beforeRename) {
+  struct stat folderStatus {};
+  if (stat(target.c_str(), &folderStatus) != 0) {
+    error = "cannot open " + folder + ": " + Reason(errno);
+    return false;
+  }
+  // A name of the user's that is no file (a folder, a device) is never replaced: refused
+  // before anything is written.
+  for (const FolderFile& file : files) {
+    struct stat existing {};
+    if (lstat((target / file.name).c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+        !S_ISLNK(existing.st_mode)) {
+      error = "cannot write " + (target / file.name).string() + ": " +
+              (S_ISDIR(existing.st_mode) ? "a folder has that name" : "not a regular file");
+      return false;
+    }
+  }
+  RemoveLeftoversOfEndedRuns(target.string(), kInsidePrefix);
+  const fs::path stage = target / (kInsidePrefix + std::to_string(getpid()));
+  std::error_code code;
+  fs::remove_all(stage, code);
+  if (mkdir(stage.c_str(), 0700) != 0) {
+    error = "cannot write in " + folder + ": " + Reason(errno);
+    return false;
+  }
+  StageGuard guard{stage};
+  if (!WriteInto(stage, target, files, error)) return false;
+  for (const FolderFile& file : files) KeepOwnership(stage / file.name, target / file.name, folderStatus);
+  for (const FolderFile& file : files) {
+    if (beforeRename) beforeRename();
+    if (std::rename((stage / file.name).c_str(), (target / file.name).c_str()) != 0) {
+      error = "cannot replace " + (target / file.name).string() + ": " + Reason(errno);
+      return false;
+    }
+  }
+  SyncFolder(target.string());
   return true;
 }
 
@@ -94,7 +176,8 @@ void RemoveLeftoversOfEndedRuns(const std::string& folder, const std::string& pr
   }
 }
 
-bool WriteFolderAtomically(const std::string& folder, const std::vector<FolderFile>& files, std::string& error) {
+bool WriteFolderAtomically(const std::string& folder, const std::vector<FolderFile>& files, std::string& error,
+                           const std::function<void()>& beforeRename) {
   std::error_code code;
   fs::path target = fs::weakly_canonical(fs::absolute(folder, code), code);
   if (code || target.filename().empty()) target = fs::absolute(folder);
@@ -107,57 +190,9 @@ bool WriteFolderAtomically(const std::string& folder, const std::vector<FolderFi
     error = "cannot make " + target.parent_path().string() + ": " + code.message();
     return false;
   }
-  // Staging folders of runs that no longer exist are what a kill -9 left.
-  RemoveLeftoversOfEndedRuns(target.parent_path().string(), StagingPrefix(target));
-  const fs::path stage = target.parent_path() / (StagingPrefix(target) + std::to_string(getpid()));
-  fs::remove_all(stage, code);
-  if (!fs::create_directory(stage, code)) {
-    if (!exists) {
-      error = "cannot make " + folder + ": " + code.message();
-      return false;
-    }
-    return WriteEachFile(target, files, error);
-  }
-  // Until the swap everything written lives in the staging folder, removed on any failure.
-  struct StageGuard {
-    fs::path path;
-    ~StageGuard() {
-      std::error_code ignored;
-      if (!path.empty()) fs::remove_all(path, ignored);
-    }
-  } guard{stage};
-
-  std::set<std::string> written;
-  for (const FolderFile& file : files) {
-    written.insert(file.name);
-    if (!WriteFileAtomically((stage / file.name).string(), *file.bytes, error)) {
-      error = "cannot write " + (target / file.name).string() + " (" + error + ")";
-      return false;
-    }
-  }
-  std::vector<fs::path> moveLater;
-  if (exists) {
-    fs::permissions(stage, fs::status(target, code).permissions(), code);
-    if (!KeepOthers(target, stage, written, moveLater, error)) return false;
-  }
-  SyncFolder(stage.string());
-  if (!exists) {
-    if (std::rename(stage.c_str(), target.c_str()) != 0) {
-      error = "cannot make " + folder + ": " + std::strerror(errno);
-      return false;
-    }
-    guard.path.clear();
-  } else if (!Swap(stage, target)) {
-    error = "cannot replace " + folder + ": " + std::strerror(errno);
-    return false;
-  }
-  // The staging name now holds the earlier folder; its folders move into the new one.
-  for (const fs::path& name : moveLater) {
-    std::error_code ignored;
-    fs::rename(stage / name, target / name, ignored);
-  }
-  SyncFolder(target.parent_path().string());
-  return true;
+  RecoverEndedFreshStages(target);
+  if (!exists) return MakeMissingFolder(folder, target, files, error, beforeRename);
+  return ReplaceFilesIn(folder, target, files, error, beforeRename);
 }
 
 }  // namespace fileio

@@ -9,6 +9,7 @@
 #include "fileio/read_data_file.h"
 #include "map/map.h"
 #include "map/map_file.h"
+#include "map/map_file_extent.h"
 #include "platform/platform.h"
 #include "render/error_log.h"
 
@@ -166,8 +167,12 @@ bool Map::Parse(const uint8_t* data, size_t size) {
 }
 
 bool Map::Load(const char* fileName) {
+  // Read as far as the map's records reach (and room for an extension block), not whole.
+  MapFileExtent extent;
+  DataFileLimits limits;
+  limits.wanted = [&extent](const uint8_t* data, size_t size) { return extent.Wanted(data, size); };
   DataFileBytes bytes;
-  if (!ReadDataFile(fileName, bytes)) {
+  if (!ReadDataFile(fileName, bytes, nullptr, limits)) {
     ReportUnreadableFile(fileName);
     return false;
   }
@@ -175,5 +180,16 @@ bool Map::Load(const char* fileName) {
     MessageBoxA(nullptr, "Wrong map file.", "Error", MB_OK);
     return false;
   }
+  if (const uint64_t trailing = extent.TrailingBytes(bytes.data.get(), bytes.size, bytes.fileSize); trailing != 0)
+    ReportDataWarning(std::string(fileName) + ": " + std::to_string(trailing) +
+                      " bytes after the map's objects are not part of the map; ignored");
+  // Objects whose sprite id the list lacks are not drawn: said once for them all.
+  int64_t unlisted = 0;
+  const auto count = [&](int32_t spriteIndex) { unlisted += spriteIndex < 0; };
+  for (const StaticObject& object : staticObjects_) count(object.spriteIndex);
+  for (const DynamicObject& object : objects_) count(object.spriteIndex);
+  if (unlisted != 0)
+    ReportDataWarning(std::string(fileName) + ": " + std::to_string(unlisted) +
+                      " objects name a sprite id the sprite list lacks; they are not drawn");
   return true;
 }

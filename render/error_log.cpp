@@ -50,3 +50,9 @@ void ReportUnreadableFile(const char* fileName) {
     std::fputc('\n', stderr);
   }
 }
+
+void ReportDataWarning(const std::string& line) {
+  std::fputs(line.c_str(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/platform.h"
 #include "render/surface_buffer.h"
@@ -23,8 +24,9 @@ class Sprite {
   // or oversized count or size, an unknown pixel format, a depth other than 16 or 32); the
   // Sprite then holds nothing. A wrong magic is fatal ("LoadSprite(SPRITE_ID wrong) failed." in
   // ErrLog.txt and on stderr, exit code 1); it returns false instead only when the log cannot
-  // be opened. Call once, on a fresh Sprite.
-  bool LoadSprite(const char* fileName);
+  // be opened. Call once, on a fresh Sprite. `failure`, when given, says why it returned false.
+  // The magic is looked at before the rest is read, so a file that is no sprite costs nothing.
+  bool LoadSprite(const char* fileName, std::string* failure = nullptr);
 
   // Releases every frame's pixels, plane and extra block; sizes, counts and arrays stay.
   void Free();

@@ -27,7 +27,9 @@ void SpriteList::Swap(SpriteList& other) noexcept {
 
 bool SpriteList::Load(const char* fileName) {
   DataFileBytes bytes;
-  if (!ReadDataFile(fileName, bytes)) {
+  DataFileLimits limits;
+  limits.maxBytes = kSpriteListMaxBytes;
+  if (!ReadDataFile(fileName, bytes, nullptr, limits)) {
     ReportUnreadableFile(fileName);
     return false;
   }
@@ -88,9 +90,15 @@ Sprite* SpriteList::Get(int32_t index) {
       entry.failedFrame = frame_;
     } else if (!entry.sprite) {
       entry.sprite = std::make_shared<Sprite>();
-      if (entry.sprite->LoadSprite(entry.fileName.get())) {
+      std::string failure;
+      if (entry.sprite->LoadSprite(entry.fileName.get(), &failure)) {
         loaded.sprite = entry.sprite;
       } else {
+        // Said once a file: the load is tried again every frame.
+        if (!loaded.reported)
+          ReportDataWarning(std::string("Cannot load the sprite file \"") + entry.fileName.get() + "\" (sprite id " +
+                            std::to_string(entry.spriteId) + "): " + failure + "; not drawn");
+        loaded.reported = true;
         entry.sprite->Free();
         entry.sprite.reset();
         entry.failedFrame = frame_;

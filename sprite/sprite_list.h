@@ -102,6 +102,7 @@ class SpriteList {
   struct LoadedFile {
     std::weak_ptr<Sprite> sprite;
     uint64_t failedFrame = 0;
+    bool reported = false;  // a failed load said once
   };
   std::unordered_map<std::string, LoadedFile> loaded_;
 };

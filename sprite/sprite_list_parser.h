@@ -21,3 +21,7 @@ struct ParsedSpriteList {
 // the ones past the end. A number beyond the 32-bit range counts as the nearest 32-bit value; a
 // name longer than 1023 bytes is cut there and the rest of it skipped; a name ends at a zero byte.
 ParsedSpriteList ParseSpriteList(const uint8_t* data, size_t size);
+
+// The largest sprite list read: some two million entries of short names, far more than a
+// world has sprites. A larger file is refused unread, rather than read whole into memory.
+inline constexpr uint64_t kSpriteListMaxBytes = uint64_t{64} << 20;

@@ -28,9 +28,10 @@ using Properties = std::vector<Property>;
 // allowed to exhaust the stack. Tiled's own maps rarely nest more than a few levels.
 inline constexpr int kMaxGroupDepth = 100;
 
-// The tile ids all tile layers of a map may hold together (128 MiB of them): a small file of
-// compressed layers cannot make the reader keep gigabytes.
-inline constexpr uint64_t kMaxHeldTileIds = uint64_t{32} << 20;
+// The tile ids all tile layers of a map may hold together (16 MiB of them): a small file of
+// compressed layers cannot make the reader keep gigabytes, and every tile drawn costs mapc some
+// 150 bytes and the client one object to load, so that this many keep mapc under 1 GB.
+inline constexpr uint64_t kMaxHeldTileIds = uint64_t{4} << 20;
 
 // One frame of a tile's animation: a tile of the same tileset, shown for `duration` ms.
 struct AnimationFrame {

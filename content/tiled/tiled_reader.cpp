@@ -2,6 +2,8 @@
 // the document seam (tiled_document.h). How a form spells or checks a value is the adapters'
 // business; what the values mean is decided here.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "fileio/message_text.h"
 #include "content/tiled/infinite_map.h"
@@ -12,6 +14,13 @@
 namespace tiled {
 
 namespace {
+
+// `key` as a whole number from `least` to `most`; false when it is missing, no number (JSON
+// text such as "16"), not whole or out of that range (2^40, 1e300), rather than read as 0.
+bool WholeNumber(const Element& element, const char* key, double least, double most, double& out) {
+  out = element.Number(key, std::nan(""));
+  return std::isfinite(out) && out == std::floor(out) && out >= least && out <= most;
+}
 
 Properties ReadProperties(const Element& owner) {
   Properties properties;
@@ -122,10 +131,16 @@ bool ReadLayerChunks(const Element& node, const std::string& file, Layer& layer,
   }
   return node.Each(Items::kChunks, [&](const Element& element) {
     Chunk chunk;
-    chunk.x = element.Int("x", 0);
-    chunk.y = element.Int("y", 0);
-    chunk.width = element.Int("width", 0);
-    chunk.height = element.Int("height", 0);
+    for (const auto& [key, field] : {std::pair{"x", &chunk.x}, {"y", &chunk.y}, {"width", &chunk.width},
+                                     {"height", &chunk.height}}) {
+      double value = 0;
+      if (!WholeNumber(element, key, INT32_MIN, INT32_MAX, value)) {
+        error = file + ": layer \"" + layer.name + "\": a chunk's \"" + key +
+                "\" is not a whole number that fits 32 bits" + element.Quoted(key);
+        return false;
+      }
+      *field = static_cast<int32_t>(value);
+    }
     const std::string where = "chunk at (" + std::to_string(chunk.x) + ", " + std::to_string(chunk.y) + "): ";
     std::string problem;
     if (!TakeChunkCells(chunk.width, chunk.height, budget, problem)) {
@@ -162,7 +177,16 @@ bool ReadObjectFields(const Element& element, const std::string& file, Object& o
   object.width = element.Number("width", object.width);
   object.height = element.Number("height", object.height);
   object.rotation = element.Number("rotation", object.rotation);
-  if (element.Has("gid")) object.gid = element.Unsigned("gid", 0);
+  if (element.Has("gid")) {
+    // The tile id with its flip bits fills 32 bits: a larger number is no id with more flags
+    // (XML would read it as all of them). A value of the wrong kind still falls back to none.
+    if (const double gid = element.Number("gid", 0); std::isfinite(gid) && gid > UINT32_MAX) {
+      error = file + ": object " + std::to_string(object.id) + ": the tile id (gid) is out of range" +
+              element.Quoted("gid");
+      return false;
+    }
+    object.gid = element.Unsigned("gid", 0);
+  }
   object.visible = element.Flag("visible", object.visible);
   MergeProperties(ReadProperties(element), object.properties);
   if (element.Marked("ellipse")) object.shape = ObjectShape::Ellipse;
@@ -206,7 +230,14 @@ bool ReadLayer(const Element& node, const std::string& file, const GroupState& g
   state.offsetY = group.offsetY + node.Number("offsety", 0);
   state.depth = group.depth + (type == LayerType::kGroup ? 1 : 0);
   state.visible = group.visible && node.Flag("visible", true);
-  state.opacity = group.opacity * std::clamp(node.Number("opacity", 1), 0.0, 1.0);
+  // "nan" would make the layer invisible without a word: refused, like any other value that
+  // is no number.
+  const double opacity = node.Number("opacity", 1);
+  if (!std::isfinite(opacity)) {
+    error = file + ": layer \"" + node.TextOr("name") + "\": opacity is not a number" + node.Quoted("opacity");
+    return false;
+  }
+  state.opacity = group.opacity * std::clamp(opacity, 0.0, 1.0);
   state.tint = group.tint;
   if (node.Has("tintcolor")) {
     const std::optional<std::string> tint = node.Text("tintcolor");

@@ -82,8 +82,10 @@ bool HoldTileLayer(const std::string& file, const Layer& layer, uint64_t& held, 
 // Tiled's object alignment names; false for an unknown one.
 bool ParseAlignment(const std::string& text, Alignment& alignment);
 
-// Limits that keep damaged files from asking for absurd amounts of memory.
-inline constexpr int64_t kMaxMapTiles = 16 * 1024 * 1024;
+// Limits that keep damaged files from asking for absurd amounts of memory. A map of at most
+// 4 Mi tiles (2048 x 2048) converts in under 1 GB and its map file (some 220 MB) loads in the
+// client in about a second; 16 Mi took 3 GB and a minute.
+inline constexpr int64_t kMaxMapTiles = 4 * 1024 * 1024;
 inline constexpr int32_t kMaxTileSide = 4096;
 
 // Everything the reader keeps between the layers of one map file (either form).

@@ -18,14 +18,22 @@ bool HoldsWorld(const fs::path& folder) {
   return !folder.empty() && fs::is_regular_file(folder / kSpriteListName, error);
 }
 
-// The copy's folders must take "ErrLog.txt" even when the installed ones are read-only.
+// The copy's folders must take "ErrLog.txt" even when the installed ones are read-only. Only
+// the copy's own files and folders are changed: a symlink in it (the user's, or a link to
+// something outside) is never followed.
 void MakeWritable(const fs::path& folder) {
   std::error_code error;
-  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
+  const auto add = [](const fs::path& path, fs::perms perms, const fs::file_status& status) {
+    std::error_code ignored;
+    if (fs::is_directory(status) || fs::is_regular_file(status))
+      fs::permissions(path, perms, fs::perm_options::add | fs::perm_options::nofollow, ignored);
+  };
+  add(folder, fs::perms::owner_all, fs::symlink_status(folder, error));
   for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
        it.increment(error)) {
-    const fs::perms add = it->is_directory(error) ? fs::perms::owner_all : fs::perms::owner_write;
-    fs::permissions(it->path(), add, fs::perm_options::add, error);
+    const fs::file_status status = it->symlink_status(error);
+    if (error) break;
+    add(it->path(), fs::is_directory(status) ? fs::perms::owner_all : fs::perms::owner_write, status);
   }
 }
 
@@ -108,18 +116,24 @@ bool MakeUserWorld(const fs::path& userWorld, const fs::path& installedWorld, st
   if (!fs::exists(userWorld, code)) {
     const fs::path fresh = userWorld.parent_path() / (userWorld.filename().string() + kCopySuffix + std::to_string(getpid()));
     fs::remove_all(fresh, code);
-    fs::copy(installedWorld, fresh, fs::copy_options::recursive, code);
-    if (!code) {
+    // Each file written whole with the system's own reason on failure: a full disk says so
+    // (std::filesystem::copy reports a short write as an input/output error).
+    std::string why;
+    bool copied = fs::create_directory(fresh, code) && FillFrom(installedWorld, fresh, why);
+    if (copied) {
       MakeWritable(fresh);
       fileio::SyncFolder(fresh.string());
       fs::rename(fresh, userWorld, code);
+      if (code) why = code.message();
+    } else if (why.empty()) {
+      why = "cannot make " + fresh.string() + ": " + code.message();
     }
     std::error_code ignored;
     fs::remove_all(fresh, ignored);
     // Another client starting at the same moment may have won the rename; its copy is as good.
     if (HoldsWorld(userWorld)) return true;
-    if (code && !fs::exists(userWorld, ignored)) {
-      error = "cannot copy the sample world to " + userWorld.string() + ": " + code.message();
+    if (!why.empty() && !fs::exists(userWorld, ignored)) {
+      error = copied ? "cannot copy the sample world to " + userWorld.string() + ": " + why : why;
       return false;
     }
   }

@@ -219,6 +219,60 @@ TEST(Mapdump, DescribesDamagedFilesUpToTheDamage) {
   EXPECT_EQ(misuse.exitCode, 2);
 }
 
+// Huge data files (sparse, so they cost no disk) are read only as far as their formats reach:
+// a map followed by gigabytes is described and drawn with one warning line, a sprite list past
+// what any world holds is refused in one line, a sprite file of zeros is refused by its magic.
+TEST(MapTools, HugeFilesAreReadOnlyAsFarAsTheyReach) {
+  const fs::path data = ConvertedFixture("huge");
+  const uint64_t mapSize = fs::file_size(data / "map_01.map");
+  auto copyWith = [&](const std::string& name, const std::string& file, uint64_t size) {
+    const fs::path copy = data.parent_path() / name;
+    fs::remove_all(copy);
+    fs::copy(data, copy, fs::copy_options::recursive);
+    if (!file.empty()) {
+      if (size == 0) std::ofstream(copy / file, std::ios::trunc);
+      fs::resize_file(copy / file, size == 0 ? uint64_t{4} << 30 : size);
+    }
+    return copy;
+  };
+  const fs::path tail = copyWith("huge_tail", "map_01.map", uint64_t{3} << 30);
+  const auto dump = RunTool(testsupport::MapdumpPath(), {(tail / "map_01.map").string()});
+  EXPECT_EQ(dump.exitCode, 0) << dump.errors;
+  EXPECT_NE(dump.errors.find("warning: " + std::to_string((uint64_t{3} << 30) - mapSize) +
+                             " bytes after the map's objects"),
+            std::string::npos)
+      << dump.errors;
+  EXPECT_EQ(std::count(dump.errors.begin(), dump.errors.end(), '\n'), 1) << dump.errors;
+  const auto json = nlohmann::json::parse(dump.output, nullptr, false);
+  ASSERT_FALSE(json.is_discarded());
+  EXPECT_EQ(json["bytes"], uint64_t{3} << 30);
+  EXPECT_EQ(json["trailingBytes"], (uint64_t{3} << 30) - mapSize);
+
+  const auto shot = RunTool(testsupport::MapshotPath(), {tail.string(), "-o", "tail.png"});
+  EXPECT_EQ(shot.exitCode, 0) << shot.errors;
+  EXPECT_NE(shot.errors.find("bytes after the map's objects are not part of the map"), std::string::npos) << shot.errors;
+  EXPECT_FALSE(fs::exists(tail / "ErrLog.txt"));
+
+  const struct {
+    const char* file;
+    const char* message;
+  } refused[] = {
+      {"SpriteList.txt", "SpriteList.txt: cannot open the file (File too large)"},
+      {"props.spr", "props.spr: not a sprite file"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.file);
+    const fs::path copy = copyWith(std::string("huge_") + c.file, c.file, 0);
+    const auto run = RunTool(testsupport::MapshotPath(), {copy.string(), "-o", "refused.png"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_FALSE(fs::exists("refused.png"));
+    fs::remove_all(copy);
+  }
+  fs::remove_all(tail);
+}
+
 }  // namespace
 
 namespace {

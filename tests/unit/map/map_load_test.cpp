@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "content/map_writer.h"
 #include "hosts/memory/memory_host.h"
 #include "map/map.h"
+#include "map/map_file_extent.h"
 #include "platform/host.h"
 
 namespace {
@@ -291,6 +293,82 @@ TEST_F(MapLoadTest, MalformedFilesAreRefused) {
   FreshHost();
   WriteBytes(valid);
   EXPECT_TRUE(map_.Load("test.map"));
+}
+
+// A map is read as far as its records reach, and room for an extension block after them: what
+// follows is left unread and said in one line on stderr (an extension block that fits its
+// room is not). The 3 GiB tail is sparse: read whole it would take seconds and gigabytes.
+TEST_F(MapLoadTest, AMapIsReadAsFarAsItsRecordsReach) {
+  MapFile file;
+  file.width = 2;
+  file.height = 2;
+  file.tiles = {{0, 0, {}}, {3, 7, {1, 2, 3, 4, 5}}, {1, 0, {}}, {0, 0, std::vector<uint8_t>(70000, 9)}};
+  file.statics = {{1, 1, 0, 3, "grass", 0}};
+  file.dynamics = {{1, 1, 1, 1, 0, 3, "tree", 0}};
+  const std::vector<uint8_t> map = EncodeMapFile(file);
+
+  // The extent agrees with the decoder, whether the bytes come at once or a few at a time.
+  for (const size_t step : {map.size(), size_t{1}, size_t{4096}}) {
+    MapFileExtent extent;
+    size_t have = 0;
+    for (;;) {
+      const uint64_t wanted = extent.Wanted(map.data(), have);
+      if (wanted <= have) break;
+      have = std::min<size_t>(map.size(), std::max<uint64_t>(wanted, have + step));
+      if (extent.Known()) break;
+    }
+    EXPECT_TRUE(extent.Known()) << step;
+    EXPECT_EQ(extent.End(), map.size()) << step;
+  }
+
+  auto withTail = [&](const std::string& tail) {
+    std::vector<uint8_t> bytes = map;
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint64_t sparseSize;  // 0: the bytes as they are
+    bool warned;
+  } cases[] = {
+      {"nothing after it", map, 0, false},
+      {"an extension block", withTail("MAPX" + std::string(100, '\1')), 0, false},
+      {"three stray bytes", withTail("abc"), 0, true},
+      {"an extension block past its room", withTail("MAPX" + std::string(2 << 20, '\0')), 0, true},
+      {"3 GiB after it", map, uint64_t{3} << 30, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshHost();
+    WriteBytes(c.bytes);
+    if (c.sparseSize != 0) std::filesystem::resize_file("test.map", c.sparseSize);
+    Map loaded;
+    SpriteListEntry entry;
+    entry.spriteId = 3;
+    loaded.Sprites().Append(std::move(entry));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(loaded.Load("test.map"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("bytes after the map's objects") != std::string::npos, c.warned) << said;
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(loaded.TileAt(1, 1).extraBytes, 70000u);
+    EXPECT_EQ(loaded.Objects().size(), 1u);
+    EXPECT_TRUE(host_->MessageBoxes().empty());
+  }
+  std::filesystem::remove("test.map");
+}
+
+// Objects whose sprite id the list lacks stay in the map undrawn; one line says how many.
+TEST_F(MapLoadTest, ObjectsWithoutTheirSpriteAreSaidInOneLine) {
+  AddSprite(3);
+  MapFile file = SmallestMap();
+  file.statics = {{0, 0, 0, 3, "grass", 0}, {0, 0, 0, 4, "grass", 0}, {0, 0, 0, 5, "grass", 0}};
+  WriteBytes(EncodeMapFile(file));
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(map_.Load("test.map"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "test.map: 2 objects name a sprite id the sprite list lacks; they are not drawn\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 #include "content/sprite_writer.h"
 #include "sprite/frame_globals.h"
+#include "sprite/sprite_list_parser.h"
 #include "tests/unit/sprite/test_files.h"
 
 namespace {
@@ -223,14 +226,45 @@ TEST_F(SpriteListGetTest, OneFileUnderManyIdsIsLoadedOnceAndShared) {
 
 // Only a regular file is a sprite file: a folder ("." included) or a device is a file that
 // cannot be loaded, never a huge or endless one.
+// Each file that does not load is said once on stderr, however many frames try it again.
 TEST_F(SpriteListGetTest, WhatIsNotARegularFileIsNotLoadable) {
   std::filesystem::create_directory("folder.spr");
-  WriteText("SpriteList.txt", "3 1 folder.spr 2 . 3 /dev/zero");
+  std::filesystem::remove("pipe.spr");
+  ASSERT_EQ(mkfifo("pipe.spr", 0644), 0);
+  WriteText("SpriteList.txt", "6 1 folder.spr 2 . 3 /dev/zero 4 pipe.spr 5 absent.spr 6 /dev/zero");
   SpriteList list;
   ASSERT_TRUE(list.Load("SpriteList.txt"));
-  for (int32_t index = 0; index < 3; ++index) {
-    EXPECT_EQ(list.Get(index), nullptr) << list.Entry(index).fileName.get();
+  testing::internal::CaptureStderr();
+  for (int frame = 0; frame < 3; ++frame) {
+    for (int32_t index = 0; index < 6; ++index) {
+      EXPECT_EQ(list.Get(index), nullptr) << list.Entry(index).fileName.get();
+    }
+    list.BeginFrame();
   }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cannot load the sprite file \"folder.spr\" (sprite id 1): not a regular file; not drawn\n"
+            "Cannot load the sprite file \".\" (sprite id 2): not a regular file; not drawn\n"
+            "Cannot load the sprite file \"/dev/zero\" (sprite id 3): not a regular file; not drawn\n"
+            "Cannot load the sprite file \"pipe.spr\" (sprite id 4): not a regular file; not drawn\n"
+            "Cannot load the sprite file \"absent.spr\" (sprite id 5): No such file or directory; not drawn\n");
+}
+
+// A sprite list past what any world needs is refused unread (sparse: read whole it would take
+// gigabytes), with the line of a list that cannot be read; the list stays empty.
+TEST(SpriteList, AHugeListIsRefusedUnread) {
+  std::filesystem::remove("ErrLog.txt");
+  WriteText("huge.txt", "1 10 ten.spr\n");
+  std::filesystem::resize_file("huge.txt", uint64_t{3} << 30);
+  SpriteList list;
+  EXPECT_FALSE(list.Load("huge.txt"));
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_NE(ReadText("ErrLog.txt").find("Cannot read \"huge.txt\""), std::string::npos);
+  std::filesystem::remove("huge.txt");
+  WriteText("big.txt", "1 10 ten.spr\n");
+  std::filesystem::resize_file("big.txt", kSpriteListMaxBytes);
+  EXPECT_TRUE(list.Load("big.txt"));  // the largest taken
+  EXPECT_EQ(list.Count(), 1);
+  std::filesystem::remove("big.txt");
 }
 
 TEST(SpriteList, UnreadableListFailsAndSaysWhichFileAndWhere) {

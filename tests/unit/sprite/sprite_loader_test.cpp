@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <random>
 #include <string>
@@ -12,6 +14,7 @@
 #include "content/sprite_writer.h"
 #include "sprite/frame_globals.h"
 #include "sprite/sprite.h"
+#include "sprite/sprite_file_extent.h"
 #include "tests/unit/sprite/test_files.h"
 
 namespace {
@@ -93,6 +96,72 @@ TEST_F(SpriteLoaderTest, MissingFileFails) {
   Sprite sprite;
   EXPECT_FALSE(sprite.LoadSprite("missing.spr"));
   EXPECT_EQ(sprite.actionCount, 0);
+}
+
+// A sprite is read as far as its records reach: the extent agrees with the file's own size
+// whether the bytes come at once or a few at a time, and a sprite followed by gigabytes (a
+// sparse file), or gigabytes without the magic, cost what the sprite costs.
+TEST_F(SpriteLoaderTest, ASpriteIsReadAsFarAsItsRecordsReach) {
+  for (const SpriteFile& file : {RichSprite(0), RichSprite(1), OnePixelSprite(1), SpriteFile{}}) {
+    const std::vector<uint8_t> bytes = EncodeSpriteFile(file);
+    for (const size_t step : {bytes.size(), size_t{1}, size_t{7}}) {
+      SpriteFileExtent extent;
+      size_t have = 0;
+      for (;;) {
+        const uint64_t wanted = extent.Wanted(bytes.data(), have);
+        if (wanted <= have) break;
+        have = std::min<size_t>(bytes.size(), std::max<uint64_t>(wanted, have + step));
+      }
+      EXPECT_EQ(have, bytes.size()) << step;
+      EXPECT_EQ(extent.Wanted(bytes.data(), have), bytes.size()) << step;
+    }
+  }
+  WriteBytes("tail.spr", EncodeSpriteFile(RichSprite(1)));
+  std::filesystem::resize_file("tail.spr", uint64_t{4} << 30);
+  Sprite sprite;
+  EXPECT_TRUE(sprite.LoadSprite("tail.spr"));
+  EXPECT_EQ(sprite.actionCount, 2);
+  std::filesystem::remove("tail.spr");
+
+  // A frame whose pixels the loader refuses (more than 31 bits of them once converted) ends
+  // the walk before them: refused at once, not after reading gigabytes.
+  // A 32767 x 32767 frame with pixels (the width and height close the frame's fixed fields).
+  std::vector<uint8_t> head = EncodeSpriteFile(OnePixelSprite(1));
+  for (const size_t at : {kFirstPixel - 8, kFirstPixel - 6}) {
+    head[at] = 0xFF;
+    head[at + 1] = 0x7F;
+  }
+  head.resize(kFirstPixel);
+  for (const uint8_t bits : {uint8_t{16}, uint8_t{32}}) {
+    SpriteFileExtent extent(bits);
+    // 32 bits: 4 GiB once converted, refused, so nothing past the frame's start is wanted.
+    EXPECT_EQ(extent.Wanted(head.data(), head.size()), bits == 32 ? kFirstFrame : kFirstPixel + 32767ull * 32767 * 3 + 4)
+        << int{bits};
+  }
+  head.resize(kFirstPixel);
+  WriteBytes("huge.spr", head);
+  std::filesystem::resize_file("huge.spr", uint64_t{4} << 30);
+  Sprite refused;
+  std::string failure;
+  EXPECT_FALSE(refused.LoadSprite("huge.spr", &failure));
+  EXPECT_EQ(failure, "damaged (not a sprite file the client can load)");
+  std::filesystem::remove("huge.spr");
+
+  // Without the magic only its first block is read: a wrong magic is fatal as before.
+  WriteBytes("zeros.spr", {});
+  std::filesystem::resize_file("zeros.spr", uint64_t{4} << 30);
+  SpriteFileExtent noMagic;
+  std::vector<uint8_t> zeros(64, 0);
+  EXPECT_EQ(noMagic.Wanted(zeros.data(), zeros.size()), zeros.size());
+  EXPECT_EXIT(
+      {
+        Sprite zero;
+        zero.LoadSprite("zeros.spr");
+        std::exit(3);
+      },
+      testing::ExitedWithCode(1), "LoadSprite\\(SPRITE_ID wrong\\) failed\\.");
+  std::filesystem::remove("zeros.spr");
+  std::remove("ErrLog.txt");
 }
 
 struct ConversionCase {

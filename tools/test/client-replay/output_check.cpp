@@ -5,6 +5,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/file_reader.h"
 #include "sprite/sprite_list.h"
+#include "sprite/sprite_list_parser.h"
 
 namespace {
 
@@ -14,7 +15,10 @@ std::set<std::string> SpriteFileNames() {
   std::set<std::string> names;
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!fileio::ReadFileBytes("SpriteList.txt", bytes, why)) return names;
+  // No more than the client reads: a larger list ends its start-up unread.
+  DataFileLimits limits;
+  limits.maxBytes = kSpriteListMaxBytes;
+  if (!fileio::ReadFileBytes("SpriteList.txt", bytes, why, limits)) return names;
   SpriteList list;
   list.AppendParsed(ParseSpriteList(bytes.data(), bytes.size()));
   for (int32_t i = 0; i < list.Count(); ++i) {

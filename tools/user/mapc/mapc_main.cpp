@@ -1,5 +1,6 @@
 // mapc MAP.tmx|MAP.tmj -o DIR: converts a Tiled isometric or staggered map into a data folder the client
 // runs in.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,10 +35,14 @@ int Main(int argc, char** argv) {
         (args->Has("--walker") && fileio::SameFile(path, args->Value("--walker"))))
       return cli::Fail(kTool, path + ": is one of the inputs; choose another output folder");
   }
-  // Only now, with everything converted, is the folder touched, and as a whole: a world is
-  // either the old one or the new one.
+  // Only now, with everything converted, is the folder touched. The sprite files go into place
+  // first and the list and map that name them last, so that a list or map already replaced
+  // finds its sprite files new too.
   std::vector<fileio::FolderFile> files;
   for (const tiled::OutputFile& file : conversion.files) files.push_back({file.name, &file.bytes});
+  std::stable_partition(files.begin(), files.end(), [](const fileio::FolderFile& file) {
+    return file.name != "map_01.map" && file.name != "SpriteList.txt";
+  });
   std::string error;
   if (!fileio::WriteFolderAtomically(output, files, error)) return cli::Fail(kTool, error);
   for (const std::string& note : conversion.notes) std::printf("%s\n", fileio::OneLine(note).c_str());

@@ -10,6 +10,8 @@
 #include "cli/command_line.h"
 #include "content/map_reader.h"
 #include "fileio/file_reader.h"
+#include "fileio/message_text.h"
+#include "map/map_file_extent.h"
 
 namespace {
 
@@ -59,11 +61,19 @@ int Main(int argc, char** argv) {
   const auto args = cli::Parse(argc, argv, {{"--grid", false}}, 1, 1, "isowalk-mapdump", kUsage, exitCode);
   if (!args) return exitCode;
   const std::string path = args->positional[0];
+  // Read as far as the map's records reach (and room for an extension block), not whole.
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!fileio::ReadFileBytes(path, bytes, why)) {
+  MapFileExtent extent;
+  DataFileLimits limits;
+  limits.wanted = [&extent](const uint8_t* data, size_t size) { return extent.Wanted(data, size); };
+  uint64_t fileSize = 0;
+  if (!fileio::ReadFileBytes(path, bytes, why, limits, &fileSize)) {
     return cli::Fail(kTool, path + ": cannot open the file (" + why + ")");
   }
+  if (const uint64_t trailing = extent.TrailingBytes(bytes.data(), bytes.size(), fileSize); trailing != 0)
+    std::fprintf(stderr, "%s: warning: %llu bytes after the map's objects are not part of the map\n",
+                 fileio::OneLine(path).c_str(), static_cast<unsigned long long>(trailing));
 
   MapFile map;
   MapFileReport report;
@@ -71,7 +81,7 @@ int Main(int argc, char** argv) {
 
   nlohmann::ordered_json dump;
   dump["file"] = path;
-  dump["bytes"] = bytes.size();
+  dump["bytes"] = fileSize;
   dump["headerValue"] = map.headerValue;
   dump["width"] = map.width;
   dump["height"] = map.height;
@@ -106,7 +116,7 @@ int Main(int argc, char** argv) {
   dump["statics"] = kStaticsMark;
   dump["dynamics"] = kDynamicsMark;
   if (whole) {
-    dump["trailingBytes"] = report.trailingBytes;
+    dump["trailingBytes"] = report.trailingBytes + (fileSize - bytes.size());
     // The extension block, when the trailing bytes are one: the start tile, the looping
     // objects (indices of "dynamics") and any other section by tag and size.
     if (report.extension) {

@@ -24,8 +24,11 @@
 #include "fileio/start_tile.h"
 #include "hosts/memory/memory_host.h"
 #include "map/map.h"
+#include "map/map_file_extent.h"
 #include "platform/host.h"
 #include "sprite/sprite.h"
+#include "sprite/sprite_file_format.h"
+#include "sprite/sprite_list_parser.h"
 #include "sprite/sprite_parser.h"
 
 namespace {
@@ -106,8 +109,11 @@ bool SpritesHaveTheirMagic(const std::filesystem::path& folder, std::string& ref
     const char* name = g_map.Sprites().Entry(i).fileName.get();
     if (name != nullptr && !checked.insert(name).second) continue;
     std::vector<uint8_t> head;
-    // A file that cannot be read is drawn as the client draws it: not at all.
-    if (std::string why; name == nullptr || !fileio::ReadFileBytes(name, head, why)) continue;
+    // Only the magic is read. A file that cannot be read is drawn as the client draws it: not
+    // at all (the client's loader says so on stderr).
+    DataFileLimits magicOnly;
+    magicOnly.wanted = [](const uint8_t*, size_t) -> uint64_t { return sizeof kSpriteMagic; };
+    if (std::string why; name == nullptr || !fileio::ReadFileBytes(name, head, why, magicOnly)) continue;
     if (!HasSpriteMagic(head.data(), head.size())) {
       refusal = (folder / name).string() + ": not a sprite file (no \"SPRITE\" magic)";
       return false;
@@ -146,8 +152,12 @@ int Main(int argc, char** argv) {
 
   // The map is read first with the client's decoder in its describing mode, so a damaged file
   // gets a message saying what and where instead of the client's message box.
+  // As far as the map's records reach, not whole.
   std::vector<uint8_t> bytes;
-  if (std::string why; !fileio::ReadFileBytes((folder / "map_01.map").string(), bytes, why))
+  MapFileExtent extent;
+  DataFileLimits mapLimits;
+  mapLimits.wanted = [&extent](const uint8_t* data, size_t size) { return extent.Wanted(data, size); };
+  if (std::string why; !fileio::ReadFileBytes((folder / "map_01.map").string(), bytes, why, mapLimits))
     return Fail((folder / "map_01.map").string() + ": cannot open the file (" + why + ")");
   MapFile checked;
   MapFileReport report;
@@ -156,7 +166,9 @@ int Main(int argc, char** argv) {
   // Checked here rather than left to the client's start-up, which would log the failure into
   // ErrLog.txt: mapshot writes nothing into the folder it reads.
   std::vector<uint8_t> list;
-  if (std::string why; !fileio::ReadFileBytes((folder / "SpriteList.txt").string(), list, why))
+  DataFileLimits listLimits;
+  listLimits.maxBytes = kSpriteListMaxBytes;
+  if (std::string why; !fileio::ReadFileBytes((folder / "SpriteList.txt").string(), list, why, listLimits))
     return Fail((folder / "SpriteList.txt").string() + ": cannot open the file (" + why + ")");
   for (const char* input : {"map_01.map", "SpriteList.txt"})
     if (fileio::SameFile(outputPath.string(), (folder / input).string()))

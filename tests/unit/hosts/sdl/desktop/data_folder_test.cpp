@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -148,6 +153,54 @@ TEST_F(DataFolderTest, WithoutAnyWorldTheWorkingFolderIsUsedWithAWarning) {
     EXPECT_NE(choice.warning.find("--data"), std::string::npos) << choice.warning;
   }
   EXPECT_FALSE(fs::exists(userWorld));
+}
+
+// The repair at each start changes only the copy's own files and folders: the user's folders
+// and files in it stay, and a symlink in it is never followed, so a file outside the copy keeps
+// its permissions (read-only stays read-only) and a folder outside stays as it was.
+TEST_F(DataFolderTest, TheRepairKeepsTheUsersEntriesAndFollowsNoLink) {
+  ASSERT_EQ(ChooseDataFolder("", working, userWorld, installed).folder, userWorld);
+  const fs::path outside = fs::absolute(testsupport::FreshFolder("outside"));
+  std::ofstream(outside / "secret") << "theirs";
+  fs::create_directories(outside / "locked");
+  fs::permissions(outside / "secret", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(outside / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_symlink(outside / "secret", userWorld / "link-to-file");
+  fs::create_symlink(outside / "locked", userWorld / "link-to-folder");
+  fs::create_directories(userWorld / "tiled" / "deeper");
+  std::ofstream(userWorld / "tiled" / "deeper" / "world.tmx") << "the user's";
+  fs::remove(userWorld / "map_01.map");  // so that the repair writes
+
+  const DataFolderChoice choice = ChooseDataFolder("", working, userWorld, installed);
+  EXPECT_EQ(choice.folder, userWorld);
+  EXPECT_EQ(Read(userWorld / "map_01.map"), "MAP...");
+  EXPECT_EQ(Read(userWorld / "tiled" / "deeper" / "world.tmx"), "the user's");
+  EXPECT_TRUE(fs::is_symlink(userWorld / "link-to-file"));
+  EXPECT_EQ(fs::status(outside / "secret").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(fs::status(outside / "locked").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(outside / "locked", fs::perms::owner_all);
+}
+
+// A copy that cannot be written says the system's reason: here the file size limit (a full
+// disk says "No space left on device" the same way), never a made-up input/output error; no
+// half copy is left.
+TEST_F(DataFolderTest, ACopyThatCannotBeWrittenSaysWhy) {
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4, 4};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const bool made = MakeUserWorld(userWorld, installed, error);
+    std::fprintf(stderr, "%s\n", error.c_str());
+    _exit(!made && error.find("File too large") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(fs::exists(userWorld));
+  EXPECT_EQ(std::distance(fs::directory_iterator(userWorld.parent_path()), fs::directory_iterator()), 0);
 }
 
 }  // namespace
