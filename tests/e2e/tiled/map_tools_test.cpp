@@ -224,7 +224,12 @@ TEST(Mapdump, DescribesDamagedFilesUpToTheDamage) {
 // what any world holds is refused in one line, a sprite file of zeros is refused by its magic.
 TEST(MapTools, HugeFilesAreReadOnlyAsFarAsTheyReach) {
   const fs::path data = ConvertedFixture("huge");
-  const uint64_t mapSize = fs::file_size(data / "map_01.map");
+  // Where the map's objects end: before the extension block mapc writes after them, which the
+  // huge tail below turns into trailing bytes like the rest.
+  const auto whole = RunTool(testsupport::MapdumpPath(), {(data / "map_01.map").string()});
+  const auto wholeJson = nlohmann::json::parse(whole.output, nullptr, false);
+  ASSERT_FALSE(wholeJson.is_discarded()) << whole.errors;
+  const uint64_t mapSize = fs::file_size(data / "map_01.map") - wholeJson["trailingBytes"].get<uint64_t>();
   auto copyWith = [&](const std::string& name, const std::string& file, uint64_t size) {
     const fs::path copy = data.parent_path() / name;
     fs::remove_all(copy);
