@@ -16,6 +16,7 @@ void Map::Clear() {
   staticCount_ = 0;
   objects_.clear();
   drawIndex_.Invalidate();
+  ++revision_;
 }
 
 void Map::ResetGrid(uint16_t width, uint16_t height) {
@@ -24,10 +25,12 @@ void Map::ResetGrid(uint16_t width, uint16_t height) {
   tiles_.clear();
   tiles_.resize(height);
   for (auto& row : tiles_) row.resize(width);
+  ++revision_;
 }
 
 void Map::AddStaticObject(const StaticObject& object) {
   // The draw index sees the longer array at the next Draw and groups the statics anew.
   staticObjects_.push_back(object);
   staticCount_ = static_cast<int32_t>(staticObjects_.size());
+  ++revision_;
 }

@@ -137,6 +137,7 @@ bool Map::Parse(const uint8_t* data, size_t size) {
   staticObjects_ = std::move(parsed.staticObjects);
   staticCount_ = static_cast<int32_t>(staticObjects_.size());
   objects_.splice(objects_.end(), parsed.objects);
+  ++revision_;
   return true;
 }
 
