@@ -6,5 +6,5 @@
 // heads-up display and the presentation. Only the part of the draw surface that Present shows
 // is filled and drawn: the rest of a screen-sized back buffer is never seen. When a renderer
 // call meets lost surfaces (it restores them), the rest of the frame is dropped. `buffer` and
-// `scratch` are the frame loop's working storage.
-void RenderFrame(SurfaceBuffer& buffer, char (&scratch)[256]);
+// `scratch` are the frame loop's working storage. True when the frame was presented whole.
+bool RenderFrame(SurfaceBuffer& buffer, char (&scratch)[256]);

@@ -15,3 +15,4 @@ ImeEditBox g_editBox;
 HWND g_hwnd = nullptr;
 Renderer* g_renderer = nullptr;
 bool g_fullScreen = false;
+bool g_skipStillFrames = true;

@@ -22,3 +22,8 @@ extern ImeEditBox g_editBox;
 extern HWND g_hwnd;
 extern Renderer* g_renderer;
 extern bool g_fullScreen;
+// Start-up flag, true: the frame loop draws and presents a frame only when its picture would
+// differ from the one the window shows (app/frame_changes.h), so a still world costs next to
+// nothing. False: every frame is drawn and presented, as a host that counts presents or
+// fails the n-th drawing call (the memory host under test) expects.
+extern bool g_skipStillFrames;

@@ -1,5 +1,6 @@
 #include "app/fps_counter.h"
 #include "app/frame.h"
+#include "app/frame_changes.h"
 #include "app/globals.h"
 #include "app/initialize.h"
 #include "app/input.h"
@@ -14,6 +15,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLi
   MSG msg = {};
   SurfaceBuffer buffer = {};
   char scratch[256] = {};
+  FrameChanges changes;
 
   for (;;) {
     // A sprite whose load failed is tried again at most once in the frame.
@@ -23,6 +25,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLi
       if (GetMessageA(&msg, nullptr, 0, 0) == 0) return static_cast<int>(msg.wParam);
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
+      // The window's picture was damaged (uncovered, restored): it is drawn again.
+      if (msg.message == WM_PAINT) changes.Invalidate();
     }
 
     PollKeyboard();
@@ -32,7 +36,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*prevInstance*/, LPSTR /*cmdLi
     g_map.AdvanceClocks();
     g_fpsCounter.Update(GetTickCount());
 
-    RenderFrame(buffer, scratch);
+    // Everything above runs every frame, so messages, walks, clocks and the frame rate keep
+    // their pace; only the drawing waits for a picture that differs from the one shown.
+    if (!g_skipStillFrames) {
+      RenderFrame(buffer, scratch);
+    } else if (changes.WouldDiffer()) {
+      if (RenderFrame(buffer, scratch)) {
+        changes.Shown();
+      } else {
+        changes.Invalidate();
+      }
+    }
     Sleep(1);
   }
 }

@@ -69,6 +69,13 @@ def main():
     for screen in ("640x480", "1920x1080", "3840x2160"):
         row(f"frame, sample world, screen {screen}", f"BM_Frame/{screen}", f"BM_FrameWholeBuffer/{screen}",
             "limit", 0.4e-3, "(whole buffer, every object)")
+    for screen in ("640x480", "3840x2160"):
+        # The walking frame with the check whether it changed, as the loop now runs it.
+        row(f"frame with the change check, walking, {screen}", f"BM_FrameWithChangeCheck/{screen}",
+            f"BM_Frame/{screen}", "cost", 1.1, "(no check)")
+        # A still world: the update and the check, the frame not drawn, beside drawing it.
+        row(f"still frame skipped, {screen}", f"BM_StillFrameSkipped/{screen}", f"BM_StillFrameDrawn/{screen}",
+            "limit", 50e-6, "(drawn)")
     # A converted 256² Tiled map with a tree on a third of its tiles: the trees standing up
     # (dynamic, depth-sorted with the figures) beside the same trees drawn flat as ground.
     row("frame, 256² Tiled forest, trees standing, 640×480", "BM_Frame/forest-standing/640x480",

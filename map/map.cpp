@@ -1,6 +1,8 @@
 #include "map/map.h"
 
+#include <algorithm>
 #include <utility>
+
 #include "sprite/frame_globals.h"
 #include "sprite/sprite.h"
 
@@ -18,10 +20,16 @@ void Map::Swap(Map& other) noexcept {
   std::swap(staticCount_, other.staticCount_);
   staticObjects_.swap(other.staticObjects_);
   objects_.swap(other.objects_);
+  // The objects' clocks go with them: the objects point at them.
+  clocks_.swap(other.clocks_);
+  fileStart_.swap(other.fileStart_);
   spriteList_.Swap(other.spriteList_);
   // The indexes hold frames of the sprites they were built from: both are built anew.
   drawIndex_.Invalidate();
   other.drawIndex_.Invalidate();
+  // Both maps hold something new: neither revision may match one seen before.
+  revision_ = std::max(revision_, other.revision_) + 1;
+  other.revision_ = revision_ + 1;
 }
 
 void Map::Clear() {
@@ -37,6 +45,7 @@ void Map::Clear() {
   clocks_.clear();
   fileStart_.reset();
   drawIndex_.Invalidate();
+  ++revision_;
 }
 
 TilePosition Map::StartTile() const {
@@ -75,10 +84,12 @@ void Map::ResetGrid(uint16_t width, uint16_t height) {
   tiles_.clear();
   tiles_.resize(height);
   for (auto& row : tiles_) row.resize(width);
+  ++revision_;
 }
 
 void Map::AddStaticObject(const StaticObject& object) {
   // The draw index sees the longer array at the next Draw and groups the statics anew.
   staticObjects_.push_back(object);
   staticCount_ = static_cast<int32_t>(staticObjects_.size());
+  ++revision_;
 }

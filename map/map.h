@@ -90,6 +90,12 @@ class Map {
   const MapCamera& Camera() const { return camera_; }
   void SetCamera(const MapCamera& camera) { camera_ = camera; }
 
+  // Moves on whenever the map's own calls change what Draw shows, the camera apart (Camera()
+  // is read directly): objects inserted, appended, moved or cleared, statics added, a map
+  // parsed. Equal revisions and an equal camera draw the same picture, apart from what the
+  // objects' handles and Animations change, which their holders see.
+  uint64_t Revision() const { return revision_; }
+
   uint32_t HeaderValue() const { return headerValue_; }
   uint16_t Width() const { return width_; }
   uint16_t Height() const { return height_; }
@@ -114,6 +120,7 @@ class Map {
 
  private:
   MapCamera camera_;
+  uint64_t revision_ = 0;
   uint32_t headerValue_ = 0;
   uint16_t width_ = 0;
   uint16_t height_ = 0;

@@ -163,6 +163,7 @@ bool Map::Parse(const uint8_t* data, size_t size) {
   objects_.splice(objects_.end(), parsed.objects);
   clocks_.splice(clocks_.end(), clocks);
   fileStart_ = parsed.start;
+  ++revision_;
   return true;
 }
 

@@ -17,12 +17,14 @@ Map::ObjectHandle Map::InsertObject(const DynamicObject& object) {
   while (position != objects_.end() && !StandsAtOrInFront(*position, object)) ++position;
   const ObjectHandle inserted = objects_.insert(position, object);
   drawIndex_.OnInsert(*this, inserted);
+  ++revision_;
   return inserted;
 }
 
 Map::ObjectHandle Map::AppendObject(const DynamicObject& object) {
   const ObjectHandle appended = objects_.insert(objects_.end(), object);
   drawIndex_.OnInsert(*this, appended);
+  ++revision_;
   return appended;
 }
 

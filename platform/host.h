@@ -27,6 +27,7 @@ struct HostEvent {
     FocusLost,       // every key counts as released
     SurfacesLost,    // the display was taken away (the user switched to another program, or
                      // the display mode changed): every DirectDraw surface is lost
+    Exposed,         // the window's picture was damaged (uncovered, restored): WM_PAINT
   };
   Kind kind = Kind::KeyDown;
   uint32_t vk = 0;

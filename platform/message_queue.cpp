@@ -72,6 +72,14 @@ void Append(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Append(std::move(entry));
 }
 
+// The platform keeps one damaged region per window, not a list: a WM_PAINT still waiting
+// stands for every damage since.
+void AppendPaint(HWND hwnd) {
+  for (const QueuedMessage& waiting : State().queue)
+    if (waiting.msg.message == WM_PAINT && waiting.msg.hwnd == hwnd) return;
+  Append(hwnd, WM_PAINT, 0, 0);
+}
+
 // Messages made by TranslateMessage and DefWindowProcA: after the ones made before them, but
 // ahead of host input still waiting.
 void PostGenerated(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -165,6 +173,9 @@ void AcceptEvent(const platform::HostEvent& event) {
       break;
     case Kind::SurfacesLost:
       platform::LoseAllSurfaces();
+      break;
+    case Kind::Exposed:
+      AppendPaint(hwnd);
       break;
   }
 }

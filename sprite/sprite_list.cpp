@@ -88,6 +88,7 @@ Sprite* SpriteList::Get(int32_t index) {
     entry.sprite = loaded.sprite.lock();
     if (!entry.sprite && loaded.failedFrame == frame_) {
       entry.failedFrame = frame_;
+      lastFailedFrame_ = frame_;
     } else if (!entry.sprite) {
       entry.sprite = std::make_shared<Sprite>();
       std::string failure;
@@ -103,8 +104,10 @@ Sprite* SpriteList::Get(int32_t index) {
         entry.sprite.reset();
         entry.failedFrame = frame_;
         loaded.failedFrame = frame_;
+        lastFailedFrame_ = frame_;
       }
     }
+    if (entry.sprite) ++entriesLoaded_;
   }
   // Called for every drawn object in every frame: a long session can reach the top of the
   // counter, where it stays rather than overflow.

@@ -65,6 +65,11 @@ class SpriteList {
   // Starts a new frame for the retry rule of Get. The frame loop calls it once a frame, before
   // anything of the frame asks for a sprite.
   void BeginFrame() { ++frame_; }
+  // Whether a load failed in the frame begun last: the next frame tries it again, and a file
+  // that has appeared meanwhile changes the picture.
+  bool LoadFailedThisFrame() const { return lastFailedFrame_ == frame_; }
+  // How many times an entry has come to hold its Sprite: the picture changes with it.
+  uint64_t EntriesLoaded() const { return entriesLoaded_; }
 
   // The effect on the entry's use count of `calls` Get calls on it while its Sprite is
   // loaded (which is all such calls do); for drawing that accounts for its Get calls at once.
@@ -97,6 +102,8 @@ class SpriteList {
   int32_t count_ = 0;
   int32_t capacity_ = 0;
   uint64_t frame_ = 1;  // never 0, which stands for "no failed load" in an entry
+  uint64_t lastFailedFrame_ = 0;
+  uint64_t entriesLoaded_ = 0;
   // What loading each file name gave: its sprite, or the frame it last failed in, so that a
   // file under many ids is loaded once and a broken one tried once a frame for all of them.
   struct LoadedFile {

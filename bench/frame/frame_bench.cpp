@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/frame.h"
+#include "app/frame_changes.h"
 #include "app/globals.h"
 #include "app/hud.h"
 #include "app/initialize.h"
@@ -46,6 +47,52 @@ void BM_Frame(benchmark::State& state) {
     UpdateWorld();
     RenderFrame(g_buffer, g_scratch);
     Sleep(1);
+  }
+}
+
+// The walking frame as the loop runs it when it skips still frames: every frame differs, so
+// the check comes on top of the drawing.
+void BM_FrameWithChangeCheck(benchmark::State& state) {
+  FrameChanges changes;
+  for (auto _ : state) {
+    UpdateWorld();
+    if (changes.WouldDiffer() && RenderFrame(g_buffer, g_scratch)) changes.Shown();
+    Sleep(1);
+  }
+}
+
+// A frame of the world standing still, skipping still frames: the update and the check, no
+// drawing. Beside it, the same still frame drawn (what the loop costs without the check).
+void BM_StillFrameSkipped(benchmark::State& state) {
+  FrameChanges changes;
+  g_frameTime = GetTickCount();
+  g_player.UpdateAll();
+  if (changes.WouldDiffer() && RenderFrame(g_buffer, g_scratch)) changes.Shown();
+  for (auto _ : state) {
+    g_frameTime = GetTickCount();
+    g_player.UpdateAll();
+    if (changes.WouldDiffer()) state.SkipWithError("a still world differs");
+  }
+}
+
+void BM_StillFrameDrawn(benchmark::State& state) {
+  for (auto _ : state) {
+    g_frameTime = GetTickCount();
+    g_player.UpdateAll();
+    RenderFrame(g_buffer, g_scratch);
+  }
+}
+
+// What drawing only the part that changes when the frame-rate text does would cost: the map
+// and the HUD within the text's rectangle (a line of 16 pixels from (50, 50), 8 characters).
+void BM_FrameRateTextOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    RECT area{50, 50, 50 + 8 * 8, 50 + 16};
+    g_renderer->ColorFill(g_renderer->drawSurface, 0, &area);
+    g_renderer->GetSurfaceBuffer(g_renderer->drawSurface, &g_buffer, &area);
+    g_map.Draw(g_buffer, 320 - area.left, 240 - area.top);
+    DrawHud(*g_renderer, g_scratch);
+    g_renderer->Present();
   }
 }
 
@@ -165,6 +212,20 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark(("BM_Frame/" + size).c_str(), BM_Frame)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(("BM_FrameWholeBuffer/" + size).c_str(), BM_FrameWholeBuffer)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("BM_FrameWithChangeCheck/" + size).c_str(), BM_FrameWithChangeCheck)
+      ->Unit(benchmark::kMicrosecond);
+  // The player stands still from here on.
+  benchmark::RegisterBenchmark(("BM_StillFrameSkipped/" + size).c_str(), [](benchmark::State& state) {
+    while (g_player.moving) {
+      Sleep(1);
+      g_frameTime = GetTickCount();
+      g_player.UpdateAll();
+    }
+    BM_StillFrameSkipped(state);
+  })->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("BM_StillFrameDrawn/" + size).c_str(), BM_StillFrameDrawn)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("BM_FrameRateTextOnly/" + size).c_str(), BM_FrameRateTextOnly)
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(("BM_ColorFill/" + size).c_str(), BM_ColorFill)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(("BM_Memset/" + size).c_str(), BM_Memset)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // The browser page's figures, in headless Chromium on 127.0.0.1: what a load transfers
 // (compressed as a web server sends it), the time from navigation to the first frame, and
-// what a frame of the still sample world costs the page's main thread.
+// what a frame of the still sample world costs the page's main thread and the browser's
+// processes together.
 //   node bench/web/page_bench.cjs PAGE_DIR [LOADS]      (after scripts/web.sh; NODE_PATH=build/web/npm/node_modules)
 'use strict';
 
@@ -12,6 +13,32 @@ const lib = require('../../tests/web/page_lib.cjs');
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
+}
+
+// CPU seconds (user + system) of the browser and every process it started, from /proc.
+function browserCpuSeconds(rootPid) {
+  const tick = 100;  // USER_HZ on Linux
+  const parents = new Map();
+  const cpu = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+    } catch {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parents.set(Number(name), Number(fields[1]));
+    cpu.set(Number(name), (Number(fields[11]) + Number(fields[12])) / tick);
+  }
+  const inTree = (pid) => {
+    for (let p = pid; p > 1; p = parents.get(p) || 0) if (p === rootPid) return true;
+    return false;
+  };
+  let total = 0;
+  for (const [pid, seconds] of cpu) if (inTree(pid)) total += seconds;
+  return total;
 }
 
 async function metrics(session) {
@@ -64,6 +91,8 @@ async function metrics(session) {
   await session.send('Performance.enable');
   await new Promise((resolve) => setTimeout(resolve, 2000));
   const seconds = 5;
+  const browserPid = browser.process().pid;
+  const cpuStart = browserCpuSeconds(browserPid);
   const start = await metrics(session);
   const frames = await page.evaluate((ms) => new Promise((resolve) => {
     let count = 0;
@@ -72,6 +101,7 @@ async function metrics(session) {
     requestAnimationFrame(tick);
   }), seconds * 1000);
   const end = await metrics(session);
+  const cpuSeconds = browserCpuSeconds(browserPid) - cpuStart;
   const state = await lib.state(page);
   const busy = (end.TaskDuration - start.TaskDuration) * 1000;
   const script = (end.ScriptDuration - start.ScriptDuration) * 1000;
@@ -79,6 +109,7 @@ async function metrics(session) {
   console.log(`frame rate: ${(frames / (wall / 1000)).toFixed(1)} display frames/s, the client's own count ${state.fps.toFixed(1)}/s`);
   console.log(`main thread per frame: ${(busy / frames).toFixed(2)} ms busy, ${(script / frames).toFixed(2)} ms of it script ` +
               `(${(100 * busy / wall).toFixed(1)} % of the time)`);
+  console.log(`every process of the browser: ${(100 * cpuSeconds / (wall / 1000)).toFixed(1)} % of a core`);
   await browser.close();
   server.close();
 })().catch((error) => {

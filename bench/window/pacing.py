@@ -8,18 +8,21 @@ Each repetition starts the client twice per mode, modes taking turns:
   - without a present log: CPU time of the process (/proc/PID/stat, user + system, every
     thread) over S seconds standing still, then over S seconds walking (the arrow keys held,
     a quarter of the time each, round a square);
-  - with ISOWALK_PRESENT_LOG: frames a second standing still (every frame the loop hands to
-    the host, shown or not: the rate the HUD shows); then 20 presses of 'x',
+  - with ISOWALK_PRESENT_LOG: pictures a second standing still (every picture the loop hands
+    to the host, shown or not: paced, the loop draws only pictures that changed); then 20
+    presses of 'x',
     each at a random moment, timed from the moment the X server has the key press (XTest,
     then XSync) to the first presented frame whose HUD shows the text box's new length (rows
     70 to 105 of the program's image changed); then a burst of 200 key events (100 letters
     pressed and released, 300 window messages with the characters they type) sent at once,
-    timed to the last frame that changed those rows.
+    timed to the last frame that changed those rows. The client's --state at the end gives
+    the frame rate the HUD shows, measured over its last half second (standing still).
 The client and this script read the same monotonic clock, so their times compare directly.
 Figures are medians over the repetitions (latency: over every press of every repetition).
 """
 import argparse
 import ctypes
+import json
 import os
 import platform
 import random
@@ -86,12 +89,12 @@ def window_shown(name="Client", timeout=30.0):
 
 
 class Client:
-    def __init__(self, exe, data, unpaced, log=None):
+    def __init__(self, exe, data, unpaced, log=None, state=None):
         env = dict(os.environ)
         env.pop("ISOWALK_PRESENT_LOG", None)
         if log:
             env["ISOWALK_PRESENT_LOG"] = log
-        args = [exe, "--scale", "1"] + (["--unpaced"] if unpaced else [])
+        args = [exe, "--scale", "1"] + (["--unpaced"] if unpaced else []) + (["--state", state] if state else [])
         self.proc = subprocess.Popen(args, cwd=data, env=env, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         try:
@@ -146,9 +149,11 @@ def hud_changed(frame):
 
 def measure_input(exe, data, unpaced, xtest, folder):
     log = os.path.join(folder, "present.log")
-    if os.path.exists(log):
-        os.remove(log)
-    client = Client(exe, data, unpaced, log)
+    state = os.path.join(folder, "state.json")
+    for old in (log, state):
+        if os.path.exists(old):
+            os.remove(old)
+    client = Client(exe, data, unpaced, log, state)
     rate_from = time.monotonic()
     time.sleep(2.0)
     rate_to = time.monotonic()
@@ -176,7 +181,12 @@ def measure_input(exe, data, unpaced, xtest, folder):
             latencies.append(shown - sent)
     changes = [t for t, a, b in frames if burst_start < t < burst_end and hud_changed((t, a, b))]
     drain = (changes[-1] - burst_start) if changes else None
-    return rate, latencies, drain, len(presses) - len(latencies)
+    try:
+        with open(state) as f:
+            hud = json.load(f).get("fps")
+    except (OSError, ValueError):
+        hud = None
+    return rate, hud, latencies, drain, len(presses) - len(latencies)
 
 
 def sdl_refresh_hz():
@@ -206,7 +216,7 @@ def main():
     if a.repetitions < 1 or a.seconds <= 0:
         parser.error("--repetitions and --seconds want positive numbers")
     xtest = XTest()
-    results = {mode: {"idle": [], "walk": [], "rate": [], "latency": [], "drain": [], "missed": 0}
+    results = {mode: {"idle": [], "walk": [], "rate": [], "hud": [], "latency": [], "drain": [], "missed": 0}
                for mode in ("paced", "unpaced")}
     with tempfile.TemporaryDirectory() as folder:
         for repetition in range(a.repetitions):
@@ -219,8 +229,10 @@ def main():
                 idle, walk = measure_cpu(a.client, a.data, mode == "unpaced", a.seconds, xtest)
                 r["idle"].append(idle)
                 r["walk"].append(walk)
-                rate, latencies, drain, missed = measure_input(a.client, a.data, mode == "unpaced", xtest, folder)
+                rate, hud, latencies, drain, missed = measure_input(a.client, a.data, mode == "unpaced", xtest, folder)
                 r["rate"].append(rate)
+                if hud is not None:
+                    r["hud"].append(hud)
                 r["latency"].extend(latencies)
                 if drain is not None:
                     r["drain"].append(drain)
@@ -233,11 +245,11 @@ def main():
     reported = sdl_refresh_hz()
     hz = float(reported) if reported > 0 else 60.0  # as the client: 60 Hz when the display does not say
     interval = 1.0 / hz
-    unpaced_frame = 1.0 / med(u["rate"]) if med(u["rate"]) else None
+    unpaced_frame = 1.0 / med(u["hud"]) if med(u["hud"]) else None
     latency_goal = interval + (unpaced_frame or 0.0)
 
     def pct(v):
-        return "—" if v is None else f"{v * 100:.1f} %"
+        return "—" if v is None else f"{v * 100:.2f} %"
 
     def ms(v):
         return "—" if v is None else f"{v * 1e3:.1f} ms"
@@ -245,17 +257,23 @@ def main():
     def ratio(a_, b_):
         return "—" if a_ is None or not b_ else f"{a_ / b_:.2f}×"
 
+    def num(v):
+        return "—" if v is None else f"{v:.1f}"
+
     def met(ok):
         return "?" if ok is None else ("yes" if ok else "NO")
 
     rows = [
         ("idle CPU, 10 s standing still (of one core)".replace("10 s", f"{a.seconds:g} s"),
-         pct(med(p["idle"])), pct(med(u["idle"])), ratio(med(p["idle"]), med(u["idle"])), "≤ 5 %",
-         met(None if med(p["idle"]) is None else med(p["idle"]) <= 0.05)),
+         pct(med(p["idle"])), pct(med(u["idle"])), ratio(med(p["idle"]), med(u["idle"])), "≤ 1 %",
+         met(None if med(p["idle"]) is None else med(p["idle"]) <= 0.01)),
         (f"walking CPU, {a.seconds:g} s (of one core)", pct(med(p["walk"])), pct(med(u["walk"])),
          ratio(med(p["walk"]), med(u["walk"])), "—", "—"),
-        ("frames a second standing still (as the HUD counts)", f"{med(p['rate']):.1f}", f"{med(u['rate']):.1f}",
-         ratio(med(p["rate"]), med(u["rate"])), f"≈ {hz:g}", met(abs(med(p["rate"]) - hz) <= 0.1 * hz)),
+        ("frames a second standing still (as the HUD counts)", num(med(p["hud"])), num(med(u["hud"])),
+         ratio(med(p["hud"]), med(u["hud"])), f"≈ {hz:g}",
+         met(None if med(p["hud"]) is None else abs(med(p["hud"]) - hz) <= 0.1 * hz)),
+        ("pictures presented a second standing still", num(med(p["rate"])), num(med(u["rate"])),
+         ratio(med(p["rate"]), med(u["rate"])), "≤ 3", met(None if med(p["rate"]) is None else med(p["rate"]) <= 3)),
         (f"key press to the frame showing it, median of {len(p['latency'])}/{len(u['latency'])}",
          ms(med(p["latency"])), ms(med(u["latency"])), ratio(med(p["latency"]), med(u["latency"])),
          f"≤ {ms(latency_goal)}", met(None if med(p["latency"]) is None else med(p["latency"]) <= latency_goal)),

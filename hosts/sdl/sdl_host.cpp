@@ -124,7 +124,7 @@ class SdlHost final : public Host {
   int32_t ScreenHeight() const override { return screenHeight_; }
 
   void ShowWindow(const char* title, const RECT& client, bool popup) override {
-    shown_.Forget();
+    stale_ = true;
     const int32_t width = std::max<int32_t>(1, client.right - client.left);
     const int32_t height = std::max<int32_t>(1, client.bottom - client.top);
     windowWidth_ = width;
@@ -200,6 +200,9 @@ class SdlHost final : public Host {
       SDL_Delay(milliseconds);
       return;
     }
+    // The program draws only pictures that differ from the one shown: whatever else the window
+    // needs (shown again, a new composition box, a screenshot) comes from the kept picture.
+    ShowKeptPicture();
     // A burst of messages (fast typing, a long input-method result) drains a message a frame:
     // no rest until it has.
     if (MessagesWaiting()) return;
@@ -219,35 +222,15 @@ class SdlHost final : public Host {
         image.pitchPixels < image.width) {
       return;
     }
-    if (!texture_ || textureWidth_ != image.width || textureHeight_ != image.height) {
-      // Blue in the low byte, top byte unused: the 32-bit layout of the platform's surfaces.
-      texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       image.width, image.height));
-      if (!texture_) {
-        ReportOnce("SDL_CreateTexture failed");
-        return;
-      }
-      textureWidth_ = image.width;
-      textureHeight_ = image.height;
-      shown_.Forget();
-    }
+    if (!EnsureTexture(image.width, image.height)) return;
     if (screenshotPending_) {
       screenshotPending_ = false;
       if (options_.onScreenshot) options_.onScreenshot(image);
     }
     UpdateLayout(image.width, image.height);
-    // A still picture is drawn again every frame, and the window already shows it. The
-    // unpaced loop shows every frame, as it always did.
-    const ImageView shown = composition_.Over(image, textInputRect_);
-    if (options_.unpaced || shown_.Replace(shown)) {
-      SDL_UpdateTexture(texture_.get(), nullptr, shown.pixels, shown.pitchPixels * 4);
-      const SDL_Rect target{layout_.offsetX, layout_.offsetY, image.width * layout_.scale,
-                            image.height * layout_.scale};
-      SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-      SDL_RenderClear(renderer_.get());
-      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
-      SDL_RenderPresent(renderer_.get());
-    }
+    // A picture the window already shows is not shown again. The unpaced loop shows every
+    // frame, as it always did.
+    if (options_.unpaced || shown_.Replace(image) || stale_) Show(image);
     if (presentLog_) presentLog_->Record(SteadyNanoseconds() / 1000, image);
   }
 
@@ -271,7 +254,7 @@ class SdlHost final : public Host {
       fullScreen_ = wasFullScreen;
       return false;
     }
-    shown_.Forget();
+    stale_ = true;
     UpdateLayout(width, height);
     ApplyTextInputRect();
     return true;
@@ -285,6 +268,56 @@ class SdlHost final : public Host {
   }
 
  private:
+  // A streaming texture of the image's size; false (reported once) when none can be made.
+  bool EnsureTexture(int32_t width, int32_t height) {
+    if (texture_ && textureWidth_ == width && textureHeight_ == height) return true;
+    // Blue in the low byte, top byte unused: the 32-bit layout of the platform's surfaces.
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width,
+                                     height));
+    if (!texture_) {
+      ReportOnce("SDL_CreateTexture failed");
+      return false;
+    }
+    textureWidth_ = width;
+    textureHeight_ = height;
+    stale_ = true;
+    return true;
+  }
+
+  // Puts the program's `image`, with any composition box over it, in the window.
+  void Show(const ImageView& image) {
+    const ImageView shown = composition_.Over(image, textInputRect_);
+    SDL_UpdateTexture(texture_.get(), nullptr, shown.pixels, shown.pitchPixels * 4);
+    const SDL_Rect target{layout_.offsetX, layout_.offsetY, image.width * layout_.scale, image.height * layout_.scale};
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+    SDL_RenderPresent(renderer_.get());
+    stale_ = false;
+  }
+
+  // At the end of a frame that presented nothing: the window shows the kept picture again when
+  // it lost it, and a screenshot asked for is of the picture shown. The unpaced loop presents
+  // every frame, so it keeps no picture and needs neither.
+  void ShowKeptPicture() {
+    if (options_.unpaced || !renderer_ || shown_.Empty()) return;
+    const ImageView kept = shown_.View();
+    if (screenshotPending_) {
+      screenshotPending_ = false;
+      if (options_.onScreenshot) options_.onScreenshot(kept);
+    }
+    if (!stale_ || !EnsureTexture(kept.width, kept.height)) return;
+    UpdateLayout(kept.width, kept.height);
+    Show(kept);
+  }
+
+  // A composition box that changes changes what the window shows, not the program's picture.
+  void SetComposition(std::string text) {
+    if (text == composition_.Text()) return;
+    composition_.Set(std::move(text));
+    stale_ = true;
+  }
+
   // The program's client area is `client`; the real window shows it scaled by a whole factor, centred
   // where the program put it and kept on the usable desktop. Drawable pixels count, so on a
   // high-density display the window's size in points is smaller by the density.
@@ -395,7 +428,7 @@ class SdlHost final : public Host {
                        layout.pixelsPerPointY != layout_.pixelsPerPointY;
     layout_ = layout;
     if (moved) {
-      shown_.Forget();
+      stale_ = true;
       ApplyTextInputRect();
     }
   }
@@ -422,7 +455,7 @@ class SdlHost final : public Host {
   // The session has another input context, or none: what the old one was composing went with
   // it, and keys go to the new one (or to SDL's text input), which is still to be placed.
   void UseImeInput() {
-    composition_.Set({});
+    SetComposition({});
     translator_.UseImeBridge(ime_.Input(), ReadXKey);
     ApplyTextInputMode();
     ApplyTextInputRect();
@@ -449,13 +482,13 @@ class SdlHost final : public Host {
       }
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) UpdateRefreshRate();
       if (event.type == SDL_DISPLAYEVENT) UpdateRefreshRate();
-      // The window lost what it showed: the next Present draws it again.
+      // The window lost what it showed: the kept picture is shown again at the end of the frame.
       if (event.type == SDL_WINDOWEVENT &&
           (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESTORED)) {
-        shown_.Forget();
+        stale_ = true;
       }
-      if (event.type == SDL_RENDER_TARGETS_RESET) shown_.Forget();
+      if (event.type == SDL_RENDER_TARGETS_RESET) stale_ = true;
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ime_.FocusChanged(false);
       // The input method's window follows the text line when the window moves or changes size.
       if (event.type == SDL_WINDOWEVENT &&
@@ -463,8 +496,11 @@ class SdlHost final : public Host {
            event.window.event == SDL_WINDOWEVENT_SHOWN)) {
         ApplyTextInputRect();
       }
-      // A lost device takes its textures along; the next Present makes a new one.
-      if (event.type == SDL_RENDER_DEVICE_RESET) texture_.reset();
+      // A lost device takes its textures along; the next picture shown makes a new one.
+      if (event.type == SDL_RENDER_DEVICE_RESET) {
+        texture_.reset();
+        stale_ = true;
+      }
       if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
         screenshotPending_ = true;
       }
@@ -473,7 +509,7 @@ class SdlHost final : public Host {
     translator_.Translate(events, out);
     // A composition handed to the window is ours to show until the input method ends it.
     for (size_t i = first; i < out.size(); ++i)
-      if (out[i].kind == HostEvent::Kind::ImeComposition) composition_.Set(out[i].text);
+      if (out[i].kind == HostEvent::Kind::ImeComposition) SetComposition(out[i].text);
     for (SDL_Event& event : events) {
       // Long compositions come in a string SDL allocated for us.
       if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
@@ -515,6 +551,9 @@ class SdlHost final : public Host {
   bool reported_ = false;
   bool quitPending_ = false;
   bool screenshotPending_ = false;
+  // The window lost the picture it showed (exposed, resized, a new view or texture) or its
+  // composition box changed: the kept picture is to be shown again.
+  bool stale_ = false;
 };
 
 }  // namespace

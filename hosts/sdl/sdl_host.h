@@ -20,8 +20,10 @@ struct SdlHostOptions {
   std::function<void(const ImageView&)> onScreenshot;
   // Sleep as the platform's own: a plain wait of the time asked for, so the loop draws as fast
   // as it goes round, and every frame is shown. Otherwise Sleep rests until the display's next
-  // refresh or input (not at all while messages wait), and a frame the window already shows
-  // is not shown again.
+  // refresh or input (not at all while messages wait), a frame the window already shows is
+  // not shown again, and the host shows the last picture again by itself whenever the window
+  // needs it (exposed, resized, a composition box), so the program may present only pictures
+  // that changed.
   bool unpaced = false;
   // Called at the start of every Sleep, on the window's thread, between one frame and the
   // next: the program's own work on the core's world (reloading it after a save).

@@ -77,6 +77,7 @@ bool WriteClientState(const std::string& path, const ClientRunFacts& run, std::s
   json state;
   state["exitCode"] = run.exitCode ? json(*run.exitCode) : json(nullptr);
   state["frames"] = run.frames ? json(*run.frames) : json(nullptr);
+  state["presents"] = run.presents ? json(*run.presents) : json(nullptr);
   state["tick"] = run.tick;
   state["fps"] = g_fpsCounter.framesPerSecond;
   state["window"] = WindowState();

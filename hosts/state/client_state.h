@@ -11,6 +11,7 @@
 struct ClientRunFacts {
   std::optional<int> exitCode;             // null while the client is still running
   std::optional<int64_t> frames;           // null when the host does not count frames
+  std::optional<int64_t> presents;         // pictures handed to the host; null when not counted
   uint32_t tick = 0;                       // GetTickCount now
   struct DisplayMode {
     int32_t width = 0;

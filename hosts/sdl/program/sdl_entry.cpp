@@ -116,6 +116,8 @@ int RunSdlClient(int argc, char** argv, bool fullScreen) {
     return 2;
   }
   g_fullScreen = fullScreen || options->fullScreen;
+  // The unpaced loop is the platform's own: every frame drawn and shown.
+  g_skipStillFrames = !options->unpaced;
 
   platform::SetAnsiCodePage(platform::CodePageFromLocale(UserLocale().c_str()));
   // F12: into the pictures folder, or the data folder when the user has none. Declared before

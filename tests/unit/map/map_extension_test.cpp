@@ -319,3 +319,44 @@ TEST(MapExtension, LoopingObjectsOutOfViewKeepTimeWithTheOthers) {
 }
 
 }  // namespace
+
+// A reload swaps a freshly loaded map in and frees the old one: the looping objects' clocks,
+// the file's start and a new revision go with the swap, so the swapped-in objects never point
+// at the freed map's clocks (the sanitizers see it) and the frame is drawn anew.
+TEST(MapExtension, SwappingMapsTakesTheClocksAndTheStartAlong) {
+  SpriteFile sprite;
+  sprite.actions.push_back({"tile", 0, {Dot(0x000001, 100), Dot(0x000002, 100)}});
+  ASSERT_TRUE(WriteSpriteFile("anim.spr", sprite));
+  Map live;
+  const uint64_t before = live.Revision();
+  {
+    Map loaded;
+    SpriteListEntry entry;
+    entry.fileName = std::make_unique<char[]>(9);
+    std::strcpy(entry.fileName.get(), "anim.spr");
+    entry.spriteId = 5;
+    loaded.Sprites().Append(std::move(entry));
+    MapFile file;
+    file.width = 40;
+    file.height = 12;
+    file.dynamics = {{36, 9, 36, 9, 0, 5, "tile", 0}, {37, 9, 37, 9, 0, 5, "tile", 0}};
+    file.looping = {0};
+    file.hasStart = true;
+    file.startX = 3;
+    file.startY = 4;
+    const std::vector<uint8_t> bytes = EncodeMapFile(file);
+    g_frameTime = 1000;
+    ASSERT_TRUE(loaded.Parse(bytes.data(), bytes.size()));
+    live.Swap(loaded);
+    EXPECT_GT(live.Revision(), before);
+  }
+  EXPECT_EQ(live.StartTile().x, 3);
+  EXPECT_EQ(live.StartTile().y, 4);
+  live.SetCamera(MapCamera{36, 9, 0, 0});
+  g_frameTime = 1000;
+  live.AdvanceClocks();
+  EXPECT_EQ(Shown(live).first, 1u);
+  g_frameTime = 1101;
+  live.AdvanceClocks();
+  EXPECT_EQ(Shown(live).first, 2u);
+}

@@ -43,6 +43,7 @@ bool WriteState(const std::string& path, platform::MemoryHost& host, std::option
   ClientRunFacts run;
   run.exitCode = exitCode;
   run.frames = host.Frame();
+  run.presents = host.PresentCount();
   run.tick = host.TickCount();
   if (const auto mode = host.CurrentDisplayMode())
     run.displayMode = ClientRunFacts::DisplayMode{mode->width, mode->height, mode->bpp};
@@ -129,6 +130,7 @@ int Main(int argc, char** argv) {
   platform::SetHost(&host);
   platform::SetAnsiCodePage(options->codePage);
   g_fullScreen = options->fullScreen;
+  g_skipStillFrames = options->skipStillFrames;
 
   std::multimap<int32_t, std::string> shots;
   std::multimap<int32_t, std::string> states;
@@ -149,7 +151,7 @@ int Main(int argc, char** argv) {
   // A shot or state that cannot be written does not stop the run (the later ones may be what
   // the caller is after), but the run fails.
   bool outputFailed = false;
-  host.onPresent = [&](int32_t frame, const platform::ImageView& image) {
+  const auto writeShots = [&](int32_t frame, const platform::ImageView& image) {
     const auto [first, last] = shots.equal_range(frame);
     for (auto it = first; it != last; ++it) {
       if (std::string why; !content::WritePngPixelsFile(it->second, image.pixels, image.width, image.height,
@@ -159,6 +161,10 @@ int Main(int argc, char** argv) {
       }
     }
   };
+  // Drawing every frame, a frame's shot is its presented picture (none when the frame was
+  // dropped). Skipping still frames, it is what the window shows when the frame ends, which is
+  // the same picture whenever the frame would have been presented.
+  if (!options->skipStillFrames) host.onPresent = writeShots;
   // A log that grows along the run, not written whole at the end: a run that crashes or is
   // killed still leaves what it measured.
   std::unique_ptr<FILE, int (*)(FILE*)> memoryLog(nullptr, &std::fclose);
@@ -173,6 +179,10 @@ int Main(int argc, char** argv) {
     if (std::string why; memoryLog && frame % 1000 == 0 && !LogMemory(memoryLog.get(), frame, why) &&
                          memoryLogError.empty())
       memoryLogError = why;
+    if (options->skipStillFrames && !host.LastImage().empty() && shots.count(frame) != 0) {
+      const int32_t width = host.LastImageWidth();
+      writeShots(frame, platform::ImageView{host.LastImage().data(), width, host.LastImageHeight(), width});
+    }
     const auto [first, last] = states.equal_range(frame);
     for (auto it = first; it != last; ++it) {
       if (std::string why; !WriteState(it->second, host, std::nullopt, why)) {

@@ -13,6 +13,9 @@ const char kReplayUsage[] =
     "  --codepage CP        the ANSI code page (default 1252)\n"
     "  --ime-name NAME      the input method the platform reports as active (default: none)\n"
     "  --fullscreen         set g_fullScreen before start-up\n"
+    "  --skip-still-frames  draw a frame only when its picture would differ from the one\n"
+    "                       shown, as the desktop client does (default: draw every frame);\n"
+    "                       a shot is then what the window shows when its frame ends\n"
     "  --window-frame C,B   a captioned window gets a caption C pixels high and a border B\n"
     "                       pixels wide (default 0,0: no frame)\n"
     "  --fail CALL[#N]=HR   make the N-th call (default: every call) of platform call CALL fail\n"
@@ -23,7 +26,8 @@ const char kReplayUsage[] =
     "Script lines are FRAME EVENT ARGS ('#' starts a comment), the event taking effect at that\n"
     "frame: key NAME down|up, type TEXT, ime TEXT, compose TEXT, langchange NAME, move X Y,\n"
     "press, release, click X Y, close, quit CODE, lose (every DirectDraw surface is lost, as\n"
-    "when the user switches away), shot FILE.png, state FILE.json. X Y are client-area pixels.\n"
+    "when the user switches away), expose (the window's picture is damaged: WM_PAINT),\n"
+    "shot FILE.png, state FILE.json. X Y are client-area pixels.\n"
     "Writes only the shots, states and --state file it is told to (and what the client itself\n"
     "writes in the data folder, such as ErrLog.txt), never the script or a file of the data folder.\n"
     "Exit code: the client's (0; 1 after a fatal report; 255 for -1). 1 also when the script\n"
@@ -86,13 +90,14 @@ bool ParseFault(const std::string& text, ReplayFault& fault) {
 const std::vector<cli::OptionSpec> kReplayOptionSpecs = {
     {"--screen", true}, {"--tick", true},     {"--sleep-ms", true}, {"--frames", true}, {"--codepage", true},
     {"--ime-name", true}, {"--fullscreen", false}, {"--fail", true},  {"--state", true}, {"--memory", true},
-    {"--window-frame", true},
+    {"--window-frame", true}, {"--skip-still-frames", false},
 };
 
 std::optional<ReplayOptions> ReplayOptionsFrom(const cli::ParsedArgs& args, std::string& error) {
   ReplayOptions options;
   uint64_t number = 0;
   options.fullScreen = args.Has("--fullscreen");
+  options.skipStillFrames = args.Has("--skip-still-frames");
   if (args.Has("--screen")) {
     const std::string text = args.Value("--screen");
     const auto x = text.find('x');

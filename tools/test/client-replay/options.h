@@ -23,6 +23,7 @@ struct ReplayOptions {
   uint32_t codePage = 1252;
   std::string imeName;
   bool fullScreen = false;
+  bool skipStillFrames = false;
   int32_t captionHeight = 0;  // the window frame the platform models; none by default
   int32_t borderWidth = 0;
   std::vector<ReplayFault> faults;

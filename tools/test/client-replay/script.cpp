@@ -138,6 +138,8 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::istream& in, std::string
       add(Event(Kind::Close));
     } else if (name == "lose") {
       add(Event(Kind::SurfacesLost));
+    } else if (name == "expose") {
+      add(Event(Kind::Exposed));
     } else if (name == "quit") {
       std::string codeText;
       words >> codeText;

@@ -13,6 +13,7 @@ TEST(ShownImage, OnlyAChangedImageNeedsShowing) {
   std::vector<uint32_t> pixels(5 * 4, 0x202020);
   const ImageView image{pixels.data(), 3, 4, 5};
   ShownImage shown;
+  EXPECT_TRUE(shown.Empty());
   EXPECT_TRUE(shown.Replace(image));  // nothing shown yet
   EXPECT_FALSE(shown.Replace(image));
   pixels[5 * 3 + 4] = 1;  // outside the image
@@ -27,9 +28,24 @@ TEST(ShownImage, OnlyAChangedImageNeedsShowing) {
   // The same pixels in another shape are another image.
   EXPECT_TRUE(shown.Replace(ImageView{pixels.data(), 5, 4, 5}));
   EXPECT_TRUE(shown.Replace(ImageView{pixels.data(), 3, 4, 5}));
-  shown.Forget();
-  EXPECT_TRUE(shown.Replace(image));
-  EXPECT_FALSE(shown.Replace(image));
+}
+
+TEST(ShownImage, KeepsThePictureToShowAgain) {
+  // What the host shows again by itself (the window exposed, a composition box changed) is the
+  // last picture replaced, packed, whatever the pitch it came in.
+  std::vector<uint32_t> pixels(5 * 2, 0);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint32_t>(i);
+  ShownImage shown;
+  ASSERT_TRUE(shown.Replace(ImageView{pixels.data(), 3, 2, 5}));
+  const ImageView kept = shown.View();
+  ASSERT_FALSE(shown.Empty());
+  EXPECT_EQ(kept.width, 3);
+  EXPECT_EQ(kept.height, 2);
+  EXPECT_EQ(kept.pitchPixels, 3);
+  EXPECT_EQ(std::vector<uint32_t>(kept.pixels, kept.pixels + 6), (std::vector<uint32_t>{0, 1, 2, 5, 6, 7}));
+  // The view stays the picture shown, not the pixels it was copied from.
+  pixels[0] = 99;
+  EXPECT_EQ(shown.View().pixels[0], 0u);
 }
 
 }  // namespace
