@@ -1,5 +1,7 @@
 #include "app/frame_changes.h"
 
+#include "app/hud_message.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -68,6 +70,8 @@ void TakeHudSnapshot(FrameSnapshot& snapshot) {
   const ImeState& ime = g_editBox.imeState;
   snapshot.languageName.assign(ime.languageName, strnlen(ime.languageName, sizeof(ime.languageName)));
   snapshot.text.assign(g_editBox.text, strnlen(g_editBox.text, sizeof(g_editBox.text)));
+  const char* message = HudMessageAt(g_frameTime);
+  snapshot.hudMessage.assign(message != nullptr ? message : "");
 }
 
 }  // namespace

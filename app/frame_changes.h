@@ -49,6 +49,7 @@ struct FrameSnapshot {
   char frameRate[32] = {};
   int32_t textLength = 0;
   std::string languageName;
+  std::string hudMessage;  // the short-lived message line, empty when none is shown
   std::string text;
 
   bool operator==(const FrameSnapshot&) const = default;

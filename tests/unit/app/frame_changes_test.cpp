@@ -10,6 +10,7 @@
 
 #include "app/fps_counter.h"
 #include "app/frame_changes.h"
+#include "app/hud_message.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "character/map_refs.h"
@@ -110,6 +111,16 @@ TEST_F(FrameChangesTest, EveryChangeDrawsAFrame) {
        }},
       {"backspace", [] { g_editBox.OnChar(g_hwnd, 8, 0); }},
       {"input language", [] { std::strcpy(g_editBox.imeState.languageName, "IBus"); }},
+      {"HUD message shown", [] {
+         g_frameTime = GetTickCount();  // the loop's sample, which the message is shown at
+         ShowHudMessage("map.tmx: not converted", 60000);
+       }},
+      {"HUD message taken away", [] { ClearHudMessage(); }},
+      {"world swapped in (a reload)", [] {
+         Map other;
+         g_map.Swap(other);
+         g_map.Swap(other);
+       }},
       {"surfaces lost", [] {
          platform::HostEvent lost;
          lost.kind = platform::HostEvent::Kind::SurfacesLost;
