@@ -1,6 +1,7 @@
 #include "hosts/sdl/sdl_events.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "hosts/linux_ime/x_keysym.h"
@@ -14,6 +15,20 @@ HostEvent Make(HostEvent::Kind kind) {
   HostEvent event;
   event.kind = kind;
   return event;
+}
+
+// Removes the commits of `outputs` that are only the letter of the shortcut `key` (either case).
+void DropShortcutLetter(const ime::ImeKey& key, std::vector<ime::ImeOutput>& outputs) {
+  const uint32_t letter = ime::CharacterForKeysym(key.keysym);
+  if (letter == 0 || letter > 0x7F) return;
+  const auto lower = static_cast<char>(std::tolower(static_cast<int>(letter)));
+  const auto upper = static_cast<char>(std::toupper(static_cast<int>(letter)));
+  outputs.erase(std::remove_if(outputs.begin(), outputs.end(),
+                               [&](const ime::ImeOutput& o) {
+                                 return o.kind == ime::ImeOutput::Kind::Commit && o.text.size() == 1 &&
+                                        (o.text[0] == lower || o.text[0] == upper);
+                               }),
+                outputs.end());
 }
 
 }  // namespace
@@ -44,9 +59,12 @@ std::vector<std::string> SplitResult(const std::string& text, size_t maxBytes) {
   return pieces;
 }
 
+bool IsShortcutMod(uint16_t mod) { return (mod & (KMOD_CTRL | KMOD_LALT)) != 0; }
+
 HostEvent ForwardedKeyEvent(const ime::ImeKey& key) {
   const uint32_t vk = ime::VirtualKeyForKeysym(key.keysym);
-  const uint32_t character = ime::CharacterForKeysym(key.keysym);
+  // Ctrl+A is a shortcut, not an 'a'; the keys that type control characters still do.
+  const uint32_t character = ime::IsShortcutState(key.state) ? 0 : ime::CharacterForKeysym(key.keysym);
   HostEvent event;
   if (vk == 0) {
     event.kind = HostEvent::Kind::Char;
@@ -76,10 +94,14 @@ void EventTranslator::Translate(const std::vector<SDL_Event>& events, std::vecto
     TakeImeOutput(arrived, out, pollStart);
   }
   for (const SDL_Event& event : events) {
+    // The text SDL reports right after a shortcut's key down is that key's (Alt+a types "a"
+    // through SDL's own input method): dropped. Text after anything else is kept.
+    const bool afterShortcut = std::exchange(shortcutKeyDown_, false);
     if (event.type == SDL_TEXTINPUT) {
-      pendingText_ += event.text.text;
+      if (!afterShortcut) pendingText_ += event.text.text;
       continue;
     }
+    if (event.type == SDL_KEYDOWN) shortcutKeyDown_ = bridge_ == nullptr && IsShortcutMod(event.key.keysym.mod);
     FlushText(out, pollStart);
     if (bridge_ != nullptr && event.type == SDL_WINDOWEVENT) {
       // In order with the keys: those before a focus change still belong to the old state.
@@ -98,7 +120,12 @@ void EventTranslator::Translate(const std::vector<SDL_Event>& events, std::vecto
       KeyVerdict verdict;
       verdict.used = bridge_->ProcessKey(*key, outputs);
       verdict.release = key->release;
-      verdict.typed = ime::CharacterForKeysym(key->keysym);
+      const bool shortcut = ime::IsShortcutState(key->state);
+      verdict.typed = shortcut ? 0 : ime::CharacterForKeysym(key->keysym);
+      // A framework that commits a shortcut's own letter as text (IBus for Ctrl+A on a plain
+      // layout) types nothing either; what an engine was composing and commits on the
+      // shortcut still arrives.
+      if (shortcut) DropShortcutLetter(*key, outputs);
       TakeImeOutput(outputs, out, pollStart);
       verdict_ = verdict;
       continue;

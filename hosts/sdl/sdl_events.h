@@ -48,6 +48,10 @@ class EventTranslator {
   bool MovePointer(int32_t windowX, int32_t windowY, std::vector<HostEvent>& out);
   void TakeImeOutput(const std::vector<ime::ImeOutput>& outputs, std::vector<HostEvent>& out, size_t pollStart);
 
+  // Whether the last event was the key down of a shortcut (Ctrl, or the left Alt): the text
+  // SDL reports next is that key's and is dropped.
+  bool shortcutKeyDown_ = false;
+
   // The input method's answer for the X key whose SDL key event comes next.
   struct KeyVerdict {
     bool used = false;
@@ -78,6 +82,12 @@ constexpr size_t kResultPieceBytes = 256;
 // `text` cut into pieces of at most `maxBytes`, each ending on a UTF-8 character boundary, in
 // order: a long commit reaches the program as several whole results instead of one cut short.
 std::vector<std::string> SplitResult(const std::string& text, size_t maxBytes);
+
+// Whether SDL's modifier state makes a key a shortcut that types nothing: Ctrl, or the left
+// Alt. SDL names the right Alt by its place whether the layout makes it Alt or AltGr (which
+// types the layout's third level: € on AltGr+e), so it is taken for AltGr. With an input
+// method the X modifier mask decides instead (ime::IsShortcutState), which knows AltGr.
+bool IsShortcutMod(uint16_t mod);
 
 // True when every byte is printable ASCII (32..126): such a commit is ordinary typing.
 bool IsPlainAscii(const std::string& text);

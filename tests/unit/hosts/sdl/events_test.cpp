@@ -13,11 +13,12 @@ namespace {
 
 using Kind = HostEvent::Kind;
 
-SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
   e.type = type;
   e.key.keysym.sym = sym;
   e.key.keysym.scancode = scancode;
+  e.key.keysym.mod = mod;
   e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   return e;
 }
@@ -106,6 +107,40 @@ TEST_F(EventsTest, ControlKeysTypeTheirOwnCharacter) {
     EXPECT_EQ(out[0].kind, Kind::KeyDown);
     EXPECT_EQ(out[0].vk, c.vk);
     EXPECT_EQ(out[0].typed, c.typed);
+  }
+}
+
+// Without an input method: Ctrl or the left Alt with a key is a shortcut, and the text SDL
+// reports for it (Alt+a is "a") types nothing; the key itself still arrives. AltGr (the right
+// Alt) types its third-level character, and text after the shortcut types again.
+TEST_F(EventsTest, ShortcutsTypeNothing) {
+  struct Case {
+    const char* name;
+    Uint16 mod;
+    const char* text;
+    uint32_t typed;      // on the key down
+    size_t characters;   // Char events or results after it
+  };
+  const std::vector<Case> cases{
+      {"Ctrl+a", KMOD_LCTRL, "a", 0, 0},    {"right Ctrl+a", KMOD_RCTRL, "a", 0, 0},
+      {"Alt+a", KMOD_LALT, "a", 0, 0},      {"Ctrl+Shift+A", KMOD_LCTRL | KMOD_LSHIFT, "A", 0, 0},
+      {"Shift+a", KMOD_LSHIFT, "A", 'A', 0}, {"AltGr+e", KMOD_RALT, "\xE2\x82\xAC", 0, 1},
+      {"Caps Lock a", KMOD_CAPS, "A", 'A', 0},
+  };
+  for (const Case& c : cases) {
+    EventTranslator translator{[](int32_t x, int32_t y) { return POINT{x, y}; }, [] { return std::string(); }};
+    std::vector<HostEvent> out;
+    translator.Translate({KeyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, c.mod), Text(c.text)}, out);
+    ASSERT_EQ(out.size(), 1 + c.characters) << c.name;
+    EXPECT_EQ(out[0].kind, Kind::KeyDown) << c.name;
+    EXPECT_EQ(out[0].typed, c.typed) << c.name;
+    // The next key types as usual, also when its text comes in a later poll.
+    out.clear();
+    translator.Translate({KeyEvent(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B)}, out);
+    translator.Translate({Text("b")}, out);
+    ASSERT_EQ(out.size(), 2u) << c.name;
+    EXPECT_EQ(out[1].kind, Kind::Char) << c.name;
+    EXPECT_EQ(out[1].typed, uint32_t{'b'}) << c.name;
   }
 }
 
