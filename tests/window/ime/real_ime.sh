@@ -6,7 +6,9 @@
 # window, types with xdotool, ends the client with SIGTERM and reads the state it wrote.
 # The cases: Hangul, Pinyin and Japanese; a composition kept across a focus change; the
 # framework's window following a moved window; a commit longer than one result; dead keys,
-# AltGr, Compose and German and French layouts in code page 1252; the framework restarted;
+# AltGr, Compose and German and French layouts in code page 1252; Russian, Polish, Greek and
+# Turkish layouts in their code pages; Ctrl and Alt shortcuts typing nothing; the framework
+# restarted;
 # the framework not answering when the client starts.
 # IME_CASES="hangul europe ..." runs only the cases named (all by default).
 # Exit 77 (skipped) when the framework is not installed. Every wait is bounded, and every
@@ -113,6 +115,7 @@ case "$framework" in
     keyboard=xkb:us::eng
     hangul=hangul pinyin=libpinyin japanese=anthy
     intl=xkb:us:intl:eng german=xkb:de::deu french=xkb:fr::fra
+    russian=xkb:ru::rus polish=xkb:pl::pol greek=xkb:gr::ell turkish=xkb:tr::tur
     # Both engines start in Latin mode; their own switch keys turn the script on.
     hangul_mode_on() { xdotool key shift+space; }
     japanese_mode_on() { xdotool key ctrl+j; }
@@ -126,7 +129,8 @@ case "$framework" in
     {
       echo "[Groups/0]"; echo "Name=Default"; echo "Default Layout=us"; echo "DefaultIM=keyboard-us"
       n=0
-      for im in keyboard-us hangul pinyin anthy keyboard-us-intl keyboard-de keyboard-fr; do
+      for im in keyboard-us hangul pinyin anthy keyboard-us-intl keyboard-de keyboard-fr \
+                keyboard-ru keyboard-pl keyboard-gr keyboard-tr; do
         echo; echo "[Groups/0/Items/$n]"; echo "Name=$im"; echo "Layout="
         n=$(( n + 1 ))
       done
@@ -160,6 +164,7 @@ case "$framework" in
     keyboard=keyboard-us
     hangul=hangul pinyin=pinyin japanese=anthy
     intl=keyboard-us-intl german=keyboard-de french=keyboard-fr
+    russian=keyboard-ru polish=keyboard-pl greek=keyboard-gr turkish=keyboard-tr
     # Fcitx's engines type their script from the start.
     hangul_mode_on() { :; }
     japanese_mode_on() { :; }
@@ -422,6 +427,45 @@ if wanted europe; then
   stop_client national
   expect national textBox.bytes f6e4fcdfe9e8e7e0
   results+=("europe ok")
+fi
+
+# Each language's letters through the framework's layout, in the locale's code page: привет
+# (1251), zażółć (1250, AltGr on the Polish layout), ελληνικα (1253), ğüşıiç (1254), typed by
+# key (X key codes of a pc105 keyboard; 108 is AltGr).
+if wanted languages; then
+  for spec in "russian ru_RU.UTF-8 $russian ru eff0e8e2e5f2 42 43 56 40 28 57" \
+              "polish pl_PL.UTF-8 $polish pl 7a61bff3b3e6 52 38 108+52 108+32 108+46 108+54" \
+              "greek el_GR.UTF-8 $greek gr e5ebebe7ede9eae1 26 46 46 43 57 31 45 38" \
+              "turkish tr_TR.UTF-8 $turkish tr f0fcfefd69e7 34 35 47 31 48 60"; do
+    read -r name locale engine layout want keys <<< "$spec"
+    start_client "$name" "$locale"
+    use_layout "$engine" "$layout"
+    # shellcheck disable=SC2086
+    xdotool key --delay 80 $keys
+    use_layout "$keyboard" us
+    stop_client "$name"
+    expect "$name" textBox.bytes "$want"
+  done
+  results+=("languages ok")
+fi
+
+# Ctrl+A, C, Z, V and Alt+A type nothing through the framework, on its plain layout and with
+# the Hangul engine on; the letters after them do.
+if wanted shortcuts; then
+  start_client shortcuts en_US.UTF-8
+  switch_engine "$keyboard"
+  xdotool key --delay 80 ctrl+a ctrl+c ctrl+z ctrl+v alt+a x
+  stop_client shortcuts
+  expect shortcuts textBox.bytes 78
+  if have_engine "$hangul"; then
+    start_client shortcuts-hangul ko_KR.UTF-8
+    switch_engine "$hangul"
+    hangul_mode_on
+    xdotool key --delay 80 ctrl+a ctrl+c ctrl+z ctrl+v g k s space
+    stop_client shortcuts-hangul
+    expect shortcuts-hangul textBox.bytes c7d120
+  fi
+  results+=("shortcuts ok")
 fi
 
 # The framework restarted under a running client: typing goes on through the new one without
