@@ -143,6 +143,13 @@ class SdlHost final : public Host {
         translator_([this](int32_t x, int32_t y) { return sdl::WindowToImage(layout_, x, y); },
                     [this] { return ime_.RefreshEngineName(); }),
         presentLog_(options_.presentLogPath.empty() ? nullptr : sdl::PresentLog::Open(options_.presentLogPath)) {
+    translator_.UseClipboard([](bool primary) {
+      // SDL hands over a copy that is ours to free (an empty string when there is no text).
+      char* text = primary ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText();
+      std::string copy = text != nullptr ? text : "";
+      SDL_free(text);
+      return copy;
+    });
     if (ime_.FollowsFramework()) {
       // Keys reach the input method through our own connection, as raw X keys; SDL's own
       // input-method client (which runs only while SDL's text input is on) stays out.

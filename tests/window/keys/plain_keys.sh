@@ -14,7 +14,7 @@ build=$3
 work=$4
 
 source "$(dirname "${BASH_SOURCE[0]}")/../window_lib.sh"
-need_tools Xvfb xdotool python3 setxkbmap import convert
+need_tools Xvfb xdotool xclip python3 setxkbmap import convert
 
 rm -rf "$work"
 mkdir -p "$work/data" "$work/home"
@@ -28,6 +28,7 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HO
 export NO_AT_BRIDGE=1
 
 client_pid=""
+# The selection owners (xclip) end with the X server.
 trap 'kill_client; xvfb_stop' EXIT
 
 source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
@@ -115,6 +116,21 @@ fi
 # Ctrl+A, C, Z, V and Alt+A type nothing; the x after them does.
 if wanted shortcuts; then
   type_case shortcuts en_US.UTF-8 us 78 ctrl+a ctrl+c ctrl+z ctrl+v alt+a x
+fi
+
+# Paste: the clipboard with Ctrl+V and Shift+Insert, the primary selection with a middle
+# click, as typed characters in the code page ('?' for what it lacks: 한 in 1251, a line
+# break a space). A paste longer than the text box is the unit suite's (paste_test): here it
+# would take a frame a message.
+if wanted paste; then
+  # xclip stays to serve its selection until another owner takes it (or the server ends).
+  printf 'Привет, мир\n한' | xclip -selection clipboard 2>/dev/null
+  printf 'Ж' | xclip -selection primary 2>/dev/null
+  start_client paste ru_RU.UTF-8 us
+  xdotool key --delay 100 ctrl+v shift+Insert
+  xdotool mousemove --window "$window" 320 200 click 2
+  stop_client paste
+  expect paste textBox.bytes "$(printf 'cff0e8e2e5f22c20ece8f0203f' | sed 's/.*/&&/')c6"
 fi
 
 [ ${#failures[@]} -eq 0 ] || fail "$(printf '%s; ' "${failures[@]}")"

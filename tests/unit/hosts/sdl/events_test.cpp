@@ -144,6 +144,67 @@ TEST_F(EventsTest, ShortcutsTypeNothing) {
   }
 }
 
+// Ctrl+V and Shift+Insert paste the clipboard, a middle click inside the picture the primary
+// selection, after the key or click; other keys and a click on a bar paste nothing.
+TEST_F(EventsTest, PasteKeysAndTheMiddleButtonTypeTheClipboard) {
+  std::vector<bool> asked;
+  translator.UseClipboard([&asked](bool primary) {
+    asked.push_back(primary);
+    return std::string(primary ? "p" : "c");
+  });
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    std::vector<bool> asked;
+  };
+  SDL_Event russianCtrlV = KeyEvent(SDL_KEYDOWN, 0x43C, SDL_SCANCODE_V, KMOD_LCTRL);  // м on a Russian layout
+  SDL_Event dvorakCtrlV = KeyEvent(SDL_KEYDOWN, SDLK_v, SDL_SCANCODE_PERIOD, KMOD_LCTRL);
+  const std::vector<Case> cases{
+      {"Ctrl+V", KeyEvent(SDL_KEYDOWN, SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL), {false}},
+      {"Ctrl+Shift+V", KeyEvent(SDL_KEYDOWN, SDLK_v, SDL_SCANCODE_V, KMOD_RCTRL | KMOD_LSHIFT), {false}},
+      {"Ctrl+V on a Russian layout", russianCtrlV, {false}},
+      {"Ctrl+V on Dvorak", dvorakCtrlV, {false}},
+      {"Shift+Insert", KeyEvent(SDL_KEYDOWN, SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_LSHIFT), {false}},
+      {"middle click", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 100, 100), {true}},
+      {"V", KeyEvent(SDL_KEYDOWN, SDLK_v, SDL_SCANCODE_V), {}},
+      {"Ctrl+Alt+V", KeyEvent(SDL_KEYDOWN, SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL | KMOD_LALT), {}},
+      {"Ctrl+Insert (copy)", KeyEvent(SDL_KEYDOWN, SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_LCTRL), {}},
+      {"Ctrl+V on Dvorak's V place", KeyEvent(SDL_KEYDOWN, SDLK_k, SDL_SCANCODE_V, KMOD_LCTRL), {}},
+      {"Ctrl+V released", KeyEvent(SDL_KEYUP, SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL), {}},
+      {"left click", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100), {}},
+  };
+  for (const Case& c : cases) {
+    asked.clear();
+    const auto out = Run({c.event});
+    EXPECT_EQ(asked, c.asked) << c.name;
+    if (c.asked.empty()) continue;
+    ASSERT_FALSE(out.empty()) << c.name;
+    EXPECT_EQ(out.back().kind, Kind::Char) << c.name << ": the text comes after the key or click";
+    EXPECT_EQ(out.back().typed, uint32_t{c.asked[0] ? 'p' : 'c'}) << c.name;
+  }
+}
+
+TEST(PasteEvents, TypesAsciiAndHandsEveryOtherCharacterOverAlone) {
+  const auto out = PasteEvents("a\xC3\xA9\xED\x95\x9C b\r\nc\td\x01\x7F\xC2\x85\xFF\xE2\x82\xAC");
+  struct Expected {
+    Kind kind;
+    uint32_t typed;
+    const char* text;
+  };
+  const std::vector<Expected> expected{
+      {Kind::Char, 'a', ""},      {Kind::ImeResult, 0, "é"}, {Kind::ImeResult, 0, "한"}, {Kind::Char, ' ', ""},
+      {Kind::Char, 'b', ""},      {Kind::Char, ' ', ""},     {Kind::Char, 'c', ""},       {Kind::Char, ' ', ""},
+      {Kind::Char, 'd', ""},      {Kind::ImeResult, 0, "€"}};
+  ASSERT_EQ(out.size(), expected.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    EXPECT_EQ(out[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(out[i].typed, expected[i].typed) << i;
+    EXPECT_EQ(out[i].text, expected[i].text) << i;
+  }
+  EXPECT_TRUE(PasteEvents("").empty());
+  EXPECT_EQ(PasteEvents(std::string(5000, 'x')).size(), kPasteMaxCharacters) << "more never fits";
+}
+
 TEST_F(EventsTest, AsciiWithoutAKeyDownBecomesCharacters) {
   // An input method committing Latin text, or a key whose down event came in an earlier poll.
   Run({KeyEvent(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X)});
