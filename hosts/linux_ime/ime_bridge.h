@@ -46,8 +46,11 @@ class ImeBridge {
   virtual void SetCursorRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
   // The active engine's own name ("Hangul", "Pinyin"), empty for a plain keyboard layout.
   virtual std::string EngineName() const = 0;
-  // False once the framework has gone away (restarted or ended).
+  // False once the framework has gone away (restarted or ended) or stopped answering.
   virtual bool Connected() const = 0;
+  // False once a key's answer did not come in time (the framework is frozen, or waits on
+  // something that does not come); it may answer again later.
+  virtual bool Answering() const { return true; }
 };
 
 // Connects to the IBus daemon at `address`; nullptr (with the reason on stderr) on failure.

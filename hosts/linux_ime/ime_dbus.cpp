@@ -49,9 +49,9 @@ ConnectionPtr OpenBus(const std::string& address) {
   // libdbus waits without a limit for a bus that never finishes the handshake (a frozen or
   // still starting framework), and dbus_bus_register 25 s for its answer: the client would
   // stand still that long. Both are bounded here.
-  if (!Authenticate(connection.get(), kConnectTimeoutMs)) return nullptr;
+  if (!Authenticate(connection.get(), kAnswerTimeoutMs)) return nullptr;
   MessagePtr hello = NewCall(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
-  MessagePtr reply = CallAndWait(connection.get(), hello.get(), kConnectTimeoutMs);
+  MessagePtr reply = CallAndWait(connection.get(), hello.get());
   const char* name = nullptr;
   if (!reply || !dbus_message_get_args(reply.get(), &guard.error, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) ||
       !dbus_bus_set_unique_name(connection.get(), name))
@@ -67,10 +67,14 @@ MessagePtr NewCall(const char* service, const char* path, const char* interface,
   return call;
 }
 
-MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs) {
+MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs, bool* timedOut) {
+  if (timedOut != nullptr) *timedOut = false;
   if (connection == nullptr || call == nullptr || !dbus_connection_get_is_connected(connection)) return nullptr;
   ErrorGuard guard;
-  return MessagePtr(dbus_connection_send_with_reply_and_block(connection, call, timeoutMs, &guard.error));
+  MessagePtr reply(dbus_connection_send_with_reply_and_block(connection, call, timeoutMs, &guard.error));
+  if (timedOut != nullptr && !reply)
+    *timedOut = dbus_error_has_name(&guard.error, DBUS_ERROR_NO_REPLY) || dbus_error_has_name(&guard.error, DBUS_ERROR_TIMEOUT);
+  return reply;
 }
 
 void Send(DBusConnection* connection, DBusMessage* message) {
@@ -119,7 +123,11 @@ MessagePtr DbusContextBridge::ContextCall(const char* method) const {
 }
 
 bool DbusContextBridge::AskAboutKey(DBusMessage* call, std::vector<ImeOutput>& out) {
-  MessagePtr reply = CallAndWait(connection_.get(), call, kKeyTimeoutMs);
+  // Keys after one that was not answered are not asked about: each would wait as long.
+  if (!answering_) return false;
+  bool timedOut = false;
+  MessagePtr reply = CallAndWait(connection_.get(), call, kAnswerTimeoutMs, &timedOut);
+  if (timedOut) answering_ = false;
   dbus_bool_t used = FALSE;
   if (reply) dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_BOOLEAN, &used, DBUS_TYPE_INVALID);
   Poll(out);
@@ -165,7 +173,7 @@ void DbusContextBridge::SendCursorRect() {
 }
 
 bool DbusContextBridge::Connected() const {
-  return !ownerGone_ && dbus_connection_get_is_connected(connection_.get()) != FALSE;
+  return !ownerGone_ && answering_ && dbus_connection_get_is_connected(connection_.get()) != FALSE;
 }
 
 void DbusContextBridge::EngineNamed(std::string name, std::vector<ImeOutput>& out) {

@@ -30,18 +30,17 @@ ConnectionPtr OpenBus(const std::string& address);
 
 MessagePtr NewCall(const char* service, const char* path, const char* interface, const char* method);
 
-// How long a key waits for the engine's answer. A key whose answer times out is typed as it
-// is, and whatever the engine does with it later comes too late: so long enough for a slow
-// engine (one written in Python, on a busy machine) to answer; only a framework that hangs
-// costs that long.
-constexpr int kKeyTimeoutMs = 10000;
+// How long the framework may take to answer anything: a key, a new input context, joining
+// its bus. One that takes longer counts as gone (frozen, or waiting on something that does
+// not come): the key is typed as it is, keys go on plainly without waiting, and the client is
+// back on the framework once it answers again. Short, because the client stands still while
+// it waits: a key, Escape and SIGTERM wait behind it.
+constexpr int kAnswerTimeoutMs = 400;
 
-// How long joining a bus may take before the framework counts as not there.
-constexpr int kConnectTimeoutMs = 2000;
-
-// Sends `call` and waits for the answer; nullptr on error or timeout. Signals arriving while
-// waiting stay queued for TakeArrived.
-MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs = 2000);
+// Sends `call` and waits for the answer; nullptr on error or timeout (`timedOut`, when given,
+// says which). Signals arriving while waiting stay queued for TakeArrived.
+MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs = kAnswerTimeoutMs,
+                       bool* timedOut = nullptr);
 // Sends without waiting for an answer.
 void Send(DBusConnection* connection, DBusMessage* message);
 
@@ -63,6 +62,7 @@ class DbusContextBridge : public ImeBridge {
   void SetCursorRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
   std::string EngineName() const override { return engineName_; }
   bool Connected() const override;
+  bool Answering() const override { return answering_; }
 
  protected:
   // `cursorMethod`: the context's method that places the input method's window.
@@ -87,6 +87,7 @@ class DbusContextBridge : public ImeBridge {
   std::string engineName_;
   std::optional<std::array<int32_t, 4>> cursor_;  // x, y, width, height last set
   bool ownerGone_ = false;
+  bool answering_ = true;  // false once a key's answer did not come in time
 };
 
 }  // namespace platform::ime

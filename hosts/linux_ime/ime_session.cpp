@@ -44,6 +44,18 @@ ImeSession::Change ImeSession::Follow() {
   if (bridge_ && bridge_->Connected()) return change;
   const uint64_t now = now_();
   const bool wentAway = bridge_ != nullptr;
+  if (wentAway && !bridge_->Answering()) {
+    // Frozen, not restarted: asking again at once would only wait as long again, with the
+    // client standing still. Keys type plainly from now on; it is asked again later.
+    std::fprintf(stderr, "Input method: the framework does not answer; keys are typed plainly until it does\n");
+    bridge_.reset();
+    change.input = true;
+    retryDelay_ = kRetryMs;
+    retryAt_ = now + retryDelay_;
+    const std::string before = name_;
+    change.engineName = RefreshEngineName() != before;
+    return change;
+  }
   if (wentAway) {
     std::fprintf(stderr, "Input method: the framework went away; keys are typed plainly until it is back\n");
     bridge_.reset();

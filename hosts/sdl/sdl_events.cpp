@@ -175,7 +175,9 @@ void EventTranslator::TranslateEvent(const SDL_Event& event, std::vector<HostEve
     if (!key->release) bridge_->SetFocus(true);
     std::vector<ime::ImeOutput> outputs;
     KeyVerdict verdict;
-    verdict.used = bridge_->ProcessKey(*key, outputs);
+    // A framework that stopped answering (or went away) in this poll is not asked again: the
+    // keys type plainly until the host is back on it.
+    verdict.used = bridge_->Connected() && bridge_->ProcessKey(*key, outputs);
     verdict.release = key->release;
     const bool shortcut = ime::IsShortcutState(key->state);
     verdict.typed = shortcut ? 0 : ime::CharacterForKeysym(key->keysym);

@@ -8,7 +8,7 @@
 # framework's window following a moved window; a commit longer than one result; dead keys,
 # AltGr, Compose and German and French layouts in code page 1252; Russian, Polish, Greek and
 # Turkish layouts in their code pages; Ctrl and Alt shortcuts typing nothing; the framework
-# restarted;
+# restarted; the framework frozen under a running client;
 # the framework not answering when the client starts.
 # IME_CASES="hangul europe ..." runs only the cases named (all by default).
 # Exit 77 (skipped) when the framework is not installed. Every wait is bounded, and every
@@ -502,6 +502,40 @@ if wanted late && have_engine "$hangul"; then
   stop_client late
   expect late textBox.bytes c7d1b1db20
   results+=("late ok")
+fi
+
+# A framework that stops answering (frozen here with SIGSTOP, as one waiting on an engine that
+# cannot start) is given up after a short wait: the keys typed meanwhile arrive as plain
+# keys, SIGTERM ends the client within a second, and once the framework answers again the
+# client is back on it and its engine types. Then Escape with the framework stopped.
+if wanted frozen && have_engine "$hangul"; then
+  start_client frozen ko_KR.UTF-8
+  switch_engine "$keyboard"
+  xdotool key --delay 80 a
+  kill -STOP "$framework_pid"
+  xdotool key --delay 80 b c d
+  sleep 1
+  kill -CONT "$framework_pid"
+  wait_for 30 grep -q "connected again" "$work/client-frozen.log" || fail "frozen: the client did not come back to $framework"
+  switch_engine "$hangul"
+  hangul_mode_on
+  xdotool key --delay 80 g k s space
+  stop_client frozen
+  expect frozen textBox.bytes 61626364c7d120
+  for ending in sigterm escape; do
+    start_client "frozen-$ending" en_US.UTF-8
+    kill -STOP "$framework_pid"
+    xdotool key --delay 80 x y
+    sleep 0.5
+    started=$(date +%s%N)
+    if [ "$ending" = sigterm ]; then kill -TERM "$client_pid"; else xdotool key Escape; fi
+    wait_exit 0 10 " within a second of $ending with $framework stopped"
+    echo "$framework frozen-$ending: ended after $(( ($(date +%s%N) - started) / 1000000 )) ms"
+    kill -CONT "$framework_pid"
+    [ -s "$work/frozen-$ending.json" ] || fail "frozen-$ending: no state written"
+    expect "frozen-$ending" textBox.bytes 7879
+  done
+  results+=("frozen ok")
 fi
 
 [ ${#failures[@]} -eq 0 ] || fail "$(printf '%s; ' "${failures[@]}")"

@@ -21,6 +21,7 @@ struct Framework {
   std::string engine = "Hangul";
   int contexts = 0;    // made so far, numbered from 1
   std::set<int> gone;  // contexts whose framework went away
+  std::set<int> frozen;  // contexts whose framework stopped answering
   std::vector<std::string> calls;
 };
 
@@ -36,7 +37,8 @@ class FakeContext final : public ImeBridge {
         std::to_string(height));
   }
   std::string EngineName() const override { return framework_.engine; }
-  bool Connected() const override { return framework_.gone.count(id_) == 0; }
+  bool Connected() const override { return framework_.gone.count(id_) == 0 && Answering(); }
+  bool Answering() const override { return framework_.frozen.count(id_) == 0; }
 
  private:
   void Log(const std::string& what) { framework_.calls.push_back("context " + std::to_string(id_) + " " + what); }
@@ -105,6 +107,30 @@ TEST_F(ImeSessionTest, StartPicksHowKeysAreTyped) {
       EXPECT_TRUE(TakeCalls().empty());
     }
   }
+}
+
+// A framework that stops answering under a running client (frozen) is given up at once and
+// asked again a second later, not right away: that would only wait as long again.
+TEST_F(ImeSessionTest, AFrozenFrameworkIsAskedAgainLater) {
+  const auto session = Start();
+  session->FocusChanged(true);
+  TakeCalls();
+  framework.frozen.insert(1);
+  framework.answers = false;
+  now = 10'000;
+  ImeSession::Change change = session->Follow();
+  EXPECT_TRUE(change.input);
+  EXPECT_EQ(session->Input(), nullptr);
+  EXPECT_EQ(TakeCalls(), (Calls{"probe"})) << "no connection tried now";
+  now = 10'900;
+  EXPECT_FALSE(session->Follow().input);
+  EXPECT_TRUE(TakeCalls().empty());
+  framework.answers = true;
+  now = 11'000;
+  change = session->Follow();
+  EXPECT_TRUE(change.input);
+  ASSERT_NE(session->Input(), nullptr);
+  EXPECT_EQ(TakeCalls(), (Calls{"probe", "connect", "context 2 focus"}));
 }
 
 TEST_F(ImeSessionTest, AFrameworkThatDoesNotAnswerIsAskedLessAndLessOften) {

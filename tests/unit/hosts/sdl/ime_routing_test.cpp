@@ -49,7 +49,8 @@ class ScriptedIme : public ime::ImeBridge {
   void SetFocus(bool focused) override { calls.push_back(focused ? "focus" : "blur"); }
   void SetCursorRect(int32_t, int32_t, int32_t, int32_t) override {}
   std::string EngineName() const override { return "Hangul"; }
-  bool Connected() const override { return true; }
+  bool Connected() const override { return connected; }
+  bool connected = true;
 };
 
 ImeOutput Commit(const char* text) {
@@ -250,6 +251,20 @@ TEST_F(ImeRoutingTest, ShortcutsTypeNothingWhateverTheFrameworkDoes) {
   size_t keyDowns = 0;
   for (const HostEvent& event : out) keyDowns += event.kind == Kind::KeyDown;
   EXPECT_EQ(keyDowns, 4u) << "Ctrl+A, Alt+Z, the forwarded Ctrl+V and AltGr+E reach the client as keys";
+}
+
+// A framework that stopped answering (a key's answer did not come in time) is not asked about
+// the keys after it, each of which would wait as long: they type plainly.
+TEST_F(ImeRoutingTest, KeysTypePlainlyOnceTheFrameworkStoppedAnswering) {
+  ime.presses['a'] = {true, {Commit("ㅁ")}};
+  ime.connected = false;
+  Key('a', SDLK_a, SDL_SCANCODE_A);
+  Key(kXkBackSpace, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+  const auto out = Run();
+  EXPECT_TRUE(ime.seen.empty());
+  std::vector<uint32_t> typed;
+  for (const HostEvent& event : out) typed.push_back(event.typed);
+  EXPECT_EQ(typed, (std::vector<uint32_t>{'a', 0, 8, 0}));
 }
 
 TEST_F(ImeRoutingTest, WhatArrivesWithoutAKeyComesFirstInThePoll) {
