@@ -95,6 +95,9 @@ case "$framework" in
     framework_pid=$!
     groups+=($!)
     wait_for 20 ibus engine || fail "ibus-daemon did not come up"
+    # A daemon that has only just come up may list its engines before it has read them all.
+    engines_listed() { ibus list-engine 2>/dev/null | grep -q "^  xkb:us::eng - "; }
+    wait_for 30 engines_listed || fail "ibus-daemon lists no engines"
     engines=$(ibus list-engine 2>/dev/null)
     have_engine() { grep -q "^  $1 - " <<< "$engines"; }
     # Each engine is a process of its own that IBus starts on first use; keys typed before it
@@ -502,6 +505,30 @@ if wanted late && have_engine "$hangul"; then
   stop_client late
   expect late textBox.bytes c7d1b1db20
   results+=("late ok")
+fi
+
+# From the first key after start the framework's engine gets the keys: 20 starts in a row
+# with IBus's Hangul engine as the global engine, each typing at once after its window shows.
+# (IBus's engine keeps its Hangul mode from one window to the next, and choosing the engine
+# again starts it in Latin mode, so each start chooses it and turns the mode on, as the other
+# cases do. Fcitx gives every new window its default layout, so there the engine is chosen
+# per window, which the other cases do.)
+if wanted starts && [ "$framework" = ibus ] && have_engine "$hangul"; then
+  latin=0
+  for n in $(seq 20); do
+    switch_engine "$hangul"
+    start_client "start-$n" ko_KR.UTF-8
+    hangul_mode_on
+    xdotool key --delay 80 g k s space
+    stop_client "start-$n"
+    got=$(field "start-$n" textBox.bytes)
+    [ "$got" = c7d120 ] || { latin=$(( latin + 1 )); failures+=("start-$n: textBox.bytes is '$got', expected 'c7d120'"); }
+  done
+  switch_engine "$keyboard"
+  echo "$framework starts: $latin of 20 did not type Hangul"
+  results+=("starts ok")
+elif wanted starts && [ "$framework" = ibus ]; then
+  missing+=("$hangul")
 fi
 
 # A framework that stops answering (frozen here with SIGSTOP, as one waiting on an engine that
