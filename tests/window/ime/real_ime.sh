@@ -443,6 +443,11 @@ if wanted languages; then
     read -r name locale engine layout want keys <<< "$spec"
     start_client "$name" "$locale"
     use_layout "$engine" "$layout"
+    # Fcitx reads the keys in the engine's layout, not the X server's (us here, where AltGr's
+    # key is Alt_R); the first AltGr after it switched layouts it now and then takes for Alt
+    # (with the client from before these cases as well: then z instead of ż). A tap of AltGr
+    # first, as after any layout switch a user has made before typing.
+    [ "$framework" = fcitx ] && xdotool key 108
     # shellcheck disable=SC2086
     xdotool key --delay 80 $keys
     use_layout "$keyboard" us
