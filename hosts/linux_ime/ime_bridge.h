@@ -46,11 +46,18 @@ class ImeBridge {
   virtual void SetCursorRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
   // The active engine's own name ("Hangul", "Pinyin"), empty for a plain keyboard layout.
   virtual std::string EngineName() const = 0;
-  // False once the framework has gone away (restarted or ended) or stopped answering.
+  // False once the framework has gone away (restarted or ended).
   virtual bool Connected() const = 0;
-  // False once a key's answer did not come in time (the framework is frozen, or waits on
-  // something that does not come); it may answer again later.
+  // False once the framework answered nothing in time while a key waited (it is frozen, or
+  // busy, or waits on something that does not come): keys are then not asked about. True
+  // again once it answers anything, such as a Ping.
   virtual bool Answering() const { return true; }
+  // Asks the framework for a sign of life without waiting; its answer, taken by Poll, makes
+  // Answering true again.
+  virtual void Ping() {}
+  // How long the framework may answer nothing at all (not even a ping) while a key waits
+  // before it counts as not answering.
+  virtual void SetSilenceBound(int milliseconds) { (void)milliseconds; }
 };
 
 // Connects to the IBus daemon at `address`; nullptr (with the reason on stderr) on failure.

@@ -30,16 +30,25 @@ ConnectionPtr OpenBus(const std::string& address);
 
 MessagePtr NewCall(const char* service, const char* path, const char* interface, const char* method);
 
-// How long the framework may take to answer anything: a key, a new input context, joining
-// its bus. One that takes longer counts as gone (frozen, or waiting on something that does
-// not come): the key is typed as it is, keys go on plainly without waiting, and the client is
-// back on the framework once it answers again. Short, because the client stands still while
-// it waits: a key, Escape and SIGTERM wait behind it.
+// A key whose answer has not come after this long makes the bridge ping the framework, again
+// after each answer. A framework that answers nothing for the session's silence bound (800 ms
+// at first, ImeSession) counts as gone (frozen, or waiting on something that does not come):
+// the key waiting for it is typed as it is, the keys after it type plainly, and the client is
+// back on the framework once it answers again. Short, because the client stands still
+// meanwhile, Escape and SIGTERM included.
 constexpr int kAnswerTimeoutMs = 400;
+
+// How long a key waits for a framework that is there (it answers pings) but whose engine is
+// slow: one loading its dictionary on the first key, on a busy machine.
+constexpr int kKeyTimeoutMs = 10000;
+
+// How long joining the framework's bus, making an input context or asking its engine's name
+// may take.
+constexpr int kConnectTimeoutMs = 1000;
 
 // Sends `call` and waits for the answer; nullptr on error or timeout (`timedOut`, when given,
 // says which). Signals arriving while waiting stay queued for TakeArrived.
-MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs = kAnswerTimeoutMs,
+MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs = kConnectTimeoutMs,
                        bool* timedOut = nullptr);
 // Sends without waiting for an answer.
 void Send(DBusConnection* connection, DBusMessage* message);
@@ -63,6 +72,8 @@ class DbusContextBridge : public ImeBridge {
   std::string EngineName() const override { return engineName_; }
   bool Connected() const override;
   bool Answering() const override { return answering_; }
+  void SetSilenceBound(int milliseconds) override { silenceBoundMs_ = milliseconds; }
+  void Ping() override;
 
  protected:
   // `cursorMethod`: the context's method that places the input method's window.
@@ -87,7 +98,10 @@ class DbusContextBridge : public ImeBridge {
   std::string engineName_;
   std::optional<std::array<int32_t, 4>> cursor_;  // x, y, width, height last set
   bool ownerGone_ = false;
-  bool answering_ = true;  // false once a key's answer did not come in time
+  bool answering_ = true;  // false once the framework answered neither a key nor a ping in time
+  std::vector<MessagePtr> held_;  // what arrived while a key waited, for the next Poll
+  int silenceBoundMs_ = 2 * kAnswerTimeoutMs;
+  dbus_uint32_t pingSerial_ = 0;  // a ping not answered yet
 };
 
 }  // namespace platform::ime

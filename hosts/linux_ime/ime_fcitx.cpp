@@ -173,7 +173,7 @@ std::unique_ptr<ImeBridge> ConnectFcitx(const std::string& sessionBusAddress) {
     }
     dbus_message_iter_close_container(&args, &array);
     bool timedOut = false;
-    MessagePtr reply = CallAndWait(connection.get(), call.get(), kAnswerTimeoutMs, &timedOut);
+    MessagePtr reply = CallAndWait(connection.get(), call.get(), kConnectTimeoutMs, &timedOut);
     // Fcitx owns both names: one that does not answer in time will not answer at the other.
     if (timedOut) break;
     DBusMessageIter it;

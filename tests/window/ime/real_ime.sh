@@ -539,7 +539,8 @@ fi
 # A framework that stops answering (frozen here with SIGSTOP, as one waiting on an engine that
 # cannot start) is given up after a short wait: the keys typed meanwhile arrive as plain
 # keys, SIGTERM ends the client within a second, and once the framework answers again the
-# client is back on it and its engine types. Then Escape with the framework stopped.
+# client is back on it (the same input context) and its engine types. Then Escape with the
+# framework stopped.
 if wanted frozen && have_engine "$hangul"; then
   start_client frozen ko_KR.UTF-8
   switch_engine "$keyboard"
@@ -548,7 +549,7 @@ if wanted frozen && have_engine "$hangul"; then
   xdotool key --delay 80 b c d
   sleep 1
   kill -CONT "$framework_pid"
-  wait_for 30 grep -q "connected again" "$work/client-frozen.log" || fail "frozen: the client did not come back to $framework"
+  wait_for 30 grep -q "answers again" "$work/client-frozen.log" || fail "frozen: the client did not come back to $framework"
   switch_engine "$hangul"
   hangul_mode_on
   xdotool key --delay 80 g k s space
