@@ -24,8 +24,9 @@ Glyph GlyphFor(uint32_t codePoint) {
   if (entry == font::kMissing) entry = IndexEntry('?');
   const uint8_t* glyphs = platform_unifont_data + font::kIndexEntries * 4;
   Glyph glyph;
-  glyph.rows = glyphs + (entry & ~font::kWide);
+  glyph.rows = glyphs + (entry & font::kOffsetMask);
   glyph.width = (entry & font::kWide) ? 16 : 8;
+  glyph.combiningOffset = -4 * static_cast<int>((entry & font::kCombiningMask) >> font::kCombiningShift);
   return glyph;
 }
 

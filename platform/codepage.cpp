@@ -3,10 +3,13 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/codepage_table.h"
 #include "platform/host.h"
@@ -19,10 +22,6 @@ namespace {
 uint32_t g_codePage = 0;
 
 std::string IconvName(uint32_t codePage) { return "CP" + std::to_string(codePage); }
-
-bool StartsWith(const std::string& s, const char* prefix) {
-  return s.compare(0, std::strlen(prefix), prefix) == 0;
-}
 
 // Converts `in` from `from` to `to`; each input sequence the target cannot hold (or that is
 // not valid in the source) becomes '?'. `step` says how many input bytes an invalid sequence
@@ -47,8 +46,13 @@ std::string Convert(const std::string& in, const char* to, const char* from, Ste
     out.append(buffer, sizeof buffer - dstLeft);
     if (r != static_cast<size_t>(-1)) continue;
     if (errno == E2BIG) continue;
-    // EILSEQ or EINVAL: one unconvertible (or truncated) character.
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    // EILSEQ or EINVAL: one unconvertible (or truncated) character. What the converter holds
+    // back comes out first (code page 1258 keeps a letter until it knows whether a combining
+    // mark follows), and the state starts afresh.
+    dst = buffer;
+    dstLeft = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buffer, sizeof buffer - dstLeft);
     const size_t skip = std::min(srcLeft, std::max<size_t>(1, step(reinterpret_cast<unsigned char*>(src), srcLeft)));
     out.push_back('?');
     src += skip;
@@ -60,6 +64,44 @@ std::string Convert(const std::string& in, const char* to, const char* from, Ste
   out.append(buffer, sizeof buffer - dstLeft);
   iconv_close(cd);
   return out;
+}
+
+// A locale's name split into its parts, lower case: glibc's language[_territory][.codeset]
+// [@modifier] (the modifier kept as the script: sr_RS@latin), or a browser's language tag
+// (language[-script][-region]: sr-Latn-RS, zh-Hant).
+struct LocaleName {
+  std::string language;
+  std::string script;
+  std::string territory;
+};
+
+LocaleName ParseLocale(const std::string& locale) {
+  LocaleName name;
+  std::string modifier;
+  std::string rest = locale;
+  if (const size_t at = rest.find('@'); at != std::string::npos) {
+    modifier = rest.substr(at + 1);
+    rest.resize(at);
+  }
+  if (const size_t dot = rest.find('.'); dot != std::string::npos) rest.resize(dot);  // the codeset says nothing
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char c : rest + "_") {
+    if (c == '_' || c == '-') {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+  }
+  name.language = parts[0];
+  for (size_t i = 1; i < parts.size(); ++i) {
+    if (parts[i].size() == 4 && name.script.empty()) name.script = parts[i];
+    else if (name.territory.empty()) name.territory = parts[i];
+  }
+  for (char& c : modifier) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!modifier.empty()) name.script = modifier;
+  return name;
 }
 
 size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
@@ -77,11 +119,35 @@ size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
 
 uint32_t CodePageFromLocale(const char* locale) {
   if (locale == nullptr) return 1252;
-  const std::string s(locale);
-  if (StartsWith(s, "ko")) return 949;
-  if (StartsWith(s, "ja")) return 932;
-  if (StartsWith(s, "zh_TW") || StartsWith(s, "zh_HK") || StartsWith(s, "zh_MO")) return 950;
-  if (StartsWith(s, "zh")) return 936;
+  const LocaleName name = ParseLocale(locale);
+  const std::string& language = name.language;
+  const auto in = [&language](std::initializer_list<const char*> languages) {
+    for (const char* l : languages)
+      if (language == l) return true;
+    return false;
+  };
+  if (language == "ko") return 949;
+  if (language == "ja") return 932;
+  if (language == "zh") {
+    if (name.script == "hant" || name.territory == "tw" || name.territory == "hk" || name.territory == "mo") return 950;
+    return 936;
+  }
+  // Serbian, Azerbaijani and Uzbek are written in both scripts; the locale's modifier (glibc's
+  // @latin, @cyrillic) or script subtag (a browser's sr-Latn) says which, else each one's
+  // default: Cyrillic for Serbian, Latin for the other two.
+  const bool latin = name.script == "latn" || name.script == "latin";
+  const bool cyrillic = name.script == "cyrl" || name.script == "cyrillic";
+  if (language == "sr") return latin ? 1250 : 1251;
+  if (language == "az" || language == "uz") return cyrillic ? 1251 : 1254;
+  if (in({"ru", "uk", "be", "bg", "mk", "kk", "ky", "tt", "tg", "mn", "ba", "cv", "sah"})) return 1251;
+  if (in({"pl", "cs", "sk", "hu", "sl", "hr", "ro", "sq", "bs", "hsb", "dsb", "tk"})) return 1250;
+  if (language == "el") return 1253;
+  if (language == "tr") return 1254;
+  if (in({"lt", "lv", "et"})) return 1257;
+  if (language == "vi") return 1258;
+  if (language == "th") return 874;
+  // Everything else, right-to-left languages included (their code pages 1255 and 1256 are not
+  // supported), is 1252.
   return 1252;
 }
 

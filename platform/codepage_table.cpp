@@ -18,6 +18,19 @@ uint32_t ReadU32(const uint8_t* p) {
 
 }  // namespace
 
+bool IsDoubleByteCodePage(uint32_t codePage) {
+  for (int b = 0x80; b < 0x100; ++b)
+    if (IsLeadByte(codePage, static_cast<uint8_t>(b))) return true;
+  return false;
+}
+
+uint16_t CodePageTable::Composed(uint8_t first, uint8_t second) const {
+  const uint16_t bytes = static_cast<uint16_t>(first << 8 | second);
+  const auto it = std::lower_bound(compositions.begin(), compositions.end(), bytes,
+                                   [](const Composition& c, uint16_t b) { return c.bytes < b; });
+  return it != compositions.end() && it->bytes == bytes ? it->character : kNoCharacter;
+}
+
 std::string CodePageTable::ToUtf8(const std::string& ansi) const {
   std::string out;
   out.reserve(ansi.size());
@@ -36,6 +49,14 @@ std::string CodePageTable::ToUtf8(const std::string& ansi) const {
       else AppendUtf8(out, c);
       i += 2;
       continue;
+    }
+    // A letter and the combining mark after it are one character, as glibc decodes them.
+    if (!compositions.empty() && i + 1 < size) {
+      if (const uint16_t composed = Composed(b, p[i + 1]); composed != kNoCharacter) {
+        AppendUtf8(out, composed);
+        i += 2;
+        continue;
+      }
     }
     const uint16_t c = single[b];
     if (c == kNoCharacter) out.push_back('?');
@@ -68,18 +89,26 @@ std::string CodePageTable::FromUtf8(const std::string& utf8) const {
 }
 
 std::optional<std::vector<CodePageTable>> ParseCodePageTables(const uint8_t* data, size_t size) {
-  constexpr size_t kFixed = 8 + 256 * 2 + 128 * 256 * 2 + 4;
+  constexpr size_t kHeader = 8;
+  constexpr size_t kSingles = 256 * 2;
+  constexpr size_t kPairs = 128 * 256 * 2;
+  constexpr size_t kCounts = 4 + 4;
   std::vector<CodePageTable> tables;
   size_t at = 0;
   while (at < size) {
-    if (size - at < kFixed || std::memcmp(data + at, CodePageTable::kMagic, 4) != 0) return std::nullopt;
+    if (size - at < kHeader + kSingles + kCounts || std::memcmp(data + at, CodePageTable::kMagic, 4) != 0)
+      return std::nullopt;
     CodePageTable table;
     table.codePage = ReadU32(data + at + 4);
+    const bool doubleByte = IsDoubleByteCodePage(table.codePage);
+    if (doubleByte && size - at < kHeader + kSingles + kPairs + kCounts) return std::nullopt;
     at += 8;
     table.single.resize(256);
     for (size_t i = 0; i < 256; ++i, at += 2) table.single[i] = ReadU16(data + at);
-    table.pair.resize(128 * 256);
-    for (size_t i = 0; i < table.pair.size(); ++i, at += 2) table.pair[i] = ReadU16(data + at);
+    if (doubleByte) {
+      table.pair.resize(128 * 256);
+      for (size_t i = 0; i < table.pair.size(); ++i, at += 2) table.pair[i] = ReadU16(data + at);
+    }
     const uint32_t count = ReadU32(data + at);
     at += 4;
     if (count > (size - at) / 4) return std::nullopt;
@@ -100,6 +129,16 @@ std::optional<std::vector<CodePageTable>> ParseCodePageTables(const uint8_t* dat
       }
     }
     for (uint32_t i = 0; i < count; ++i, at += 4) table.encode[ReadU16(data + at)] = ReadU16(data + at + 2);
+    if (size - at < 4) return std::nullopt;
+    const uint32_t composed = ReadU32(data + at);
+    at += 4;
+    if (composed > (size - at) / 4) return std::nullopt;
+    for (uint32_t i = 0; i < composed; ++i, at += 4) {
+      const auto bytes = static_cast<uint16_t>(data[at] << 8 | data[at + 1]);
+      // In byte order, each pair once: a lookup by binary search needs it.
+      if (!table.compositions.empty() && table.compositions.back().bytes >= bytes) return std::nullopt;
+      table.compositions.push_back({bytes, ReadU16(data + at + 2)});
+    }
     tables.push_back(std::move(table));
   }
   return tables;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "font/font.h"
+#include "platform/codepage_table.h"
 #include "platform/host.h"
 #include "platform/state.h"
 #include "platform/surface.h"
@@ -24,7 +25,12 @@ uint32_t PixelOf(COLORREF color) {
 // Turns one character of the ANSI code page (1 or 2 bytes) into a code point, '?' when it has none.
 class Decoder {
  public:
-  explicit Decoder(uint32_t codePage) {
+  explicit Decoder(uint32_t codePage) : codePage_(codePage) {
+#ifdef __EMSCRIPTEN__
+    // Its iconv lacks most code pages: the built-in tables hold glibc's conversions.
+    table_ = platform::BuiltInCodePageTable(codePage);
+    if (table_ != nullptr) return;
+#endif
     const std::string name = "CP" + std::to_string(codePage);
     cd_ = iconv_open("UTF-32LE", name.c_str());
   }
@@ -35,6 +41,13 @@ class Decoder {
   Decoder& operator=(const Decoder&) = delete;
 
   uint32_t Decode(const char* bytes, size_t count) {
+    if (table_ != nullptr) {
+      const auto lead = static_cast<uint8_t>(bytes[0]);
+      const uint16_t c = count == 2 && platform::IsLeadByte(codePage_, lead)
+                             ? table_->pair[static_cast<size_t>(lead - 0x80) * 256 + static_cast<uint8_t>(bytes[1])]
+                             : table_->single[lead];
+      return c == platform::CodePageTable::kNoCharacter ? '?' : c;
+    }
     if (cd_ == reinterpret_cast<iconv_t>(-1))
       return count == 1 && static_cast<unsigned char>(bytes[0]) < 0x80 ? static_cast<unsigned char>(bytes[0]) : '?';
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -43,15 +56,19 @@ class Decoder {
     unsigned char out[8];
     char* outPtr = reinterpret_cast<char*>(out);
     size_t outLeft = sizeof out;
-    if (iconv(cd_, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
-        sizeof out - outLeft < 4)
+    if (iconv(cd_, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return '?';
+    // What the converter holds back comes out now (code page 1258 keeps a letter until it
+    // knows whether a combining mark follows).
+    if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1) || sizeof out - outLeft != 4)
       return '?';
     return static_cast<uint32_t>(out[0]) | (static_cast<uint32_t>(out[1]) << 8) |
            (static_cast<uint32_t>(out[2]) << 16) | (static_cast<uint32_t>(out[3]) << 24);
   }
 
  private:
-  iconv_t cd_;
+  uint32_t codePage_;
+  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+  const platform::CodePageTable* table_ = nullptr;
 };
 
 // Draws one glyph with its top-left corner at (x, y), clipped to the surface.
@@ -105,10 +122,17 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     const int bytes = platform::IsLeadByte(codePage, lead) && i + 1 < length ? 2 : 1;
     const uint32_t codePoint = decoder.Decode(text + i, static_cast<size_t>(bytes));
     const platform::Glyph glyph = platform::GlyphFor(codePoint);
+    i += bytes;
+    // A combining mark (a tone mark of code page 1258, a Thai vowel above or below) goes over
+    // the character before it, leaving that one's cell as it is drawn, and takes no room. One
+    // at the start has nothing to go over and takes its own cell.
+    if (glyph.combiningOffset < 0 && penX > x) {
+      DrawGlyph(surface, static_cast<int32_t>(penX + glyph.combiningOffset), y, glyph, color, false);
+      continue;
+    }
     if (penX >= surface.Width()) break;  // nothing further can land on the surface
     DrawGlyph(surface, static_cast<int32_t>(penX), y, glyph, color, opaque);
     penX += glyph.width;
-    i += bytes;
   }
   return TRUE;
 }

@@ -16,6 +16,14 @@ WORD LanguageOfCodePage(uint32_t codePage) {
     case 936: return 0x0804;
     case 950: return 0x0404;
     case 932: return 0x0411;
+    // The single-byte code pages of several languages name the most spoken one.
+    case 1250: return 0x0415;  // Polish
+    case 1251: return 0x0419;  // Russian
+    case 1253: return 0x0408;  // Greek
+    case 1254: return 0x041F;  // Turkish
+    case 1257: return 0x0427;  // Lithuanian
+    case 1258: return 0x042A;  // Vietnamese
+    case 874: return 0x041E;   // Thai
     default: return 0x0409;
   }
 }

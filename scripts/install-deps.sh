@@ -29,7 +29,7 @@ packages_of() {
     run) echo cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libxkbcommon-dev libdbus-1-dev libpng-dev zlib1g-dev \
               libzstd-dev libpugixml-dev nlohmann-json3-dev unifont ;;
     test) echo libgtest-dev tiled ;;
-    window) echo xvfb xdotool x11-apps imagemagick desktop-file-utils dpkg-dev file python3 ;;
+    window) echo xvfb xdotool xclip x11-apps x11-xkb-utils imagemagick desktop-file-utils dpkg-dev file python3 ;;
     ime) echo dbus-daemon python3 python3-gi x11-utils x11-xkb-utils ibus ibus-hangul ibus-libpinyin ibus-anthy \
               fcitx5 fcitx5-hangul fcitx5-chinese-addons fcitx5-anthy ;;
     fuzz) echo clang libclang-rt-14-dev ;;

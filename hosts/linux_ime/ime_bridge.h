@@ -48,6 +48,16 @@ class ImeBridge {
   virtual std::string EngineName() const = 0;
   // False once the framework has gone away (restarted or ended).
   virtual bool Connected() const = 0;
+  // False once the framework answered nothing in time while a key waited (it is frozen, or
+  // busy, or waits on something that does not come): keys are then not asked about. True
+  // again once it answers anything, such as a Ping.
+  virtual bool Answering() const { return true; }
+  // Asks the framework for a sign of life without waiting; its answer, taken by Poll, makes
+  // Answering true again.
+  virtual void Ping() {}
+  // How long the framework may answer nothing at all (not even a ping) while a key waits
+  // before it counts as not answering.
+  virtual void SetSilenceBound(int milliseconds) { (void)milliseconds; }
 };
 
 // Connects to the IBus daemon at `address`; nullptr (with the reason on stderr) on failure.

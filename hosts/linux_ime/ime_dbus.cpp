@@ -51,7 +51,7 @@ ConnectionPtr OpenBus(const std::string& address) {
   // stand still that long. Both are bounded here.
   if (!Authenticate(connection.get(), kConnectTimeoutMs)) return nullptr;
   MessagePtr hello = NewCall(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
-  MessagePtr reply = CallAndWait(connection.get(), hello.get(), kConnectTimeoutMs);
+  MessagePtr reply = CallAndWait(connection.get(), hello.get());
   const char* name = nullptr;
   if (!reply || !dbus_message_get_args(reply.get(), &guard.error, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) ||
       !dbus_bus_set_unique_name(connection.get(), name))
@@ -67,10 +67,14 @@ MessagePtr NewCall(const char* service, const char* path, const char* interface,
   return call;
 }
 
-MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs) {
+MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs, bool* timedOut) {
+  if (timedOut != nullptr) *timedOut = false;
   if (connection == nullptr || call == nullptr || !dbus_connection_get_is_connected(connection)) return nullptr;
   ErrorGuard guard;
-  return MessagePtr(dbus_connection_send_with_reply_and_block(connection, call, timeoutMs, &guard.error));
+  MessagePtr reply(dbus_connection_send_with_reply_and_block(connection, call, timeoutMs, &guard.error));
+  if (timedOut != nullptr && !reply)
+    *timedOut = dbus_error_has_name(&guard.error, DBUS_ERROR_NO_REPLY) || dbus_error_has_name(&guard.error, DBUS_ERROR_TIMEOUT);
+  return reply;
 }
 
 void Send(DBusConnection* connection, DBusMessage* message) {
@@ -119,15 +123,58 @@ MessagePtr DbusContextBridge::ContextCall(const char* method) const {
 }
 
 bool DbusContextBridge::AskAboutKey(DBusMessage* call, std::vector<ImeOutput>& out) {
-  MessagePtr reply = CallAndWait(connection_.get(), call, kKeyTimeoutMs);
+  // Keys after one that was not answered are not asked about: each would wait as long.
+  if (!answering_ || !dbus_connection_get_is_connected(connection_.get())) return false;
+  dbus_uint32_t serial = 0;
+  if (!dbus_connection_send(connection_.get(), call, &serial)) return false;
+  dbus_connection_flush(connection_.get());
+  // Waits for the answer, keeping what else arrives in order. A framework that is slow to
+  // answer is pinged: one that answers the ping is there and is waited for (up to
+  // kKeyTimeoutMs), one that answers nothing within kAnswerTimeoutMs is given up.
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto heardAt = start;
+  MessagePtr reply;
+  while (!reply) {
+    const auto now = Clock::now();
+    if (now - start >= std::chrono::milliseconds(kKeyTimeoutMs) ||
+        now - heardAt >= std::chrono::milliseconds(silenceBoundMs_)) {
+      answering_ = false;
+      break;
+    }
+    if (pingSerial_ == 0 && now - heardAt >= std::chrono::milliseconds(kAnswerTimeoutMs)) Ping();
+    if (!dbus_connection_read_write(connection_.get(), 20) || !dbus_connection_get_is_connected(connection_.get())) break;
+    while (DBusMessage* message = dbus_connection_pop_message(connection_.get())) {
+      MessagePtr owned(message);
+      const dbus_uint32_t answers = dbus_message_get_reply_serial(message);
+      if (answers != 0 && answers == serial) {
+        reply = std::move(owned);
+      } else if (answers != 0 && answers == pingSerial_) {
+        heardAt = Clock::now();  // the framework is there; its engine is slow
+        pingSerial_ = 0;
+      } else {
+        if (answers != 0) heardAt = Clock::now();  // an answer to anything else is a sign of life too
+        held_.push_back(std::move(owned));
+      }
+    }
+  }
   dbus_bool_t used = FALSE;
-  if (reply) dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_BOOLEAN, &used, DBUS_TYPE_INVALID);
+  if (reply && dbus_message_get_type(reply.get()) == DBUS_MESSAGE_TYPE_METHOD_RETURN)
+    dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_BOOLEAN, &used, DBUS_TYPE_INVALID);
   Poll(out);
   return used != FALSE;
 }
 
 void DbusContextBridge::Poll(std::vector<ImeOutput>& out) {
-  for (const MessagePtr& message : TakeArrived(connection_.get())) {
+  std::vector<MessagePtr> messages = std::exchange(held_, {});
+  for (MessagePtr& message : TakeArrived(connection_.get())) messages.push_back(std::move(message));
+  for (const MessagePtr& message : messages) {
+    // The answer to a ping (or to anything: a late answer to a key) is a sign of life.
+    if (const dbus_uint32_t answers = dbus_message_get_reply_serial(message.get()); answers != 0) {
+      if (answers == pingSerial_) pingSerial_ = 0;
+      answering_ = true;
+      continue;
+    }
     if (dbus_message_is_signal(message.get(), DBUS_INTERFACE_DBUS, "NameOwnerChanged")) {
       const char* name = nullptr;
       const char* oldOwner = nullptr;
@@ -162,6 +209,12 @@ void DbusContextBridge::SendCursorRect() {
   dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y, DBUS_TYPE_INT32, &width,
                            DBUS_TYPE_INT32, &height, DBUS_TYPE_INVALID);
   Send(connection_.get(), call.get());
+}
+
+void DbusContextBridge::Ping() {
+  if (pingSerial_ != 0) return;
+  MessagePtr ping = NewCall(service_.c_str(), "/", DBUS_INTERFACE_PEER, "Ping");
+  if (ping && dbus_connection_send(connection_.get(), ping.get(), &pingSerial_)) dbus_connection_flush(connection_.get());
 }
 
 bool DbusContextBridge::Connected() const {

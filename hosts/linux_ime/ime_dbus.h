@@ -30,18 +30,26 @@ ConnectionPtr OpenBus(const std::string& address);
 
 MessagePtr NewCall(const char* service, const char* path, const char* interface, const char* method);
 
-// How long a key waits for the engine's answer. A key whose answer times out is typed as it
-// is, and whatever the engine does with it later comes too late: so long enough for a slow
-// engine (one written in Python, on a busy machine) to answer; only a framework that hangs
-// costs that long.
+// A key whose answer has not come after this long makes the bridge ping the framework, again
+// after each answer. A framework that answers nothing for the session's silence bound (800 ms
+// at first, ImeSession) counts as gone (frozen, or waiting on something that does not come):
+// the key waiting for it is typed as it is, the keys after it type plainly, and the client is
+// back on the framework once it answers again. Short, because the client stands still
+// meanwhile, Escape and SIGTERM included.
+constexpr int kAnswerTimeoutMs = 400;
+
+// How long a key waits for a framework that is there (it answers pings) but whose engine is
+// slow: one loading its dictionary on the first key, on a busy machine.
 constexpr int kKeyTimeoutMs = 10000;
 
-// How long joining a bus may take before the framework counts as not there.
-constexpr int kConnectTimeoutMs = 2000;
+// How long joining the framework's bus, making an input context or asking its engine's name
+// may take.
+constexpr int kConnectTimeoutMs = 1000;
 
-// Sends `call` and waits for the answer; nullptr on error or timeout. Signals arriving while
-// waiting stay queued for TakeArrived.
-MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs = 2000);
+// Sends `call` and waits for the answer; nullptr on error or timeout (`timedOut`, when given,
+// says which). Signals arriving while waiting stay queued for TakeArrived.
+MessagePtr CallAndWait(DBusConnection* connection, DBusMessage* call, int timeoutMs = kConnectTimeoutMs,
+                       bool* timedOut = nullptr);
 // Sends without waiting for an answer.
 void Send(DBusConnection* connection, DBusMessage* message);
 
@@ -63,6 +71,9 @@ class DbusContextBridge : public ImeBridge {
   void SetCursorRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
   std::string EngineName() const override { return engineName_; }
   bool Connected() const override;
+  bool Answering() const override { return answering_; }
+  void SetSilenceBound(int milliseconds) override { silenceBoundMs_ = milliseconds; }
+  void Ping() override;
 
  protected:
   // `cursorMethod`: the context's method that places the input method's window.
@@ -87,6 +98,10 @@ class DbusContextBridge : public ImeBridge {
   std::string engineName_;
   std::optional<std::array<int32_t, 4>> cursor_;  // x, y, width, height last set
   bool ownerGone_ = false;
+  bool answering_ = true;  // false once the framework answered neither a key nor a ping in time
+  std::vector<MessagePtr> held_;  // what arrived while a key waited, for the next Poll
+  int silenceBoundMs_ = 2 * kAnswerTimeoutMs;
+  dbus_uint32_t pingSerial_ = 0;  // a ping not answered yet
 };
 
 }  // namespace platform::ime

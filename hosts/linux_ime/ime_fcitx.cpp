@@ -172,7 +172,10 @@ std::unique_ptr<ImeBridge> ConnectFcitx(const std::string& sessionBusAddress) {
       dbus_message_iter_close_container(&array, &pair);
     }
     dbus_message_iter_close_container(&args, &array);
-    MessagePtr reply = CallAndWait(connection.get(), call.get());
+    bool timedOut = false;
+    MessagePtr reply = CallAndWait(connection.get(), call.get(), kConnectTimeoutMs, &timedOut);
+    // Fcitx owns both names: one that does not answer in time will not answer at the other.
+    if (timedOut) break;
     DBusMessageIter it;
     if (!reply || dbus_message_get_type(reply.get()) != DBUS_MESSAGE_TYPE_METHOD_RETURN ||
         !dbus_message_iter_init(reply.get(), &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_OBJECT_PATH)

@@ -13,6 +13,7 @@ ImeSession::ImeSession(const ImeSystem& system, bool rawKeys, Clock now)
 ImeSession::ImeSession(Probe probe, Connect connect, bool rawKeys, Clock now)
     : probe_(std::move(probe)), connect_(std::move(connect)), now_(std::move(now)) {
   if (rawKeys) bridge_ = connect_();
+  if (bridge_) bridge_->SetSilenceBound(silenceBoundMs_);
   RefreshEngineName();
   // A framework that is there but did not answer (still starting, or busy) is tried again as
   // one that restarted: SDL's own clients are kept out for it, so ours is the only way its
@@ -41,8 +42,31 @@ ImeSession::Change ImeSession::FocusChanged(bool focused) {
 ImeSession::Change ImeSession::Follow() {
   Change change;
   if (!follows_) return change;
-  if (bridge_ && bridge_->Connected()) return change;
   const uint64_t now = now_();
+  if (bridge_ && bridge_->Connected()) {
+    // A framework that stopped answering keeps its context (and with it the engine the user
+    // chose there and what it composes): keys type plainly while it is silent, it is pinged
+    // once a second, and keys go to it again as soon as it answers.
+    if (!bridge_->Answering()) {
+      if (!silent_) {
+        std::fprintf(stderr, "Input method: the framework does not answer; keys are typed plainly until it does\n");
+        silent_ = true;
+        retryAt_ = now;
+      }
+      if (now >= retryAt_) {
+        bridge_->Ping();
+        retryAt_ = now + kRetryMs;
+      }
+    } else if (silent_) {
+      // It was busy, not frozen: it is given longer before it counts as silent again.
+      std::fprintf(stderr, "Input method: the framework answers again\n");
+      silent_ = false;
+      silenceBoundMs_ = std::min(silenceBoundMs_ * 2, kSilenceBoundMaxMs);
+      bridge_->SetSilenceBound(silenceBoundMs_);
+    }
+    return change;
+  }
+  silent_ = false;
   const bool wentAway = bridge_ != nullptr;
   if (wentAway) {
     std::fprintf(stderr, "Input method: the framework went away; keys are typed plainly until it is back\n");
@@ -72,6 +96,7 @@ void ImeSession::SetCursorRect(int32_t x, int32_t y, int32_t width, int32_t heig
 
 void ImeSession::Reconnect() {
   bridge_ = connect_();
+  if (bridge_) bridge_->SetSilenceBound(silenceBoundMs_);
   // The new context starts unfocused (and unplaced: the host places it).
   if (bridge_ && focused_) bridge_->SetFocus(true);
 }

@@ -62,7 +62,9 @@ class ImeSession {
 
   // Follows the framework without waiting for a focus change; called at every poll for input.
   // While it is away keys are typed plainly; once it is back (asked once a second, less and
-  // less often while it is there but does not answer) keys go to a new input context.
+  // less often while it is there but does not answer) keys go to a new input context. One
+  // that stops answering (Answering) keeps its context: it is pinged once a second, keys type
+  // plainly meanwhile, and go to it again once it answers.
   Change Follow();
 
   // Where the framework shows the composition and candidates, in screen pixels; nothing
@@ -70,6 +72,11 @@ class ImeSession {
   void SetCursorRect(int32_t x, int32_t y, int32_t width, int32_t height);
 
   static constexpr uint64_t kRetryMs = 1000;
+  // How long a framework may answer nothing while a key waits: short at first, so that a
+  // frozen one costs little; doubled each time one that fell silent answers again, as a busy
+  // one (Fcitx loading a dictionary on a loaded machine) does, up to the most.
+  static constexpr int kSilenceBoundMs = 800;
+  static constexpr int kSilenceBoundMaxMs = 3200;
   static constexpr uint64_t kRetryMaxMs = 32000;
 
  private:
@@ -85,6 +92,8 @@ class ImeSession {
   bool focused_ = false;
   uint64_t retryAt_ = 0;
   uint64_t retryDelay_ = kRetryMs;
+  int silenceBoundMs_ = kSilenceBoundMs;
+  bool silent_ = false;  // the context's framework stopped answering, and keys type plainly
 };
 
 }  // namespace platform::ime

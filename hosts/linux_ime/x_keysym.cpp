@@ -80,4 +80,11 @@ uint32_t CharacterForKeysym(uint32_t keysym) {
   return codePoint;
 }
 
+bool IsShortcutState(uint32_t state) {
+  constexpr uint32_t kControlMask = 1u << 2;
+  constexpr uint32_t kMod1Mask = 1u << 3;  // Alt
+  constexpr uint32_t kMod5Mask = 1u << 7;  // AltGr
+  return (state & kControlMask) != 0 || ((state & kMod1Mask) != 0 && (state & kMod5Mask) == 0);
+}
+
 }  // namespace platform::ime

@@ -13,4 +13,9 @@ uint32_t VirtualKeyForKeysym(uint32_t keysym);
 // nothing printable (Backspace, arrows, modifiers).
 uint32_t CharacterForKeysym(uint32_t keysym);
 
+// Whether the X modifier mask `state` makes a key a shortcut that types no character: Control
+// held, or Alt (Mod1) without AltGr (ISO_Level3_Shift, Mod5), which picks the layout's third
+// level and so does type.
+bool IsShortcutState(uint32_t state);
+
 }  // namespace platform::ime

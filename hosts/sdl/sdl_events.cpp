@@ -1,9 +1,11 @@
 #include "hosts/sdl/sdl_events.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "hosts/linux_ime/x_keysym.h"
+#include "platform/utf8.h"
 #include "hosts/sdl/sdl_keymap.h"
 
 namespace platform::sdl {
@@ -14,6 +16,20 @@ HostEvent Make(HostEvent::Kind kind) {
   HostEvent event;
   event.kind = kind;
   return event;
+}
+
+// Removes the commits of `outputs` that are only the letter of the shortcut `key` (either case).
+void DropShortcutLetter(const ime::ImeKey& key, std::vector<ime::ImeOutput>& outputs) {
+  const uint32_t letter = ime::CharacterForKeysym(key.keysym);
+  if (letter == 0 || letter > 0x7F) return;
+  const auto lower = static_cast<char>(std::tolower(static_cast<int>(letter)));
+  const auto upper = static_cast<char>(std::toupper(static_cast<int>(letter)));
+  outputs.erase(std::remove_if(outputs.begin(), outputs.end(),
+                               [&](const ime::ImeOutput& o) {
+                                 return o.kind == ime::ImeOutput::Kind::Commit && o.text.size() == 1 &&
+                                        (o.text[0] == lower || o.text[0] == upper);
+                               }),
+                outputs.end());
 }
 
 }  // namespace
@@ -44,9 +60,60 @@ std::vector<std::string> SplitResult(const std::string& text, size_t maxBytes) {
   return pieces;
 }
 
+std::vector<HostEvent> PasteEvents(const std::string& utf8) {
+  std::vector<HostEvent> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t size = utf8.size();
+  for (size_t i = 0; i < size && out.size() < kPasteMaxCharacters;) {
+    size_t length = 1;
+    const std::optional<uint32_t> c = DecodeUtf8(p + i, size - i, length);
+    const size_t start = i;
+    i += std::max<size_t>(1, length);
+    if (!c) continue;
+    uint32_t typed = *c;
+    if (typed == '\r' && i < size && p[i] == '\n') ++i;  // CR LF is one line break
+    if (typed == '\r' || typed == '\n' || typed == '\t') typed = ' ';
+    if (typed < 0x20 || typed == 0x7F || (typed >= 0x80 && typed < 0xA0)) continue;
+    if (typed < 0x80) {
+      HostEvent event = Make(HostEvent::Kind::Char);
+      event.typed = typed;
+      out.push_back(std::move(event));
+    } else {
+      HostEvent event = Make(HostEvent::Kind::ImeResult);
+      event.text = utf8.substr(start, i - start);
+      out.push_back(std::move(event));
+    }
+  }
+  return out;
+}
+
+bool IsPasteKey(const SDL_Keysym& key) {
+  if (key.sym == SDLK_INSERT) return (key.mod & KMOD_SHIFT) != 0 && (key.mod & (KMOD_CTRL | KMOD_ALT)) == 0;
+  if ((key.mod & KMOD_CTRL) == 0 || (key.mod & KMOD_ALT) != 0) return false;
+  const bool latinLetter = key.sym >= SDLK_a && key.sym <= SDLK_z;
+  return latinLetter ? key.sym == SDLK_v : key.scancode == SDL_SCANCODE_V;
+}
+
+void EventTranslator::PasteAfter(const SDL_Event& event, std::vector<HostEvent>& out) {
+  if (!readClipboard_) return;
+  bool primary = false;
+  if (event.type == SDL_KEYDOWN && IsPasteKey(event.key.keysym)) {
+    primary = false;
+  } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_MIDDLE &&
+             mapPoint_(event.button.x, event.button.y)) {
+    primary = true;
+  } else {
+    return;
+  }
+  for (HostEvent& typed : PasteEvents(readClipboard_(primary))) out.push_back(std::move(typed));
+}
+
+bool IsShortcutMod(uint16_t mod) { return (mod & (KMOD_CTRL | KMOD_LALT)) != 0; }
+
 HostEvent ForwardedKeyEvent(const ime::ImeKey& key) {
   const uint32_t vk = ime::VirtualKeyForKeysym(key.keysym);
-  const uint32_t character = ime::CharacterForKeysym(key.keysym);
+  // Ctrl+A is a shortcut, not an 'a'; the keys that type control characters still do.
+  const uint32_t character = ime::IsShortcutState(key.state) ? 0 : ime::CharacterForKeysym(key.keysym);
   HostEvent event;
   if (vk == 0) {
     event.kind = HostEvent::Kind::Char;
@@ -76,56 +143,73 @@ void EventTranslator::Translate(const std::vector<SDL_Event>& events, std::vecto
     TakeImeOutput(arrived, out, pollStart);
   }
   for (const SDL_Event& event : events) {
+    // The text SDL reports right after a shortcut's key down is that key's (Alt+a types "a"
+    // through SDL's own input method): dropped. Text after anything else is kept.
+    const bool afterShortcut = std::exchange(shortcutKeyDown_, false);
     if (event.type == SDL_TEXTINPUT) {
-      pendingText_ += event.text.text;
+      if (!afterShortcut) pendingText_ += event.text.text;
       continue;
     }
+    if (event.type == SDL_KEYDOWN) shortcutKeyDown_ = bridge_ == nullptr && IsShortcutMod(event.key.keysym.mod);
     FlushText(out, pollStart);
-    if (bridge_ != nullptr && event.type == SDL_WINDOWEVENT) {
-      // In order with the keys: those before a focus change still belong to the old state.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) bridge_->SetFocus(true);
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) bridge_->SetFocus(false);
-    }
-    if (bridge_ != nullptr && event.type == SDL_SYSWMEVENT) {
-      verdict_.reset();
-      const std::optional<ime::ImeKey> key = readKey_ ? readKey_(event) : std::nullopt;
-      if (!key) continue;
-      // Another input context of the same window (SDL's own client, where it runs) may have
-      // taken the framework's focus; each key press takes it back (a no-op for a context
-      // that has it).
-      if (!key->release) bridge_->SetFocus(true);
-      std::vector<ime::ImeOutput> outputs;
-      KeyVerdict verdict;
-      verdict.used = bridge_->ProcessKey(*key, outputs);
-      verdict.release = key->release;
-      verdict.typed = ime::CharacterForKeysym(key->keysym);
-      TakeImeOutput(outputs, out, pollStart);
-      verdict_ = verdict;
-      continue;
-    }
-    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
-      // SDL reports the X key right after the SYSWM event that carried it.
-      const std::optional<KeyVerdict> verdict = std::exchange(verdict_, std::nullopt);
-      if (verdict && verdict->release == (event.type == SDL_KEYUP)) {
-        if (verdict->used) continue;
-        const size_t before = out.size();
-        TranslateOne(event, out);
-        if (out.size() > before && out.back().kind == HostEvent::Kind::KeyDown && verdict->typed != 0) {
-          out.back().typed = verdict->typed;
-        } else if (out.size() == before && !verdict->release && verdict->typed != 0) {
-          // A key with no virtual-key code (ö, ß, é on a national layout) still types.
-          HostEvent typed = Make(HostEvent::Kind::Char);
-          typed.typed = verdict->typed;
-          out.push_back(std::move(typed));
-        }
-        continue;
-      }
-    } else {
-      verdict_.reset();
-    }
-    TranslateOne(event, out);
+    TranslateEvent(event, out, pollStart);
+    // What a paste types comes after its key (also one the input method used) or click.
+    PasteAfter(event, out);
   }
   FlushText(out, pollStart);
+}
+
+void EventTranslator::TranslateEvent(const SDL_Event& event, std::vector<HostEvent>& out, size_t pollStart) {
+  if (bridge_ != nullptr && event.type == SDL_WINDOWEVENT) {
+    // In order with the keys: those before a focus change still belong to the old state.
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) bridge_->SetFocus(true);
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) bridge_->SetFocus(false);
+  }
+  if (bridge_ != nullptr && event.type == SDL_SYSWMEVENT) {
+    verdict_.reset();
+    const std::optional<ime::ImeKey> key = readKey_ ? readKey_(event) : std::nullopt;
+    if (!key) return;
+    // Another input context of the same window (SDL's own client, where it runs) may have
+    // taken the framework's focus; each key press takes it back (a no-op for a context
+    // that has it).
+    if (!key->release) bridge_->SetFocus(true);
+    std::vector<ime::ImeOutput> outputs;
+    KeyVerdict verdict;
+    // A framework that stopped answering (or went away) in this poll is not asked again: the
+    // keys type plainly until the host is back on it.
+    verdict.used = bridge_->Connected() && bridge_->ProcessKey(*key, outputs);
+    verdict.release = key->release;
+    const bool shortcut = ime::IsShortcutState(key->state);
+    verdict.typed = shortcut ? 0 : ime::CharacterForKeysym(key->keysym);
+    // A framework that commits a shortcut's own letter as text (IBus for Ctrl+A on a plain
+    // layout) types nothing either; what an engine was composing and commits on the
+    // shortcut still arrives.
+    if (shortcut) DropShortcutLetter(*key, outputs);
+    TakeImeOutput(outputs, out, pollStart);
+    verdict_ = verdict;
+    return;
+  }
+  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+    // SDL reports the X key right after the SYSWM event that carried it.
+    const std::optional<KeyVerdict> verdict = std::exchange(verdict_, std::nullopt);
+    if (verdict && verdict->release == (event.type == SDL_KEYUP)) {
+      if (verdict->used) return;
+      const size_t before = out.size();
+      TranslateOne(event, out);
+      if (out.size() > before && out.back().kind == HostEvent::Kind::KeyDown && verdict->typed != 0) {
+        out.back().typed = verdict->typed;
+      } else if (out.size() == before && !verdict->release && verdict->typed != 0) {
+        // A key with no virtual-key code (ö, ß, é on a national layout) still types.
+        HostEvent typed = Make(HostEvent::Kind::Char);
+        typed.typed = verdict->typed;
+        out.push_back(std::move(typed));
+      }
+      return;
+    }
+  } else {
+    verdict_.reset();
+  }
+  TranslateOne(event, out);
 }
 
 void EventTranslator::TakeImeOutput(const std::vector<ime::ImeOutput>& outputs, std::vector<HostEvent>& out,

@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <locale.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +25,7 @@
 
 #include "hosts/linux_ime/ime_probe.h"
 #include "hosts/linux_ime/ime_session.h"
+#include "hosts/sdl/compose_table.h"
 #include "hosts/sdl/composition_overlay.h"
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_handles.h"
@@ -70,6 +75,43 @@ class ScopedEnvironment {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// Without a framework, Xlib's own input method composes (dead keys, Compose): SDL opens it
+// in the locale the environment names, and Xlib reads that locale's Compose table. A locale
+// that is not installed would leave the C library at "C", whose table is Latin-1's, and the
+// client's text holds characters of the locale's code page that Latin-1 lacks (œ, €, —):
+// then the input method is opened in C.UTF-8 (always there) and told the user's locale's own
+// table, unless the user names one (XCOMPOSEFILE, ~/.XCompose). Only while SDL starts: the
+// client keeps the "C" locale, and processes it starts see the user's environment.
+void UseTheLocalesComposeTable(ScopedEnvironment& environment) {
+  if (locale_t installed = newlocale(LC_ALL_MASK, "", nullptr)) {
+    freelocale(installed);
+    return;
+  }
+  locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", nullptr);
+  if (utf8 == nullptr) return;
+  freelocale(utf8);
+  std::string userLocale;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      userLocale = value;
+      break;
+    }
+  }
+  environment.Set("LC_ALL", "C.UTF-8");
+  const char* ownFile = std::getenv("XCOMPOSEFILE");
+  const char* home = std::getenv("HOME");
+  const bool ownTable = (ownFile != nullptr && *ownFile != '\0') ||
+                        (home != nullptr && *home != '\0' && access((std::string(home) + "/.XCompose").c_str(), R_OK) == 0);
+  if (ownTable) return;
+  const char* localeDir = std::getenv("XLOCALEDIR");
+  const std::string root = localeDir != nullptr && *localeDir != '\0' ? localeDir : "/usr/share/X11/locale";
+  std::ifstream list(root + "/compose.dir");
+  const std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+  if (const std::optional<std::string> file = sdl::ComposeFileFor(userLocale, text, root))
+    environment.Set("XCOMPOSEFILE", file->c_str());
+}
+
 // The bridge reads raw X keys; on another video driver SDL's own clients stay in charge.
 bool OnX11() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -101,6 +143,13 @@ class SdlHost final : public Host {
         translator_([this](int32_t x, int32_t y) { return sdl::WindowToImage(layout_, x, y); },
                     [this] { return ime_.RefreshEngineName(); }),
         presentLog_(options_.presentLogPath.empty() ? nullptr : sdl::PresentLog::Open(options_.presentLogPath)) {
+    translator_.UseClipboard([](bool primary) {
+      // SDL hands over a copy that is ours to free (an empty string when there is no text).
+      char* text = primary ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText();
+      std::string copy = text != nullptr ? text : "";
+      SDL_free(text);
+      return copy;
+    });
     if (ime_.FollowsFramework()) {
       // Keys reach the input method through our own connection, as raw X keys; SDL's own
       // input-method client (which runs only while SDL's text input is on) stays out.
@@ -588,6 +637,8 @@ std::unique_ptr<Host> CreateSdlHost(SdlHostOptions options) {
       environment.Set("SDL_IM_MODULE", "ibus");
       environment.Set("IBUS_ADDRESS_FILE", "/dev/null");
       environment.Set("IBUS_ADDRESS", "unix:path=/dev/null");
+    } else if (x11) {
+      UseTheLocalesComposeTable(environment);
     }
     initialized = SDL_Init(SDL_INIT_VIDEO);
   }

@@ -28,9 +28,11 @@
 
 namespace {
 
-// The user's locale name, the way the C library resolves it from LC_ALL, LC_CTYPE and LANG.
+// The name of the user's locale for characters, the way the C library resolves it from LC_ALL,
+// LC_CTYPE and LANG (the character category alone: with the categories set apart, the whole
+// locale's name would be a list of them).
 std::string UserLocale() {
-  if (const char* name = std::setlocale(LC_ALL, "")) {
+  if (const char* name = std::setlocale(LC_CTYPE, "")) {
     std::string resolved = name;
     // Only the name is wanted: the client formats its numbers in the "C" locale, as the
     // platform's C runtime does whatever the system language.

@@ -1,5 +1,6 @@
 // The browser build's code page tables against the Linux build's conversions (glibc iconv):
 // every byte, every pair and every character of the Basic Multilingual Plane.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -32,10 +33,31 @@ std::string Utf8Of(uint32_t c) {
 
 class CodePageTableTest : public PlatformTest {};
 
+bool IsSingleByte(uint32_t codePage) {
+  for (int b = 0x80; b < 0x100; ++b)
+    if (IsDBCSLeadByteEx(codePage, static_cast<BYTE>(b))) return false;
+  return true;
+}
+
+// Code page 1258's combining marks: grave, acute, tilde, hook above, dot below.
+constexpr char kMarks1258[] = {'\xCC', '\xEC', '\xDE', '\xD2', '\xF2'};
+
+TEST_F(CodePageTableTest, CodePage1258ComposesLettersAndMarksAsIconvDoes) {
+  const std::vector<platform::CodePageTable> tables = PackedTables();
+  const auto it = std::find_if(tables.begin(), tables.end(), [](const auto& t) { return t.codePage == 1258; });
+  ASSERT_NE(it, tables.end());
+  platform::SetAnsiCodePage(1258);
+  EXPECT_FALSE(it->compositions.empty());
+  // "Việt": ê and a dot below make one character, both ways.
+  EXPECT_EQ(it->ToUtf8("Vi\xEA\xF2t"), "Việt");
+  EXPECT_EQ(it->FromUtf8("Việt"), "Vi\xEA\xF2t");
+  EXPECT_EQ(platform::AnsiToUtf8("Vi\xEA\xF2t"), "Việt");
+}
+
 TEST_F(CodePageTableTest, EveryCodePageIsPacked) {
   std::vector<uint32_t> codePages;
   for (const auto& table : PackedTables()) codePages.push_back(table.codePage);
-  EXPECT_EQ(codePages, (std::vector<uint32_t>{1252, 932, 936, 949, 950}));
+  EXPECT_EQ(codePages, (std::vector<uint32_t>{1252, 932, 936, 949, 950, 1250, 1251, 1253, 1254, 1257, 1258, 874}));
 }
 
 TEST_F(CodePageTableTest, DecodesEveryByteAndPairAsIconvDoes) {
@@ -44,6 +66,21 @@ TEST_F(CodePageTableTest, DecodesEveryByteAndPairAsIconvDoes) {
     std::string singles;
     for (int b = 0; b < 256; ++b) singles += {static_cast<char>(b), 'x'};
     EXPECT_EQ(table.ToUtf8(singles), platform::AnsiToUtf8(singles)) << table.codePage;
+    if (IsSingleByte(table.codePage)) {
+      // Every two bytes, each pair after a separator that combines with nothing: code page
+      // 1258 decodes a letter and a combining mark after it as one character. Then a letter
+      // with two marks, which glibc composes only once.
+      std::string pairs;
+      for (int first = 0; first < 256; ++first)
+        for (int second = 0; second < 256; ++second) pairs += {'|', static_cast<char>(first), static_cast<char>(second)};
+      EXPECT_EQ(table.ToUtf8(pairs), platform::AnsiToUtf8(pairs)) << table.codePage;
+      std::string triples;
+      for (const char mark1 : kMarks1258)
+        for (const char mark2 : kMarks1258)
+          for (int first = 0; first < 256; ++first) triples += {'|', static_cast<char>(first), mark1, mark2};
+      EXPECT_EQ(table.ToUtf8(triples), platform::AnsiToUtf8(triples)) << table.codePage;
+      continue;
+    }
     for (int lead = 0x80; lead < 0x100; ++lead) {
       // The characters of one row of leads in one run; the pairs that are none each alone,
       // where iconv reports them exactly (in a run, glibc's two-step conversion may report
@@ -95,9 +132,16 @@ TEST(CodePageTables, DamagedBlobsAreRefused) {
   EXPECT_TRUE(parse("")) << "no tables at all is a valid, empty blob";
   std::string badMagic = whole;
   badMagic[0] = 'X';
-  std::string hugeCount = whole.substr(0, 8 + 512 + 65536);
-  hugeCount += std::string("\xFF\xFF\xFF\x7F", 4);
-  for (const std::string& damaged : {whole.substr(0, whole.size() - 1), whole.substr(0, 100), badMagic, hugeCount})
+  // The first table is 1252's, single-byte: its singles, then a count of exceptions far
+  // beyond the bytes there are; then the same for the count of compositions.
+  ASSERT_EQ(whole.substr(4, 4), std::string("\xE4\x04\0\0", 4));
+  std::string hugeCount = whole.substr(0, 8 + 512) + std::string("\xFF\xFF\xFF\x7F\0\0\0\0", 8);
+  std::string hugeCompositions = whole.substr(0, 8 + 512) + std::string("\0\0\0\0\xFF\xFF\xFF\x7F", 8);
+  // Compositions out of order (a lookup by binary search would miss them).
+  std::string unsorted = whole.substr(0, 8 + 512) + std::string("\0\0\0\0\x02\0\0\0", 8) +
+                         std::string("\x41\xEC\xC1\0\x41\xCC\xC0\0", 8);
+  EXPECT_TRUE(parse(whole.substr(0, 8 + 512) + std::string(8, '\0'))) << "a table with no exceptions";
+  for (const std::string& damaged : {whole.substr(0, whole.size() - 1), whole.substr(0, 100), badMagic, hugeCount, hugeCompositions, unsorted})
     EXPECT_FALSE(parse(damaged)) << damaged.size() << " bytes";
 }
 

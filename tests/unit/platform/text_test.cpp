@@ -1,3 +1,6 @@
+#include <initializer_list>
+
+#include "font/font.h"
 #include "tests/unit/platform/platform_fixture.h"
 
 namespace {
@@ -121,6 +124,48 @@ TEST_F(TextTest, SameBytesAreTwoNarrowCharactersInCodePage1252) {
   for (int row = 0; row < 16; ++row)
     for (int col = 0; col < 8; ++col)
       ASSERT_EQ(pixels[(50 + row) * 640 + 66 + col], ((kDigitZero[row] >> (7 - col)) & 1) ? 0xFFu : 0u);
+}
+
+// Whether the 8 x 16 cell at (x, 50) holds exactly the union of these glyphs' pixels.
+bool CellShows(const std::vector<uint32_t>& pixels, int x, std::initializer_list<uint32_t> codePoints) {
+  for (int row = 0; row < 16; ++row) {
+    for (int col = 0; col < 8; ++col) {
+      bool on = false;
+      for (const uint32_t c : codePoints) {
+        const platform::Glyph glyph = platform::GlyphFor(c);
+        on = on || ((glyph.rows[row * (glyph.width / 8)] >> (7 - col)) & 1);
+      }
+      if ((pixels[(50 + row) * 640 + x + col] == 0xFFu) != on) return false;
+    }
+  }
+  return true;
+}
+
+// The single-byte code pages' characters are drawn with their own glyphs, and a combining
+// mark (a Vietnamese tone mark, a Thai vowel above) over the letter before it, taking no room.
+TEST_F(TextTest, SingleByteCodePagesDrawTheirLettersAndMarksOverTheLetter) {
+  struct Case {
+    uint32_t codePage;
+    const char* text;
+    std::vector<std::initializer_list<uint32_t>> cells;
+  };
+  const std::vector<Case> cases{
+      {1251, "\xC6" "0", {{0x0416}, {'0'}}},                   // Ж
+      {1250, "\xB3" "0", {{0x0142}, {'0'}}},                   // ł
+      {1253, "\xEB" "0", {{0x03BB}, {'0'}}},                   // λ
+      {1254, "\xF0" "0", {{0x011F}, {'0'}}},                   // ğ
+      {1257, "\xE8" "0", {{0x010D}, {'0'}}},                   // č
+      {1258, "V\xEA\xF2" "0", {{'V'}, {0x00EA, 0x0323}, {'0'}}},  // V, ê with a dot below
+      {874, "\xA1\xD4" "0", {{0x0E01, 0x0E34}, {'0'}}},         // ก with sara i above
+  };
+  for (const Case& c : cases) {
+    platform::SetAnsiCodePage(c.codePage);
+    Fill(0);
+    Draw(c.text, 50, 50, 0xFF0000);
+    const std::vector<uint32_t> pixels = Pixels();
+    for (size_t i = 0; i < c.cells.size(); ++i)
+      EXPECT_TRUE(CellShows(pixels, 50 + 8 * static_cast<int>(i), c.cells[i])) << c.codePage << " cell " << i;
+  }
 }
 
 TEST_F(TextTest, TextIsClippedToTheSurface) {

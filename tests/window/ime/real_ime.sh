@@ -6,7 +6,9 @@
 # window, types with xdotool, ends the client with SIGTERM and reads the state it wrote.
 # The cases: Hangul, Pinyin and Japanese; a composition kept across a focus change; the
 # framework's window following a moved window; a commit longer than one result; dead keys,
-# AltGr, Compose and German and French layouts in code page 1252; the framework restarted;
+# AltGr, Compose and German and French layouts in code page 1252; Russian, Polish, Greek and
+# Turkish layouts in their code pages; Ctrl and Alt shortcuts typing nothing; the framework
+# restarted; the framework frozen under a running client;
 # the framework not answering when the client starts.
 # IME_CASES="hangul europe ..." runs only the cases named (all by default).
 # Exit 77 (skipped) when the framework is not installed. Every wait is bounded, and every
@@ -93,6 +95,9 @@ case "$framework" in
     framework_pid=$!
     groups+=($!)
     wait_for 20 ibus engine || fail "ibus-daemon did not come up"
+    # A daemon that has only just come up may list its engines before it has read them all.
+    engines_listed() { ibus list-engine 2>/dev/null | grep -q "^  xkb:us::eng - "; }
+    wait_for 30 engines_listed || fail "ibus-daemon lists no engines"
     engines=$(ibus list-engine 2>/dev/null)
     have_engine() { grep -q "^  $1 - " <<< "$engines"; }
     # Each engine is a process of its own that IBus starts on first use; keys typed before it
@@ -113,6 +118,7 @@ case "$framework" in
     keyboard=xkb:us::eng
     hangul=hangul pinyin=libpinyin japanese=anthy
     intl=xkb:us:intl:eng german=xkb:de::deu french=xkb:fr::fra
+    russian=xkb:ru::rus polish=xkb:pl::pol greek=xkb:gr::ell turkish=xkb:tr::tur
     # Both engines start in Latin mode; their own switch keys turn the script on.
     hangul_mode_on() { xdotool key shift+space; }
     japanese_mode_on() { xdotool key ctrl+j; }
@@ -126,7 +132,8 @@ case "$framework" in
     {
       echo "[Groups/0]"; echo "Name=Default"; echo "Default Layout=us"; echo "DefaultIM=keyboard-us"
       n=0
-      for im in keyboard-us hangul pinyin anthy keyboard-us-intl keyboard-de keyboard-fr; do
+      for im in keyboard-us hangul pinyin anthy keyboard-us-intl keyboard-de keyboard-fr \
+                keyboard-ru keyboard-pl keyboard-gr keyboard-tr; do
         echo; echo "[Groups/0/Items/$n]"; echo "Name=$im"; echo "Layout="
         n=$(( n + 1 ))
       done
@@ -160,6 +167,7 @@ case "$framework" in
     keyboard=keyboard-us
     hangul=hangul pinyin=pinyin japanese=anthy
     intl=keyboard-us-intl german=keyboard-de french=keyboard-fr
+    russian=keyboard-ru polish=keyboard-pl greek=keyboard-gr turkish=keyboard-tr
     # Fcitx's engines type their script from the start.
     hangul_mode_on() { :; }
     japanese_mode_on() { :; }
@@ -424,6 +432,50 @@ if wanted europe; then
   results+=("europe ok")
 fi
 
+# Each language's letters through the framework's layout, in the locale's code page: привет
+# (1251), zażółć (1250, AltGr on the Polish layout), ελληνικα (1253), ğüşıiç (1254), typed by
+# key (X key codes of a pc105 keyboard; 108 is AltGr).
+if wanted languages; then
+  for spec in "russian ru_RU.UTF-8 $russian ru eff0e8e2e5f2 42 43 56 40 28 57" \
+              "polish pl_PL.UTF-8 $polish pl 7a61bff3b3e6 52 38 108+52 108+32 108+46 108+54" \
+              "greek el_GR.UTF-8 $greek gr e5ebebe7ede9eae1 26 46 46 43 57 31 45 38" \
+              "turkish tr_TR.UTF-8 $turkish tr f0fcfefd69e7 34 35 47 31 48 60"; do
+    read -r name locale engine layout want keys <<< "$spec"
+    start_client "$name" "$locale"
+    use_layout "$engine" "$layout"
+    # Fcitx reads the keys in the engine's layout, not the X server's (us here, where AltGr's
+    # key is Alt_R); the first AltGr after it switched layouts it now and then takes for Alt
+    # (with the client from before these cases as well: then z instead of ż). A tap of AltGr
+    # first, as after any layout switch a user has made before typing.
+    [ "$framework" = fcitx ] && xdotool key 108
+    # shellcheck disable=SC2086
+    xdotool key --delay 80 $keys
+    use_layout "$keyboard" us
+    stop_client "$name"
+    expect "$name" textBox.bytes "$want"
+  done
+  results+=("languages ok")
+fi
+
+# Ctrl+A, C, Z, V and Alt+A type nothing through the framework, on its plain layout and with
+# the Hangul engine on; the letters after them do.
+if wanted shortcuts; then
+  start_client shortcuts en_US.UTF-8
+  switch_engine "$keyboard"
+  xdotool key --delay 80 ctrl+a ctrl+c ctrl+z ctrl+v alt+a x
+  stop_client shortcuts
+  expect shortcuts textBox.bytes 78
+  if have_engine "$hangul"; then
+    start_client shortcuts-hangul ko_KR.UTF-8
+    switch_engine "$hangul"
+    hangul_mode_on
+    xdotool key --delay 80 ctrl+a ctrl+c ctrl+z ctrl+v g k s space
+    stop_client shortcuts-hangul
+    expect shortcuts-hangul textBox.bytes c7d120
+  fi
+  results+=("shortcuts ok")
+fi
+
 # The framework restarted under a running client: typing goes on through the new one without
 # a focus change, and the language name follows. IBus restarts in its own process; Fcitx is
 # ended and started again, its bus name going away and coming back.
@@ -458,6 +510,65 @@ if wanted late && have_engine "$hangul"; then
   stop_client late
   expect late textBox.bytes c7d1b1db20
   results+=("late ok")
+fi
+
+# From the first key after start the framework's engine gets the keys: 20 starts in a row
+# with IBus's Hangul engine as the global engine, each typing at once after its window shows.
+# (IBus's engine keeps its Hangul mode from one window to the next, and choosing the engine
+# again starts it in Latin mode, so each start chooses it and turns the mode on, as the other
+# cases do. Fcitx gives every new window its default layout, so there the engine is chosen
+# per window, which the other cases do.)
+if wanted starts && [ "$framework" = ibus ] && have_engine "$hangul"; then
+  latin=0
+  for n in $(seq 20); do
+    switch_engine "$hangul"
+    start_client "start-$n" ko_KR.UTF-8
+    hangul_mode_on
+    xdotool key --delay 80 g k s space
+    stop_client "start-$n"
+    got=$(field "start-$n" textBox.bytes)
+    [ "$got" = c7d120 ] || { latin=$(( latin + 1 )); failures+=("start-$n: textBox.bytes is '$got', expected 'c7d120'"); }
+  done
+  switch_engine "$keyboard"
+  echo "$framework starts: $latin of 20 did not type Hangul"
+  results+=("starts ok")
+elif wanted starts && [ "$framework" = ibus ]; then
+  missing+=("$hangul")
+fi
+
+# A framework that stops answering (frozen here with SIGSTOP, as one waiting on an engine that
+# cannot start) is given up after a short wait: the keys typed meanwhile arrive as plain
+# keys, SIGTERM ends the client within a second, and once the framework answers again the
+# client is back on it (the same input context) and its engine types. Then Escape with the
+# framework stopped.
+if wanted frozen && have_engine "$hangul"; then
+  start_client frozen ko_KR.UTF-8
+  switch_engine "$keyboard"
+  xdotool key --delay 80 a
+  kill -STOP "$framework_pid"
+  xdotool key --delay 80 b c d
+  sleep 1
+  kill -CONT "$framework_pid"
+  wait_for 30 grep -q "answers again" "$work/client-frozen.log" || fail "frozen: the client did not come back to $framework"
+  switch_engine "$hangul"
+  hangul_mode_on
+  xdotool key --delay 80 g k s space
+  stop_client frozen
+  expect frozen textBox.bytes 61626364c7d120
+  for ending in sigterm escape; do
+    start_client "frozen-$ending" en_US.UTF-8
+    kill -STOP "$framework_pid"
+    xdotool key --delay 80 x y
+    sleep 0.5
+    started=$(date +%s%N)
+    if [ "$ending" = sigterm ]; then kill -TERM "$client_pid"; else xdotool key Escape; fi
+    wait_exit 0 10 " within a second of $ending with $framework stopped"
+    echo "$framework frozen-$ending: ended after $(( ($(date +%s%N) - started) / 1000000 )) ms"
+    kill -CONT "$framework_pid"
+    [ -s "$work/frozen-$ending.json" ] || fail "frozen-$ending: no state written"
+    expect "frozen-$ending" textBox.bytes 7879
+  done
+  results+=("frozen ok")
 fi
 
 [ ${#failures[@]} -eq 0 ] || fail "$(printf '%s; ' "${failures[@]}")"

@@ -1,4 +1,4 @@
-// codepage_pack OUT: packs the ANSI code pages the client knows (1252, 932, 936, 949, 950) as
+// codepage_pack OUT: packs the ANSI code pages the client knows (kCodePages) as
 // glibc's iconv converts them into the tables of platform/codepage_table.h, for the builds
 // whose C library cannot convert them itself. Fails (exit 1, one line) when iconv lacks a code
 // page or converts one in a way the tables cannot hold.
@@ -18,6 +18,9 @@ namespace {
 
 using platform::CodePageTable;
 
+// Every ANSI code page the locale can pick (platform/codepage.cpp, CodePageFromLocale).
+constexpr uint32_t kCodePages[] = {1252, 932, 936, 949, 950, 1250, 1251, 1253, 1254, 1257, 1258, 874};
+
 // iconv's conversion of the whole of `in`: the output, or nothing when it stops anywhere.
 std::optional<std::string> Convert(iconv_t cd, const std::string& in) {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -29,6 +32,16 @@ std::optional<std::string> Convert(iconv_t cd, const std::string& in) {
   if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) return std::nullopt;
   if (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1)) return std::nullopt;
   return std::string(buffer, sizeof buffer - dstLeft);
+}
+
+// The UTF-16 units `bytes` decode to, nothing when they are not valid.
+std::optional<std::vector<uint16_t>> DecodeUnits(iconv_t toUtf16, const std::string& bytes) {
+  const std::optional<std::string> out = Convert(toUtf16, bytes);
+  if (!out) return std::nullopt;
+  std::vector<uint16_t> units;
+  for (size_t i = 0; i + 1 < out->size(); i += 2)
+    units.push_back(static_cast<uint16_t>(static_cast<unsigned char>((*out)[i]) | static_cast<unsigned char>((*out)[i + 1]) << 8));
+  return units;
 }
 
 // The one UTF-16 unit `bytes` decode to, kNoCharacter when they are none; nothing when they
@@ -85,7 +98,10 @@ bool Pack(uint32_t codePage, std::string& out) {
   std::string packed(CodePageTable::kMagic, 4);
   PutU32(packed, codePage);
   for (uint16_t c : table.single) PutU16(packed, c);
-  for (uint16_t c : table.pair) PutU16(packed, c);
+  const bool singleByte = !platform::IsDoubleByteCodePage(codePage);
+  if (!singleByte)
+    for (uint16_t c : table.pair) PutU16(packed, c);
+  PutU32(packed, 0);
   PutU32(packed, 0);
   const auto parsed = platform::ParseCodePageTables(reinterpret_cast<const uint8_t*>(packed.data()), packed.size());
   std::vector<std::pair<uint16_t, uint16_t>> exceptions;
@@ -101,11 +117,34 @@ bool Pack(uint32_t codePage, std::string& out) {
     if (encoded != (*parsed)[0].encode[c]) exceptions.emplace_back(static_cast<uint16_t>(c), encoded);
   }
   if (!parsed) fail("the packed table does not read back", 0);
-  packed.resize(packed.size() - 4);
+  packed.resize(packed.size() - 8);
   PutU32(packed, static_cast<uint32_t>(exceptions.size()));
   for (const auto& [c, bytes] : exceptions) {
     PutU16(packed, c);
     PutU16(packed, bytes);
+  }
+  // Two bytes of a single-byte code page that decode to one character together (glibc's
+  // code page 1258 composes a letter and the combining mark after it); any other way two
+  // bytes decode than each alone is one the tables cannot hold.
+  std::vector<std::pair<uint16_t, uint16_t>> compositions;
+  for (unsigned first = 0; first < 256 && singleByte; ++first) {
+    for (unsigned second = 0; second < 256; ++second) {
+      const uint16_t a = table.single[first];
+      const uint16_t b = table.single[second];
+      if (a == CodePageTable::kNoCharacter || b == CodePageTable::kNoCharacter) continue;
+      const auto units = DecodeUnits(toUtf16, std::string{static_cast<char>(first), static_cast<char>(second)});
+      if (units && units->size() == 2 && (*units)[0] == a && (*units)[1] == b) continue;
+      if (units && units->size() == 1 && (*units)[0] != CodePageTable::kNoCharacter &&
+          ((*units)[0] < 0xD800 || (*units)[0] > 0xDFFF))
+        compositions.emplace_back(static_cast<uint16_t>(first << 8 | second), (*units)[0]);
+      else fail("two bytes decode to neither one character nor each alone", first << 8 | second);
+    }
+  }
+  PutU32(packed, static_cast<uint32_t>(compositions.size()));
+  for (const auto& [bytes, c] : compositions) {
+    packed.push_back(static_cast<char>(bytes >> 8));
+    packed.push_back(static_cast<char>(bytes & 0xFF));
+    PutU16(packed, c);
   }
   iconv_close(toUtf16);
   iconv_close(fromUtf16);
@@ -121,7 +160,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string out;
-  for (uint32_t codePage : {1252u, 932u, 936u, 949u, 950u})
+  for (uint32_t codePage : kCodePages)
     if (!Pack(codePage, out)) return 1;
   FILE* file = std::fopen(argv[1], "wb");
   if (file == nullptr || std::fwrite(out.data(), 1, out.size(), file) != out.size() || std::fclose(file) != 0) {

@@ -3,7 +3,9 @@
 //
 // Output layout (little-endian):
 //   uint32 index[65536]: for each code point of plane 0, kMissing or (byte offset into the glyph
-//                        data) | kWide for a 16-pixel-wide glyph
+//                        data) | kWide for a 16-pixel-wide glyph | a combining mark's offset
+//                        (font_format.h), from Unifont's list of them (COMBINING.txt:
+//                        "CODEPOINT:OFFSET" lines) when one is given
 //   glyph data:          16 rows of 1 byte (8 wide) or 2 bytes (16 wide, left byte first);
 //                        the most significant bit is the leftmost pixel.
 #include <cstdint>
@@ -28,11 +30,41 @@ void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// Marks the glyphs that Unifont's list names as combining with their offset; 0 offsets (marks
+// that take their own width) stay as they are.
+bool MarkCombining(const char* path, std::vector<uint8_t>& out) {
+  std::ifstream in(path);
+  if (!in) {
+    std::cerr << "unifont_pack: cannot open " << path << "\n";
+    return false;
+  }
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    unsigned cp = 0;
+    int offset = 0;
+    if (std::sscanf(line.c_str(), "%x:%d", &cp, &offset) != 2 || offset > 0 || offset % 4 != 0 || offset < -28) {
+      std::cerr << "unifont_pack: " << path << " line " << lineNo << " malformed\n";
+      return false;
+    }
+    if (cp >= platform::font::kIndexEntries || offset == 0) continue;
+    uint32_t entry = 0;
+    for (int i = 0; i < 4; ++i) entry |= static_cast<uint32_t>(out[cp * 4 + i]) << (8 * i);
+    if (entry == platform::font::kMissing) continue;
+    entry |= static_cast<uint32_t>(-offset / 4) << platform::font::kCombiningShift;
+    PutU32(out, cp * 4, entry);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: unifont_pack UNIFONT.hex OUT.bin\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: unifont_pack UNIFONT.hex OUT.bin [COMBINING.txt]\n";
     return 2;
   }
   std::ifstream in(argv[1]);
@@ -83,6 +115,8 @@ int main(int argc, char** argv) {
     }
     PutU32(out, cp * 4, static_cast<uint32_t>(offset) | (wide ? platform::font::kWide : 0));
   }
+
+  if (argc == 4 && !MarkCombining(argv[3], out)) return 1;
 
   std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));

@@ -21,6 +21,8 @@ struct Framework {
   std::string engine = "Hangul";
   int contexts = 0;    // made so far, numbered from 1
   std::set<int> gone;  // contexts whose framework went away
+  std::set<int> frozen;  // contexts whose framework stopped answering
+  std::vector<int> silenceBounds;  // as each context was told, in order
   std::vector<std::string> calls;
 };
 
@@ -37,6 +39,9 @@ class FakeContext final : public ImeBridge {
   }
   std::string EngineName() const override { return framework_.engine; }
   bool Connected() const override { return framework_.gone.count(id_) == 0; }
+  bool Answering() const override { return framework_.frozen.count(id_) == 0; }
+  void SetSilenceBound(int milliseconds) override { framework_.silenceBounds.push_back(milliseconds); }
+  void Ping() override { Log("ping"); }
 
  private:
   void Log(const std::string& what) { framework_.calls.push_back("context " + std::to_string(id_) + " " + what); }
@@ -105,6 +110,37 @@ TEST_F(ImeSessionTest, StartPicksHowKeysAreTyped) {
       EXPECT_TRUE(TakeCalls().empty());
     }
   }
+}
+
+// A framework that stops answering under a running client (frozen, or busy) keeps its context:
+// keys type plainly while it is silent, it is pinged once a second (no new connection, which
+// would only wait as well and lose the engine chosen in that context), and once it answers it
+// gets the keys again, with twice the time before it counts as silent, up to the most.
+TEST_F(ImeSessionTest, ASilentFrameworkKeepsItsContextAndIsPingedUntilItAnswers) {
+  const auto session = Start();
+  session->FocusChanged(true);
+  TakeCalls();
+  ImeBridge* const context = session->Input();
+  for (int round = 0; round < 4; ++round) {
+    framework.frozen.insert(1);
+    now += 10'000;
+    ImeSession::Change change = session->Follow();
+    EXPECT_FALSE(change.input);
+    EXPECT_EQ(session->Input(), context);
+    EXPECT_EQ(TakeCalls(), (Calls{"context 1 ping"}));
+    now += 500;
+    session->Follow();
+    EXPECT_TRUE(TakeCalls().empty()) << "pinged once a second";
+    now += 500;
+    session->Follow();
+    EXPECT_EQ(TakeCalls(), (Calls{"context 1 ping"}));
+    framework.frozen.clear();
+    change = session->Follow();
+    EXPECT_FALSE(change.input);
+    EXPECT_EQ(session->Input(), context);
+    EXPECT_TRUE(TakeCalls().empty());
+  }
+  EXPECT_EQ(framework.silenceBounds, (std::vector<int>{800, 1600, 3200, 3200, 3200}));
 }
 
 TEST_F(ImeSessionTest, AFrameworkThatDoesNotAnswerIsAskedLessAndLessOften) {

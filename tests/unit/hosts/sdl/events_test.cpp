@@ -13,11 +13,12 @@ namespace {
 
 using Kind = HostEvent::Kind;
 
-SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
   e.type = type;
   e.key.keysym.sym = sym;
   e.key.keysym.scancode = scancode;
+  e.key.keysym.mod = mod;
   e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   return e;
 }
@@ -107,6 +108,101 @@ TEST_F(EventsTest, ControlKeysTypeTheirOwnCharacter) {
     EXPECT_EQ(out[0].vk, c.vk);
     EXPECT_EQ(out[0].typed, c.typed);
   }
+}
+
+// Without an input method: Ctrl or the left Alt with a key is a shortcut, and the text SDL
+// reports for it (Alt+a is "a") types nothing; the key itself still arrives. AltGr (the right
+// Alt) types its third-level character, and text after the shortcut types again.
+TEST_F(EventsTest, ShortcutsTypeNothing) {
+  struct Case {
+    const char* name;
+    Uint16 mod;
+    const char* text;
+    uint32_t typed;      // on the key down
+    size_t characters;   // Char events or results after it
+  };
+  const std::vector<Case> cases{
+      {"Ctrl+a", KMOD_LCTRL, "a", 0, 0},    {"right Ctrl+a", KMOD_RCTRL, "a", 0, 0},
+      {"Alt+a", KMOD_LALT, "a", 0, 0},      {"Ctrl+Shift+A", KMOD_LCTRL | KMOD_LSHIFT, "A", 0, 0},
+      {"Shift+a", KMOD_LSHIFT, "A", 'A', 0}, {"AltGr+e", KMOD_RALT, "\xE2\x82\xAC", 0, 1},
+      {"Caps Lock a", KMOD_CAPS, "A", 'A', 0},
+  };
+  for (const Case& c : cases) {
+    EventTranslator translator{[](int32_t x, int32_t y) { return POINT{x, y}; }, [] { return std::string(); }};
+    std::vector<HostEvent> out;
+    translator.Translate({KeyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, c.mod), Text(c.text)}, out);
+    ASSERT_EQ(out.size(), 1 + c.characters) << c.name;
+    EXPECT_EQ(out[0].kind, Kind::KeyDown) << c.name;
+    EXPECT_EQ(out[0].typed, c.typed) << c.name;
+    // The next key types as usual, also when its text comes in a later poll.
+    out.clear();
+    translator.Translate({KeyEvent(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B)}, out);
+    translator.Translate({Text("b")}, out);
+    ASSERT_EQ(out.size(), 2u) << c.name;
+    EXPECT_EQ(out[1].kind, Kind::Char) << c.name;
+    EXPECT_EQ(out[1].typed, uint32_t{'b'}) << c.name;
+  }
+}
+
+// Ctrl+V and Shift+Insert paste the clipboard, a middle click inside the picture the primary
+// selection, after the key or click; other keys and a click on a bar paste nothing.
+TEST_F(EventsTest, PasteKeysAndTheMiddleButtonTypeTheClipboard) {
+  std::vector<bool> asked;
+  translator.UseClipboard([&asked](bool primary) {
+    asked.push_back(primary);
+    return std::string(primary ? "p" : "c");
+  });
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    std::vector<bool> asked;
+  };
+  SDL_Event russianCtrlV = KeyEvent(SDL_KEYDOWN, 0x43C, SDL_SCANCODE_V, KMOD_LCTRL);  // м on a Russian layout
+  SDL_Event dvorakCtrlV = KeyEvent(SDL_KEYDOWN, SDLK_v, SDL_SCANCODE_PERIOD, KMOD_LCTRL);
+  const std::vector<Case> cases{
+      {"Ctrl+V", KeyEvent(SDL_KEYDOWN, SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL), {false}},
+      {"Ctrl+Shift+V", KeyEvent(SDL_KEYDOWN, SDLK_v, SDL_SCANCODE_V, KMOD_RCTRL | KMOD_LSHIFT), {false}},
+      {"Ctrl+V on a Russian layout", russianCtrlV, {false}},
+      {"Ctrl+V on Dvorak", dvorakCtrlV, {false}},
+      {"Shift+Insert", KeyEvent(SDL_KEYDOWN, SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_LSHIFT), {false}},
+      {"middle click", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 100, 100), {true}},
+      {"V", KeyEvent(SDL_KEYDOWN, SDLK_v, SDL_SCANCODE_V), {}},
+      {"Ctrl+Alt+V", KeyEvent(SDL_KEYDOWN, SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL | KMOD_LALT), {}},
+      {"Ctrl+Insert (copy)", KeyEvent(SDL_KEYDOWN, SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_LCTRL), {}},
+      {"Ctrl+V on Dvorak's V place", KeyEvent(SDL_KEYDOWN, SDLK_k, SDL_SCANCODE_V, KMOD_LCTRL), {}},
+      {"Ctrl+V released", KeyEvent(SDL_KEYUP, SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL), {}},
+      {"left click", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100), {}},
+  };
+  for (const Case& c : cases) {
+    asked.clear();
+    const auto out = Run({c.event});
+    EXPECT_EQ(asked, c.asked) << c.name;
+    if (c.asked.empty()) continue;
+    ASSERT_FALSE(out.empty()) << c.name;
+    EXPECT_EQ(out.back().kind, Kind::Char) << c.name << ": the text comes after the key or click";
+    EXPECT_EQ(out.back().typed, uint32_t{c.asked[0] ? 'p' : 'c'}) << c.name;
+  }
+}
+
+TEST(PasteEvents, TypesAsciiAndHandsEveryOtherCharacterOverAlone) {
+  const auto out = PasteEvents("a\xC3\xA9\xED\x95\x9C b\r\nc\td\x01\x7F\xC2\x85\xFF\xE2\x82\xAC");
+  struct Expected {
+    Kind kind;
+    uint32_t typed;
+    const char* text;
+  };
+  const std::vector<Expected> expected{
+      {Kind::Char, 'a', ""},      {Kind::ImeResult, 0, "é"}, {Kind::ImeResult, 0, "한"}, {Kind::Char, ' ', ""},
+      {Kind::Char, 'b', ""},      {Kind::Char, ' ', ""},     {Kind::Char, 'c', ""},       {Kind::Char, ' ', ""},
+      {Kind::Char, 'd', ""},      {Kind::ImeResult, 0, "€"}};
+  ASSERT_EQ(out.size(), expected.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    EXPECT_EQ(out[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(out[i].typed, expected[i].typed) << i;
+    EXPECT_EQ(out[i].text, expected[i].text) << i;
+  }
+  EXPECT_TRUE(PasteEvents("").empty());
+  EXPECT_EQ(PasteEvents(std::string(5000, 'x')).size(), kPasteMaxCharacters) << "more never fits";
 }
 
 TEST_F(EventsTest, AsciiWithoutAKeyDownBecomesCharacters) {

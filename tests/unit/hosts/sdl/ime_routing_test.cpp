@@ -49,7 +49,8 @@ class ScriptedIme : public ime::ImeBridge {
   void SetFocus(bool focused) override { calls.push_back(focused ? "focus" : "blur"); }
   void SetCursorRect(int32_t, int32_t, int32_t, int32_t) override {}
   std::string EngineName() const override { return "Hangul"; }
-  bool Connected() const override { return true; }
+  bool Connected() const override { return connected; }
+  bool connected = true;
 };
 
 ImeOutput Commit(const char* text) {
@@ -87,11 +88,12 @@ class ImeRoutingTest : public testing::Test {
     });
   }
 
-  // Press and release of one key, as SDL reports them.
-  void Key(uint32_t keysym, SDL_Keycode sym, SDL_Scancode scancode) {
+  // Press and release of one key, as SDL reports them; `state`: the X modifier mask.
+  void Key(uint32_t keysym, SDL_Keycode sym, SDL_Scancode scancode, uint32_t state = 0) {
     for (const bool release : {false, true}) {
       ImeKey key;
       key.keysym = keysym;
+      key.state = state;
       key.release = release;
       xKeys.push_back(key);
       SDL_Event wm{};
@@ -214,6 +216,55 @@ TEST_F(ImeRoutingTest, UnusedKeysWithoutAVirtualKeyStillType) {
     EXPECT_EQ(out[i].vk, expected[i].vk) << i;
     EXPECT_EQ(out[i].typed, expected[i].typed) << i;
   }
+}
+
+// Ctrl, or Alt without AltGr, makes a key a shortcut that types nothing, whatever the
+// framework does with it: not used, handed back, or committed as its own letter (IBus on a
+// plain layout). A syllable an engine commits on the shortcut still arrives; AltGr types.
+TEST_F(ImeRoutingTest, ShortcutsTypeNothingWhateverTheFrameworkDoes) {
+  constexpr uint32_t kControl = 1u << 2;
+  constexpr uint32_t kAlt = 1u << 3;
+  constexpr uint32_t kAltGr = 1u << 7;
+  ImeOutput forwardedCtrlV = Forward('v');
+  forwardedCtrlV.key.state = kControl;
+  ime.presses['a'] = {false, {}};
+  ime.presses['c'] = {true, {Commit("c")}};
+  ime.presses['z'] = {false, {Commit("Z")}};
+  ime.presses['v'] = {true, {forwardedCtrlV}};
+  ime.presses['x'] = {true, {Commit("한")}};
+  ime.presses[0x20AC] = {false, {}};  // €
+  Key('a', SDLK_a, SDL_SCANCODE_A, kControl);
+  Key('c', SDLK_c, SDL_SCANCODE_C, kControl);
+  Key('z', SDLK_z, SDL_SCANCODE_Z, kAlt);
+  Key('v', SDLK_v, SDL_SCANCODE_V, kControl);
+  Key('x', SDLK_x, SDL_SCANCODE_X, kControl);
+  Key(0x20AC, SDLK_e, SDL_SCANCODE_E, kAlt | kAltGr);
+  const auto out = Run();
+  std::vector<uint32_t> typed;
+  std::vector<std::string> results;
+  for (const HostEvent& event : out) {
+    if (event.typed != 0) typed.push_back(event.typed);
+    if (event.kind == Kind::ImeResult) results.push_back(event.text);
+  }
+  EXPECT_EQ(typed, std::vector<uint32_t>{0x20AC}) << "only AltGr+e types";
+  EXPECT_EQ(results, std::vector<std::string>{"한"});
+  size_t keyDowns = 0;
+  for (const HostEvent& event : out) keyDowns += event.kind == Kind::KeyDown;
+  EXPECT_EQ(keyDowns, 4u) << "Ctrl+A, Alt+Z, the forwarded Ctrl+V and AltGr+E reach the client as keys";
+}
+
+// A framework that stopped answering (a key's answer did not come in time) is not asked about
+// the keys after it, each of which would wait as long: they type plainly.
+TEST_F(ImeRoutingTest, KeysTypePlainlyOnceTheFrameworkStoppedAnswering) {
+  ime.presses['a'] = {true, {Commit("ㅁ")}};
+  ime.connected = false;
+  Key('a', SDLK_a, SDL_SCANCODE_A);
+  Key(kXkBackSpace, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+  const auto out = Run();
+  EXPECT_TRUE(ime.seen.empty());
+  std::vector<uint32_t> typed;
+  for (const HostEvent& event : out) typed.push_back(event.typed);
+  EXPECT_EQ(typed, (std::vector<uint32_t>{'a', 0, 8, 0}));
 }
 
 TEST_F(ImeRoutingTest, WhatArrivesWithoutAKeyComesFirstInThePoll) {
