@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "fileio/atomic_file.h"
 
@@ -32,25 +33,33 @@ bool IsOwnFolder(const fs::path& path) {
   return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Earlier versions swapped the whole folder and moved its sub-folders back afterwards: a run
-// killed in between left them in its staging folder beside the data folder. They go back
-// (when the name is free) before that folder is removed; what a missing folder's staging
-// holds is only files, which stay where they are and go with it.
-void RecoverEndedFreshStages(const fs::path& target) {
-  const std::string prefix = FreshPrefix(target);
+// The entries of `folder` named `prefix` + the id of a process that has ended: what runs
+// killed before they finished left behind.
+std::vector<fs::path> EndedRunFolders(const fs::path& folder, const std::string& prefix) {
+  std::vector<fs::path> ended;
   std::error_code code;
-  for (auto it = fs::directory_iterator(target.parent_path(), code); !code && it != fs::directory_iterator();
-       it.increment(code)) {
+  for (auto it = fs::directory_iterator(folder, code); !code && it != fs::directory_iterator(); it.increment(code)) {
     const std::string name = it->path().filename().string();
     if (name.rfind(prefix, 0) != 0) continue;
     char* end = nullptr;
     const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
     if (end == nullptr || *end != '\0' || pid <= 0) continue;
     if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    if (!IsOwnFolder(it->path())) continue;
+    ended.push_back(it->path());
+  }
+  return ended;
+}
+
+// Earlier versions swapped the whole folder and moved its sub-folders back afterwards: a run
+// killed in between left them in its staging folder beside the data folder. They go back
+// (when the name is free) before that folder is removed; what a missing folder's staging
+// holds is only files, which stay where they are and go with it.
+void RecoverEndedFreshStages(const fs::path& target) {
+  for (const fs::path& stage : EndedRunFolders(target.parent_path(), FreshPrefix(target))) {
+    if (!IsOwnFolder(stage)) continue;
     if (IsOwnFolder(target)) {
       std::error_code step;
-      for (auto inner = fs::directory_iterator(it->path(), step); !step && inner != fs::directory_iterator();
+      for (auto inner = fs::directory_iterator(stage, step); !step && inner != fs::directory_iterator();
            inner.increment(step)) {
         const fs::file_status status = inner->symlink_status(step);
         if (step || fs::is_regular_file(status) || fs::is_symlink(status)) continue;
@@ -60,7 +69,7 @@ void RecoverEndedFreshStages(const fs::path& target) {
       }
     }
     std::error_code ignored;
-    fs::remove_all(it->path(), ignored);
+    fs::remove_all(stage, ignored);
   }
 }
 
@@ -163,16 +172,9 @@ bool ReplaceFilesIn(const std::string& folder, const fs::path& target, const std
 }  // namespace
 
 void RemoveLeftoversOfEndedRuns(const std::string& folder, const std::string& prefix) {
-  std::error_code code;
-  for (auto it = fs::directory_iterator(folder, code); !code && it != fs::directory_iterator(); it.increment(code)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    char* end = nullptr;
-    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
-    if (end == nullptr || *end != '\0' || pid <= 0) continue;
-    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+  for (const fs::path& leftover : EndedRunFolders(folder, prefix)) {
     std::error_code ignored;
-    fs::remove_all(it->path(), ignored);
+    fs::remove_all(leftover, ignored);
   }
 }
 
