@@ -245,6 +245,15 @@ std::pair<uint32_t, uint32_t> Shown(Map& map) {
   return {pixels[240 * 640 + 320], pixels[250 * 640 + 340]};
 }
 
+// Lists "anim.spr" as sprite 5 in `map`'s sprite list.
+void ListAnimSprite(Map& map) {
+  SpriteListEntry entry;
+  entry.fileName = std::make_unique<char[]>(9);
+  std::strcpy(entry.fileName.get(), "anim.spr");
+  entry.spriteId = 5;
+  map.Sprites().Append(std::move(entry));
+}
+
 TEST(MapExtension, ALoopingObjectCyclesItsFramesWithTheirDelaysAndTheOthersStayStill) {
   SpriteFile sprite;
   sprite.actions.push_back({"tile", 0, {Dot(0x000001, 100), Dot(0x000002, 50), Dot(0x000003, 100)}});
@@ -252,11 +261,7 @@ TEST(MapExtension, ALoopingObjectCyclesItsFramesWithTheirDelaysAndTheOthersStayS
   for (const bool marked : {true, false}) {
     SCOPED_TRACE(marked ? "the first object marked" : "nothing marked");
     Map map;
-    SpriteListEntry entry;
-    entry.fileName = std::make_unique<char[]>(9);
-    std::strcpy(entry.fileName.get(), "anim.spr");
-    entry.spriteId = 5;
-    map.Sprites().Append(std::move(entry));
+    ListAnimSprite(map);
     MapFile file;
     file.width = 40;
     file.height = 12;
@@ -289,11 +294,7 @@ TEST(MapExtension, LoopingObjectsOutOfViewKeepTimeWithTheOthers) {
   sprite.actions.push_back({"tile", 0, {Dot(0x000001, 100), Dot(0x000002, 100), Dot(0x000003, 100)}});
   ASSERT_TRUE(WriteSpriteFile("anim.spr", sprite));
   Map map;
-  SpriteListEntry entry;
-  entry.fileName = std::make_unique<char[]>(9);
-  std::strcpy(entry.fileName.get(), "anim.spr");
-  entry.spriteId = 5;
-  map.Sprites().Append(std::move(entry));
+  ListAnimSprite(map);
   MapFile file;
   file.width = 40;
   file.height = 12;
@@ -331,11 +332,7 @@ TEST(MapExtension, SwappingMapsTakesTheClocksAndTheStartAlong) {
   const uint64_t before = live.Revision();
   {
     Map loaded;
-    SpriteListEntry entry;
-    entry.fileName = std::make_unique<char[]>(9);
-    std::strcpy(entry.fileName.get(), "anim.spr");
-    entry.spriteId = 5;
-    loaded.Sprites().Append(std::move(entry));
+    ListAnimSprite(loaded);
     MapFile file;
     file.width = 40;
     file.height = 12;
