@@ -106,7 +106,7 @@ class Walkability {
   void Block(int64_t x, int64_t y, int32_t reason);
 
   const Map& map_;
-  const WalkRules& rules_;
+  const WalkRules rules_;  // a copy: callers may pass a temporary
   int32_t width_;
   int32_t height_;
   static constexpr uint8_t kGroundTile = 1;

@@ -127,7 +127,7 @@ TEST_F(TextTest, SameBytesAreTwoNarrowCharactersInCodePage1252) {
 }
 
 // Whether the 8 x 16 cell at (x, 50) holds exactly the union of these glyphs' pixels.
-bool CellShows(const std::vector<uint32_t>& pixels, int x, std::initializer_list<uint32_t> codePoints) {
+bool CellShows(const std::vector<uint32_t>& pixels, int x, const std::vector<uint32_t>& codePoints) {
   for (int row = 0; row < 16; ++row) {
     for (int col = 0; col < 8; ++col) {
       bool on = false;
@@ -147,7 +147,7 @@ TEST_F(TextTest, SingleByteCodePagesDrawTheirLettersAndMarksOverTheLetter) {
   struct Case {
     uint32_t codePage;
     const char* text;
-    std::vector<std::initializer_list<uint32_t>> cells;
+    std::vector<std::vector<uint32_t>> cells;  // owned: an initializer_list would dangle
   };
   const std::vector<Case> cases{
       {1251, "\xC6" "0", {{0x0416}, {'0'}}},                   // Ж

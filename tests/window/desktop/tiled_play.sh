@@ -133,9 +133,10 @@ python3 - "$work/state.json" <<'PY' || fail "the player is not where it walked: 
 import json, sys
 state = json.load(open(sys.argv[1]))
 player = state["player"]
-# Down is direction 7: a step of (1, -1).
-assert (player["x"], player["y"]) == (37, 8), player
-assert (state["camera"]["x"], state["camera"]["y"]) == (37, 8), state["camera"]
+# The map names its start, Tiled's (2, 2), which is tile (2, 2); Down is direction 7: a step
+# of (1, -1).
+assert (player["x"], player["y"]) == (3, 1), player
+assert (state["camera"]["x"], state["camera"]["y"]) == (3, 1), state["camera"]
 PY
 # --data DIR --watch: isowalk-mapc writing the folder anew (the whole folder swapped for the new
 # one) reloads the world.
