@@ -40,7 +40,8 @@ void SortBackToFront(std::vector<Placed>& placed) {
   std::map<size_t, std::vector<size_t>> places;
   for (size_t i = 0; i < placed.size(); ++i)
     if (placed[i].objectLayer != SIZE_MAX) places[placed[i].objectLayer].push_back(i);
-  for (const auto& [layer, at] : places) {
+  for (const auto& entry : places) {
+    const std::vector<size_t>& at = entry.second;  // a named reference: lambdas below capture it
     const size_t n = at.size();
     const auto tiledBefore = [&](size_t u, size_t v) {
       const Placed& p = placed[at[u]];
