@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "rasterizer_path.h"
 #include "content/png_image.h"
 #include "tests/support/picture_agreement.h"
 #include "tests/support/process_run.h"
@@ -19,19 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path FindRasterizer() {
-  const char* path = std::getenv("PATH");
-  const std::string paths = path != nullptr ? path : "/usr/bin";
-  size_t start = 0;
-  while (start <= paths.size()) {
-    const size_t end = std::min(paths.find(':', start), paths.size());
-    const fs::path candidate = fs::path(paths.substr(start, end - start)) / "tmxrasterizer";
-    if (!candidate.parent_path().empty() && fs::exists(candidate)) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
 
 struct FileCase {
   const char* folder;  // under tests/data/tiled

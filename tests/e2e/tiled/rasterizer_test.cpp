@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "rasterizer_path.h"
 #include "content/png_image.h"
 #include "tests/support/picture_agreement.h"
 #include "tests/support/process_run.h"
@@ -21,19 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::RunTool;
-
-fs::path Rasterizer() {
-  const char* path = std::getenv("PATH");
-  std::string paths = path != nullptr ? path : "/usr/bin";
-  size_t start = 0;
-  while (start <= paths.size()) {
-    const size_t end = std::min(paths.find(':', start), paths.size());
-    const fs::path candidate = fs::path(paths.substr(start, end - start)) / "tmxrasterizer";
-    if (!candidate.parent_path().empty() && fs::exists(candidate)) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
 
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -315,7 +303,7 @@ content::RgbaImage MapBox(const fs::path& rasterizer, const fs::path& map, const
 }
 
 TEST(TiledRasterizer, ConvertedMapsLookAsTiledDrawsThem) {
-  const fs::path rasterizer = Rasterizer();
+  const fs::path rasterizer = FindRasterizer();
   if (rasterizer.empty()) GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is not installed: no reference pictures";
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const fs::path folder = testsupport::FreshFolder("rasterizer");
